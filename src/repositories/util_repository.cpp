@@ -1,0 +1,49 @@
+#include "util_repository.h"
+
+#include "core/app_values.h"
+#include "repositories/storage_repository.h"
+
+#include <QFile>
+#include <QSettings>
+
+UtilRepository::UtilRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                               DataEncodeRepository& encode)
+    : http_(http), storage_(storage), encode_(encode) {}
+
+QCoro::Task<bool> UtilRepository::getDeviceId() {
+    macAddress = storage_.getCoreData(QStringLiteral("mac-address"));
+    const QString stored = storage_.getCoreData(QStringLiteral("windows-device-id"));
+    if (!stored.isEmpty()) {
+        deviceId = stored;
+        co_return true;
+    }
+    deviceId = deviceIdFromMachineId(machineIdentifier());
+    storage_.saveCoreData(QStringLiteral("windows-device-id"), deviceId);
+    co_return true;
+}
+
+QString UtilRepository::machineIdentifier() {
+#ifdef Q_OS_WIN
+    QSettings reg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SQMClient"), QSettings::NativeFormat);
+    return reg.value(QStringLiteral("MachineId")).toString();
+#else
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString id = QString::fromLatin1(f.readAll()).trimmed();
+            if (!id.isEmpty()) return id;
+        }
+    }
+    return {};
+#endif
+}
+
+QString UtilRepository::deviceIdFromMachineId(const QString& machineId) {
+    QString id = machineId;
+    id.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    return QStringLiteral("WINDOWS-") + id;
+}
+
+QString UtilRepository::decodeBase64(const QString& text) {
+    return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
+}
