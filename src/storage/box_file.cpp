@@ -62,7 +62,7 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
     }
 
     box->file_.setFileName(box->path_);
-    if (!box->file_.open(QIODevice::ReadWrite)) {
+    if (!box->file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         if (error) *error = QStringLiteral("cannot open %1: %2").arg(box->path_, box->file_.errorString());
         return nullptr;
     }
@@ -209,10 +209,10 @@ bool BoxFile::compact(QString* error) {
     // rename(2) replaces the box file atomically; a crash leaves either file.
     if (std::rename(QFile::encodeName(compactPath).constData(), QFile::encodeName(path_).constData()) != 0) {
         if (error) *error = QStringLiteral("compaction: rename failed: %1").arg(sysError());
-        file_.open(QIODevice::ReadWrite);
+        file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
         return false;
     }
-    if (!file_.open(QIODevice::ReadWrite)) {
+    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         if (error) *error = QStringLiteral("compaction: cannot reopen %1").arg(path_);
         return false;
     }
