@@ -45,7 +45,7 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
     if (QFile::exists(box->path_)) {
         QFile::remove(compactPath);
     } else if (QFile::exists(compactPath)) {
-        std::puts("Restoring compacted file.");
+        std::fputs("Restoring compacted file.\n", stderr);
         QFile::rename(compactPath, box->path_);
     }
 
@@ -98,7 +98,7 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
         offset += frame.length;
     }
     if (offset < data.size()) {
-        std::puts("Recovering corrupted box.");
+        std::fputs("Recovering corrupted box.\n", stderr);
         box->recovered_ = data.size() - offset;
         if (!box->file_.resize(offset)) {
             if (error) *error = QStringLiteral("cannot repair %1").arg(box->path_);
