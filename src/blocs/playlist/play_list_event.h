@@ -1,0 +1,22 @@
+#pragma once
+// What the playlist state machine is asked to do.
+
+#include "models/play_list_model.h"
+
+#include <QList>
+#include <QString>
+
+class UiContext;
+
+// A new list of playlists (from the portal, or after an add or delete).
+struct UpdatePlayList {
+    QList<PlayListModel> playlists;
+};
+
+// Make a playlist the source of the catalogue. With alreadySelected the
+// selection has been done by the caller and only the state is published.
+struct SelectPlayList {
+    UiContext* context;
+    QString playlistId;
+    bool alreadySelected = false;
+};

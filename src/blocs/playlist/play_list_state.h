@@ -1,0 +1,28 @@
+#pragma once
+// The device's playlists and the selected one.
+
+#include "models/play_list_model.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+enum class PlayListProcessStatus { INIT, UPDATE, UPDATED, SELECTED };
+
+struct PlayListState {
+    PlayListProcessStatus status = PlayListProcessStatus::INIT;
+    std::optional<QList<PlayListModel>> playlists;
+    std::optional<QString> selectedPlaylistId;
+
+    PlayListState copyWith(PlayListProcessStatus newStatus,
+                           std::optional<std::optional<QList<PlayListModel>>> newPlaylists = std::nullopt,
+                           std::optional<std::optional<QString>> newSelectedId = std::nullopt) const {
+        PlayListState s = *this;
+        s.status = newStatus;
+        if (newPlaylists) s.playlists = *newPlaylists;
+        if (newSelectedId) s.selectedPlaylistId = *newSelectedId;
+        return s;
+    }
+
+    bool operator==(const PlayListState&) const = default;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+struct SelectTheme {
+    QString theme; // file name of the background image; "" = the default one
+};

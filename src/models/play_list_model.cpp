@@ -1,0 +1,57 @@
+#include "play_list_model.h"
+
+namespace {
+
+std::optional<QString> textMember(const boost::json::object& o, std::string_view key) {
+    const boost::json::value* v = o.if_contains(key);
+    if (!v || !v->is_string()) return std::nullopt;
+    const boost::json::string& s = v->get_string();
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+boost::json::string_view utf8(const QString& s, QByteArray& keep) {
+    keep = s.toUtf8();
+    return {keep.constData(), size_t(keep.size())};
+}
+
+boost::json::value jsonText(const QString& s) {
+    QByteArray bytes;
+    return boost::json::value(utf8(s, bytes));
+}
+
+} // namespace
+
+std::optional<PlayListModel> PlayListModel::fromJson(const boost::json::object& o) {
+    const auto id = textMember(o, "id");
+    const auto url = textMember(o, "url");
+    if (!id || !url) return std::nullopt;
+
+    PlayListModel m;
+    m.title = textMember(o, "playlist_name").value_or(QString());
+    if (m.title.isEmpty()) m.title = QStringLiteral("Unknown");
+    m.url = *url;
+    m.playlistType = textMember(o, "playlist_type").value_or(QString());
+    m.username = textMember(o, "username").value_or(QString());
+    m.password = textMember(o, "password").value_or(QString());
+    // A panel entered as server + credentials: keep a complete playlist
+    // address, which the selection decomposes again.
+    if (m.playlistType == QLatin1String("xc") && !m.username.isEmpty() && !m.password.isEmpty()) {
+        if (m.url.endsWith(QLatin1Char('/'))) m.url.chop(1);
+        m.url += QStringLiteral("/get.php?username=") + m.username + QStringLiteral("&password=") + m.password;
+    }
+    m.id = *id;
+    return m;
+}
+
+boost::json::object PlayListModel::toJson() const {
+    boost::json::object o;
+    o["id"] = jsonText(id);
+    o["playlist_name"] = jsonText(title);
+    o["username"] = jsonText(username);
+    o["password"] = jsonText(password);
+    o["playlist_type"] = jsonText(playlistType);
+    o["origin_url"] = jsonText(url);
+    o["url"] = jsonText(url);
+    o["origin_type"] = jsonText(playlistType);
+    return o;
+}
