@@ -1,4 +1,442 @@
 #include "content_repository.h"
 
+#include "core/app_values.h"
+#include "models/json_text.h"
+#include "repositories/storage_repository.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <cstdio>
+
+namespace json = boost::json;
+using namespace JsonText;
+
+namespace {
+
+const QString kDatePattern = QStringLiteral("yyyy-MM-dd HH");
+
+// A word of the current language's table, or the fallback.
+QString word(const char* key, const char* fallback) {
+    const QString k = QString::fromLatin1(key);
+    const auto it = LanguageStrings::data.constFind(k);
+    return it != LanguageStrings::data.constEnd() ? *it : QString::fromLatin1(fallback);
+}
+
+// The one error line of a loader; never prints the address (it holds the password).
+void logError(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+
+QSet<QString> toSet(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
+
+QStringList splitAll(const QString& text) { return text.split(QLatin1Char(',')); }
+
+// Parses a JSON text; nullopt when it is not JSON.
+std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp = {}) {
+    json::error_code ec;
+    json::value v = json::parse(text, ec, std::move(sp));
+    if (ec) return std::nullopt;
+    return v;
+}
+
+// The JSON encoding of a text (one JSON string), kept as a QString for the box.
+QString jsonQuote(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string s = json::serialize(json::string_view(utf8.constData(), size_t(utf8.size())));
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Value of key as the loaders pass it on: null counts as absent.
+const json::value* present(const json::object& o, std::string_view key) {
+    const auto* v = o.if_contains(key);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+// A text value the record reads as text: null/absent gives fallback, a
+// non-string makes the record fail.
+QString passText(const json::object& o, std::string_view key, const QString& fallback) {
+    return text(o, key, fallback);
+}
+
+// The progress of a movie from "continue-watch-movies": the first entry whose
+// text before its first "-" is the id; the text after its last "-" as a real.
+struct ProgressIndex {
+    QHash<QString, double> byId;
+    explicit ProgressIndex(const QStringList& entries) {
+        for (const QString& e : entries) {
+            const qsizetype dash = e.indexOf(QLatin1Char('-'));
+            const QString id = dash < 0 ? e : e.left(dash);
+            if (byId.contains(id)) continue;
+            bool ok = false;
+            const double p = e.mid(e.lastIndexOf(QLatin1Char('-')) + 1).toDouble(&ok);
+            // A text that is not a number is reported when a record asks for it.
+            byId.insert(id, ok ? p : std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    double of(const QString& id) const {
+        const auto it = byId.constFind(id);
+        if (it == byId.constEnd()) return 0.0;
+        if (std::isnan(*it)) throw RecordError("a resume position is not a number");
+        return *it;
+    }
+};
+
+struct ContentKeys {
+    ContentsType kind;
+    std::string_view id, icon, trailer;
+};
+
+ContentList buildContents(const json::array& list, const ContentKeys& keys, const QSet<QString>& favorites,
+                          const QSet<QString>& watched, const ProgressIndex& progress) {
+    ContentList out;
+    out.reserve(list.size());
+    const QString unknown = QStringLiteral("Unknown");
+    for (const json::value& v : list) {
+        const json::object& o = v.as_object();
+        QString id = textFormOf(o, keys.id);
+        const auto* cat = present(o, "category_id");
+        const auto* name = present(o, "name");
+        QString title = name ? textForm(name) : unknown;
+        if (title.isEmpty()) title = unknown;
+        const auto* rating = present(o, "rating");
+        const auto* added = present(o, "added");
+        QString addedAt = added ? textForm(added) : QString();
+        if (addedAt.isEmpty()) addedAt = QStringLiteral("0");
+        const bool liked = favorites.contains(id);
+        const bool seen = watched.contains(id);
+        const double p = keys.kind == ContentsType::movie ? progress.of(id) : 0.0;
+        auto c = std::make_shared<ContentModel>(std::move(id), cat ? textForm(cat) : QString(), std::move(title),
+                                                passText(o, keys.icon, QString()),
+                                                rating ? textForm(rating) : QStringLiteral("0"),
+                                                passText(o, "container_extension", QStringLiteral("mp4")),
+                                                std::move(addedAt), QString(), passText(o, keys.trailer, QString()),
+                                                liked, seen, p);
+        c->contentKind = keys.kind;
+        out.append(std::move(c));
+    }
+    return out;
+}
+
+CategoryList buildCategories(const json::array& list) {
+    CategoryList out;
+    out.reserve(list.size());
+    const QString unknown = QStringLiteral("Unknown");
+    for (const json::value& v : list) {
+        const json::object& o = v.as_object();
+        const auto* name = o.if_contains("category_name");
+        QString title = name ? textForm(name) : unknown;
+        if (title.isEmpty()) title = unknown;
+        out.append(std::make_shared<CategoryModel>(textFormOf(o, "category_id"), std::move(title)));
+    }
+    return out;
+}
+
+ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites, const QSet<QString>& watched) {
+    ChannelList out;
+    out.reserve(list.size());
+    for (const json::value& v : list) {
+        const json::object& o = v.as_object();
+        auto ch = ChannelModel::fromJson(o);
+        ch->liked = favorites.contains(ch->id);
+        ch->watched = watched.contains(ch->id);
+        out.append(std::move(ch));
+    }
+    return out;
+}
+
+// What the worker hands back: the records, and the text to store when the
+// list came from the panel.
+template <typename List> struct Built {
+    bool ok = false;
+    List list;
+    QString toStore;
+};
+
+} // namespace
+
 ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util)
     : http_(http), storage_(storage), util_(util) {}
+
+QString ContentRepository::cacheKey(ContentsType kind, bool categories) {
+    switch (kind) {
+    case ContentsType::movie:
+        return categories ? QStringLiteral("saved-movie-categories") : QStringLiteral("saved-movies");
+    case ContentsType::series:
+        return categories ? QStringLiteral("saved-series-categories") : QStringLiteral("saved-series");
+    case ContentsType::channel:
+        return categories ? QStringLiteral("saved-channel-categories") : QStringLiteral("saved-channels");
+    case ContentsType::m3u: return QStringLiteral("saved-m3u-data");
+    default: return QString();
+    }
+}
+
+SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
+    SavedData out;
+    out.key = cacheKey(kind, categories);
+    if (out.key.isEmpty()) return out;
+    const QDateTime current = now();
+    const QString dateKey = QString::fromLatin1(updateDateKey);
+    const QString date = storage_.getCoreData(dateKey);
+    const QString value = storage_.getStringData(out.key);
+    auto renew = [&] {
+        storage_.saveCoreData(dateKey, current.toString(kDatePattern));
+        out.data = QString();
+        return out;
+    };
+    if (date.isEmpty()) return renew();
+    const QDateTime stamp = QDateTime::fromString(date, kDatePattern);
+    // A stamp that does not read as a date is treated as stale rather than
+    // blocking every list until the cache is cleared by hand.
+    if (!stamp.isValid()) return renew();
+    const qint64 hours = stamp.msecsTo(current) / 3600000;
+    if (hours >= 24 || value.isEmpty()) return renew();
+    out.data = value;
+    return out;
+}
+
+QCoro::Task<ContentRepository::Response> ContentRepository::get(const QString& url) {
+    Response r;
+    const QUrl u(url);
+    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) co_return r;
+    QNetworkReply* reply = http_->get(QNetworkRequest(u));
+    co_await reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
+        r.ok = true;
+        r.body = reply->readAll();
+    }
+    reply->deleteLater();
+    co_return r;
+}
+
+template <typename List, typename Build>
+QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories, const char* action, Build build) {
+    try {
+        const SavedData saved = getSavedData(kind, categories);
+        if (!saved.data) co_return List();
+        if (!saved.data->isEmpty()) {
+            const QString cached = *saved.data;
+            auto fromCache = co_await QtConcurrent::run([cached, build]() -> Built<List> {
+                Built<List> b;
+                const QByteArray utf8 = cached.toUtf8();
+                json::monotonic_resource mr;
+                auto v = parseJson(std::string_view(utf8.constData(), size_t(utf8.size())), &mr);
+                if (!v || !v->is_array()) return b; // unreadable cache: ask the panel instead
+                try {
+                    b.list = build(v->get_array());
+                    b.ok = true;
+                } catch (const std::exception& e) {
+                    b.ok = true; // the records failed: the list is empty, not refetched
+                    b.list = List();
+                    logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
+                }
+                return b;
+            });
+            if (fromCache.ok) co_return fromCache.list;
+        }
+        const Response r = co_await get(xtreamApiUrl + QStringLiteral("&action=") + QString::fromLatin1(action));
+        if (!r.ok) co_return List();
+        const QByteArray body = r.body;
+        auto built = co_await QtConcurrent::run([body, build]() -> Built<List> {
+            Built<List> b;
+            json::monotonic_resource mr;
+            auto v = parseJson(std::string_view(body.constData(), size_t(body.size())), &mr);
+            if (!v || !v->is_array()) return b;
+            try {
+                b.list = build(v->get_array());
+            } catch (const std::exception& e) {
+                logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
+                return b;
+            }
+            b.ok = true;
+            // The panel's own text is valid JSON of the same list: stored as it came.
+            if (!v->get_array().empty()) b.toStore = QString::fromUtf8(body);
+            return b;
+        });
+        if (!built.ok) co_return List();
+        if (!built.toStore.isEmpty()) storage_.saveStringData(cacheKey(kind, categories), built.toStore);
+        co_return built.list;
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
+        co_return List();
+    }
+}
+
+QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind) {
+    const char* action = nullptr;
+    switch (kind) {
+    case ContentsType::movie: action = "get_vod_categories"; break;
+    case ContentsType::series: action = "get_series_categories"; break;
+    case ContentsType::channel: action = "get_live_categories"; break;
+    default: co_return CategoryList();
+    }
+    CategoryList list = co_await loadList<CategoryList>(kind, true, action, &buildCategories);
+    if (list.isEmpty()) co_return list;
+    const QString favorites = word("favorites", "Favorites");
+    if (kind == ContentsType::movie) {
+        list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
+                                                       word("continue_watching", "Continue Watching")));
+    } else {
+        list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("recent"),
+                                                       word("recently_viewed", "Recently Viewed")));
+    }
+    list.insert(1, std::make_shared<CategoryModel>(QStringLiteral("favorites"), favorites));
+    if (kind != ContentsType::channel)
+        list.insert(2, std::make_shared<CategoryModel>(QStringLiteral("all"), word("all", "ALL")));
+    co_return list;
+}
+
+QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
+    ContentKeys keys;
+    const char* action = nullptr;
+    if (kind == ContentsType::movie) {
+        keys = {kind, "stream_id", "stream_icon", "trailer"};
+        action = "get_vod_streams";
+    } else if (kind == ContentsType::series) {
+        keys = {kind, "series_id", "cover", "youtube_trailer"};
+        action = "get_series";
+    } else {
+        co_return ContentList();
+    }
+    const QSet<QString> favorites = toSet(storage_.getFavoriteContents(kind));
+    const QSet<QString> watched = toSet(storage_.getWatchedContents(kind));
+    const QString resume = storage_.getStringData(QStringLiteral("continue-watch-movies"));
+    auto build = [keys, favorites, watched, resume](const json::array& list) {
+        const ProgressIndex progress(splitAll(resume));
+        return buildContents(list, keys, favorites, watched, progress);
+    };
+    co_return co_await loadList<ContentList>(kind, false, action, build);
+}
+
+QCoro::Task<ChannelList> ContentRepository::getChannels() {
+    const QSet<QString> favorites = toSet(storage_.getFavoriteContents(ContentsType::channel));
+    const QSet<QString> watched = toSet(storage_.getWatchedContents(ContentsType::channel));
+    auto build = [favorites, watched](const json::array& list) { return buildChannels(list, favorites, watched); };
+    co_return co_await loadList<ChannelList>(ContentsType::channel, false, "get_live_streams", build);
+}
+
+ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs, qint64 offset) {
+    ProgramsAnswer out;
+    const auto* listings = answer.if_contains("epg_listings");
+    if (!listings) return out;
+    const json::array& list = listings->as_array();
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    auto seconds = [&](const json::object& o, std::string_view key) {
+        const QString t = requiredText(o, key);
+        const QDateTime dt = QDateTime::fromString(t, pattern);
+        if (!dt.isValid()) throw RecordError("a guide time is not in the form yyyy-MM-dd HH:mm:ss");
+        return dt.toMSecsSinceEpoch() / 1000 + offset;
+    };
+    ProgramList programs;
+    programs.reserve(qsizetype(list.size()));
+    for (const json::value& v : list) {
+        json::object copy = v.as_object();
+        const qint64 start = seconds(copy, "start");
+        const qint64 stop = seconds(copy, "end");
+        copy["start_timestamp"] = std::to_string(start);
+        copy["stop_timestamp"] = std::to_string(stop);
+        auto p = ProgramModel::fromJson(copy);
+        if (!out.currentProgram && start < nowSecs && nowSecs < stop) out.currentProgram = p;
+        programs.append(std::move(p));
+    }
+    out.programs = std::move(programs);
+    return out;
+}
+
+QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
+    try {
+        const Response r =
+            co_await get(xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id);
+        if (!r.ok) co_return ProgramsAnswer();
+        auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
+        if (!v || !v->is_object()) co_return ProgramsAnswer();
+        co_return programsFromJson(v->get_object(), QDateTime::currentSecsSinceEpoch(), serverTimeOffset);
+    } catch (const std::exception&) {
+        // One bad listing loses the whole guide, quietly.
+        co_return ProgramsAnswer();
+    }
+}
+
+QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const QString& id) {
+    try {
+        const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
+                                                           : QStringLiteral("get_series_info&series_id");
+        const Response r = co_await get(xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id);
+        if (!r.ok) co_return json::object();
+        auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
+        if (!v || !v->is_object()) co_return json::object();
+        co_return std::move(v->get_object());
+    } catch (const std::exception&) {
+        co_return json::object();
+    }
+}
+
+ViewingMarks ContentRepository::readMarks(const StorageRepository& storage) {
+    ViewingMarks m;
+    m.favoriteMovies = toSet(storage.getFavoriteContents(ContentsType::movie));
+    m.watchedMovies = toSet(storage.getWatchedContents(ContentsType::movie));
+    m.favoriteSeries = toSet(storage.getFavoriteContents(ContentsType::series));
+    m.watchedSeries = toSet(storage.getWatchedContents(ContentsType::series));
+    m.favoriteEpisods = toSet(storage.getFavoriteContents(ContentsType::episod));
+    m.watchedEpisods = toSet(storage.getWatchedContents(ContentsType::episod));
+    m.favoriteChannels = toSet(storage.getFavoriteContents(ContentsType::channel));
+    m.watchedChannels = toSet(storage.getWatchedContents(ContentsType::channel));
+    return m;
+}
+
+QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
+    try {
+        const SavedData saved = getSavedData(ContentsType::m3u, false);
+        if (!saved.data) co_return M3uCatalogue();
+        QByteArray text;
+        QString toStore;
+        if (!saved.data->isEmpty()) {
+            const QString cached = *saved.data;
+            text = co_await QtConcurrent::run([cached]() -> QByteArray {
+                const QByteArray utf8 = cached.toUtf8();
+                auto v = parseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+                if (!v || !v->is_string()) return QByteArray();
+                const auto& s = v->get_string();
+                return QByteArray(s.data(), qsizetype(s.size()));
+            });
+        }
+        if (text.isEmpty()) {
+            const Response r = co_await get(address);
+            if (!r.ok) {
+                logError(QStringLiteral("m3u download failed"));
+                co_return M3uCatalogue();
+            }
+            text = r.body;
+            if (!text.isEmpty()) {
+                // The cache holds the playlist as one JSON string; invalid UTF-8
+                // is replaced so the stored text always reads back.
+                toStore = co_await QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
+            }
+        }
+        if (!toStore.isEmpty()) storage_.saveStringData(cacheKey(ContentsType::m3u, false), toStore);
+
+        M3uWords words;
+        words.continueWatching = word("continue_watching", "Continue Watching");
+        words.recentlyViewed = word("recently_viewed", "Recently Viewed");
+        words.favorites = word("favorites", "Favorites");
+        words.movies = word("movies", "Movies");
+        words.series = word("series", "Series");
+        words.channels = word("channels", "Channels");
+        const ViewingMarks marks = readMarks(storage_);
+        co_return co_await QtConcurrent::run([text, marks, words]() {
+            return M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), marks, words,
+                                    [](int entry, const QString& error) {
+                                        logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
+                                    });
+        });
+    } catch (const std::exception& e) {
+        logError(QString::fromUtf8(e.what()));
+        co_return M3uCatalogue();
+    }
+}

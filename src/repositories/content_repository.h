@@ -1,15 +1,78 @@
 #pragma once
-// The catalogue: Xtream loader with its cache, M3U parser, guide, details.
+// The catalogue of the selected playlist: the Xtream loaders with their
+// per-playlist cache, the M3U parser, the programme guide and the details.
+// Every operation completes later and never fails: errors end in an empty
+// result. Heavy parsing runs on a worker thread; results come back to the
+// caller's (UI) thread.
+
+#include "models/category_model.h"
+#include "models/channel_model.h"
+#include "models/content_model.h"
+#include "models/contents_type.h"
+#include "models/program_model.h"
+#include "repositories/m3u_parser.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class StorageRepository;
 class UtilRepository;
 
+// A cache read: the key and, when the cache may be used, its text (a JSON
+// list, or for m3u the JSON string of the playlist).
+struct SavedData {
+    QString key;
+    // None: the read failed. Empty text: the cache may not be used.
+    std::optional<QString> data;
+};
+
+// A channel's guide: absent programs when the panel sent none.
+struct ProgramsAnswer {
+    std::optional<ProgramList> programs;
+    ProgramPtr currentProgram;
+};
+
 class ContentRepository {
 public:
     ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util);
 
+    // The local clock of the cache rule; tests move it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // Shared by every list and every playlist.
+    static constexpr const char* updateDateKey = "saved-content-update-date";
+    static QString cacheKey(ContentsType kind, bool categories);
+
+    SavedData getSavedData(ContentsType kind, bool categories);
+    QCoro::Task<CategoryList> getCategories(ContentsType kind);
+    QCoro::Task<ContentList> getContents(ContentsType kind);
+    QCoro::Task<ChannelList> getChannels();
+    QCoro::Task<ProgramsAnswer> getPrograms(const QString& id);
+    QCoro::Task<boost::json::object> getDetails(ContentsType kind, const QString& id);
+    // address: an http(s) address, or a local file path (ilo-cli reads files).
+    QCoro::Task<M3uCatalogue> parseM3U(const QString& address);
+
+    // Building blocks, public for the tests and the command line.
+    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs, qint64 offset);
+    static ViewingMarks readMarks(const StorageRepository& storage);
+
 private:
+    struct Response {
+        bool ok = false;
+        QByteArray body;
+    };
+    QCoro::Task<Response> get(const QString& url);
+    // Reads one list from the cache or the panel (storing a non-empty panel
+    // answer) and builds its records on a worker thread. Empty on any error.
+    template <typename List, typename Build>
+    QCoro::Task<List> loadList(ContentsType kind, bool categories, const char* action, Build build);
+
     QNetworkAccessManager* http_;
     StorageRepository& storage_;
     UtilRepository& util_;

@@ -1,0 +1,32 @@
+#pragma once
+// One live channel. Its guide is attached by the channels screen.
+
+#include "models/item_view.h"
+#include "models/program_model.h"
+
+#include <QList>
+#include <boost/json/object.hpp>
+#include <memory>
+#include <optional>
+
+class ChannelModel : public ItemView {
+public:
+    QString categoryId;
+    std::optional<ProgramList> programs;
+    ProgramPtr currentProgram;
+
+    ChannelModel() = default;
+    ChannelModel(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_,
+                 QString categoryId_, QString m3uUrl_, bool liked_, bool watched_)
+        : ItemView(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
+                   std::move(m3uUrl_), liked_, watched_),
+          categoryId(std::move(categoryId_)) {}
+
+    static std::shared_ptr<ChannelModel> fromJson(const boost::json::object& json);
+
+    ContentsType kind() const override { return ContentsType::channel; }
+    QString categoryIdValue() const override { return categoryId; }
+};
+
+using ChannelPtr = std::shared_ptr<ChannelModel>;
+using ChannelList = QList<ChannelPtr>;

@@ -1,0 +1,31 @@
+#pragma once
+// One episode of a series.
+
+#include "models/item_view.h"
+
+#include <QList>
+#include <boost/json/object.hpp>
+#include <memory>
+
+class EpisodModel : public ItemView {
+public:
+    QString seriesId;
+    QString season;
+    double progress = 0.0;
+
+    EpisodModel() = default;
+    EpisodModel(QString id_, QString seriesId_, QString title_, QString icon_, QString season_, QString extension_,
+                QString addedAt_, QString m3uUrl_, bool liked_, bool watched_, double progress_)
+        : ItemView(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
+                   std::move(m3uUrl_), liked_, watched_),
+          seriesId(std::move(seriesId_)), season(std::move(season_)), progress(progress_) {}
+
+    static std::shared_ptr<EpisodModel> fromJson(const boost::json::object& json);
+
+    ContentsType kind() const override { return ContentsType::episod; }
+    double progressValue() const override { return progress; }
+    QString seriesIdValue() const override { return seriesId; }
+};
+
+using EpisodPtr = std::shared_ptr<EpisodModel>;
+using EpisodList = QList<EpisodPtr>;

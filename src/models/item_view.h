@@ -1,0 +1,39 @@
+#pragma once
+// The fields that a movie, an episode and a channel share by name, so the
+// player, the control bar and the latest screen can treat them alike. The
+// fields are the records' own; flags change in place on the shared record.
+
+#include "models/contents_type.h"
+
+#include <QString>
+
+class ItemView {
+public:
+    virtual ~ItemView() = default;
+
+    QString id;
+    QString title;
+    QString icon;
+    QString addedAt;
+    QString extension;
+    QString m3uUrl;
+    bool liked = false;
+    bool watched = false;
+
+    virtual ContentsType kind() const = 0;
+    // Movie and episode: the part already seen (0.0 to 1.0); channels 0.0.
+    virtual double progressValue() const { return 0.0; }
+    // Channel and movie/series: the category; episodes "".
+    virtual QString categoryIdValue() const { return QString(); }
+    // Episode: its series; others "".
+    virtual QString seriesIdValue() const { return QString(); }
+
+protected:
+    ItemView() = default;
+    ItemView(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_, QString m3uUrl_,
+             bool liked_, bool watched_)
+        : id(std::move(id_)), title(std::move(title_)), icon(std::move(icon_)), addedAt(std::move(addedAt_)),
+          extension(std::move(extension_)), m3uUrl(std::move(m3uUrl_)), liked(liked_), watched(watched_) {}
+    ItemView(const ItemView&) = default;
+    ItemView& operator=(const ItemView&) = default;
+};
