@@ -1,5 +1,16 @@
 #pragma once
 // Play addresses, the viewing lists, and the engine operations.
+//
+// The viewing lists live in the selected playlist's data box as plain
+// comma-joined texts. Their exact form is what stored data depends on:
+// splitting "" yields one empty element that stays in the list, so the first
+// watched id is stored as "12," and the first favourite as ",12".
+
+#include "models/contents_type.h"
+#include "models/program_model.h"
+
+#include <QCoroTask>
+#include <QString>
 
 class UtilRepository;
 class StorageRepository;
@@ -8,6 +19,24 @@ class PlayerEngine;
 class PlayerRepository {
 public:
     PlayerRepository(UtilRepository& util, StorageRepository& storage);
+
+    // kind: "live", "movie" or "series". Live addresses take the stored
+    // "stream-format" override ("1" ts, "2" m3u8) or streamFormat.
+    QString getPlayUrl(const QString& kind, const QString& id, const QString& extension) const;
+    // The catch-up address of a past programme of a channel.
+    QString getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const;
+
+    // Puts id first in the kind's watched list unless it is there.
+    QCoro::Task<bool> watched(ContentsType kind, const QString& id);
+    // Toggles id in the kind's favourite list (appended at the end).
+    QCoro::Task<bool> liked(ContentsType kind, const QString& id);
+    // Stores "id-0.45" first in the resume list, replacing the item's older entry.
+    QCoro::Task<bool> saveToContinueWatching(ContentsType kind, const QString& id, double progress);
+
+    // The list keys, "" for kinds without a list.
+    static QString watchedKey(ContentsType kind);
+    static QString favoriteKey(ContentsType kind);
+    static QString continueKey(ContentsType kind);
 
     // Engine operations (player_repository_engine.cpp).
     void volumDown(PlayerEngine& engine);

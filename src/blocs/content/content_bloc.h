@@ -1,24 +1,55 @@
 #pragma once
-// PLACEHOLDER until the catalogue state machine lands: only the two
-// operations the playlist selection needs. Replace wholesale, keeping
-// loadContents(m3uUrl) and clear().
+// The catalogue state machine: one per app, observed by every catalogue
+// screen. Each operation sends an event whose handler runs at once and may
+// wait (repositories, a 10 ms pause); handlers interleave at their waits and
+// every publication is built from the state current at that moment.
 
 #include "blocs/bloc.h"
+#include "blocs/content/content_event.h"
+#include "blocs/content/content_state.h"
 
-#include <QString>
+#include <QCoroTask>
 
-struct ContentState {
-    int status = 0;
-    bool operator==(const ContentState&) const = default;
-};
+class PlayerRepository;
+class StorageRepository;
+class ContentRepository;
+class UiContext;
 
 class ContentBloc : public Bloc<ContentState> {
+    Q_OBJECT
 public:
-    ContentBloc() : Bloc<ContentState>(ContentState{}) {}
-    void loadContents(const QString& m3uUrl = QString()) { lastM3uUrl = m3uUrl; ++loadCount; }
-    void clear() { ++clearCount; }
+    // Uses the registry's repositories.
+    explicit ContentBloc(QObject* parent = nullptr);
+    ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content,
+                QObject* parent = nullptr);
 
-    QString lastM3uUrl;
-    int loadCount = 0;
-    int clearCount = 0;
+    void loadContents(const QString& m3uUrl = QString());
+    void clear();
+    void selectChannel(bool isCategory, int index);
+    void updatePrograms(const ProgramList& programs);
+    void selectProgram(int index);
+    void searchTitle(const QString& text);
+    void clearSearch();
+    void liked(ContentsType contentType, const QString& id, bool liked);
+    void watched(ContentsType contentType, const QString& id);
+    void addToContinueMovies(const QString& id, double progress);
+    void clearLocalContent(UiContext& context, ContentsType contentType);
+
+    // The handlers' tasks, for callers (tests, the command line) that wait.
+    QCoro::Task<void> add(LoadContents event);
+    QCoro::Task<void> add(ClearContents event);
+    QCoro::Task<void> add(SelectChannel event);
+    QCoro::Task<void> add(UpdatePrograms event);
+    QCoro::Task<void> add(SelectProgram event);
+    QCoro::Task<void> add(SearchContentTitle event);
+    QCoro::Task<void> add(ClearContentSearch event);
+    QCoro::Task<void> add(LikedContent event);
+    QCoro::Task<void> add(WatchedContent event);
+    QCoro::Task<void> add(AddToContinueMovies event);
+    QCoro::Task<void> add(ClearLocalContent event);
+
+private:
+    PlayerRepository& player_;
+    StorageRepository& storage_;
+    ContentRepository& content_;
 };

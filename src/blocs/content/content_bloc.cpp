@@ -1,0 +1,311 @@
+#include "content_bloc.h"
+
+#include "blocs/playlist/play_list_bloc.h"
+#include "blocs/ui_context.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
+#include "storage/box.h"
+#include "storage/box_store.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+using namespace std::chrono_literals;
+
+namespace {
+void logError(const char* where, const std::exception& e) { std::printf("%s: %s\n", where, e.what()); }
+
+// The list of a kind among the three catalogue lists; nullptr for other kinds.
+template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, ContentList& series,
+                                       ChannelList& channels, Fn fn) {
+    switch (kind) {
+    case ContentsType::movie: return fn(movies);
+    case ContentsType::series: return fn(series);
+    case ContentsType::channel: return fn(channels);
+    default: return false;
+    }
+}
+
+template <typename List> ItemView* findById(const List& list, const QString& id) {
+    for (const auto& item : list)
+        if (item->id == id) return item.get();
+    return nullptr;
+}
+} // namespace
+
+ContentBloc::ContentBloc(QObject* parent)
+    : ContentBloc(locator<PlayerRepository>(), locator<StorageRepository>(), locator<ContentRepository>(), parent) {}
+
+ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content,
+                         QObject* parent)
+    : Bloc<ContentState>(ContentState{}, parent), player_(player), storage_(storage), content_(content) {}
+
+void ContentBloc::loadContents(const QString& m3uUrl) { add(LoadContents{m3uUrl}); }
+void ContentBloc::clear() { add(ClearContents{}); }
+void ContentBloc::selectChannel(bool isCategory, int index) { add(SelectChannel{isCategory, index}); }
+void ContentBloc::updatePrograms(const ProgramList& programs) { add(UpdatePrograms{programs}); }
+void ContentBloc::selectProgram(int index) { add(SelectProgram{index}); }
+void ContentBloc::searchTitle(const QString& text) { add(SearchContentTitle{text}); }
+void ContentBloc::clearSearch() { add(ClearContentSearch{}); }
+void ContentBloc::liked(ContentsType contentType, const QString& id, bool liked) {
+    add(LikedContent{contentType, id, liked});
+}
+void ContentBloc::watched(ContentsType contentType, const QString& id) { add(WatchedContent{contentType, id}); }
+void ContentBloc::addToContinueMovies(const QString& id, double progress) {
+    add(AddToContinueMovies{id, progress});
+}
+void ContentBloc::clearLocalContent(UiContext& context, ContentsType contentType) {
+    add(ClearLocalContent{&context, contentType});
+}
+
+QCoro::Task<void> ContentBloc::add(LoadContents event) {
+    QPointer<ContentBloc> self(this);
+    ContentState loading = state().copyWith(ContentProcessStatus::LOADING);
+    loading.movieCategories = {};
+    loading.seriesCategories = {};
+    loading.channelCategories = {};
+    loading.movies = {};
+    loading.series = {};
+    loading.channels = {};
+    loading.searchTitle = QString();
+    emitState(std::move(loading));
+
+    // The loaders never fail; an exception here would be a fault of ours, and
+    // the screens still deserve a LOADED state.
+    CategoryList movieCategories, seriesCategories, channelCategories;
+    ContentList movies, series;
+    ChannelList channels;
+    try {
+        if (!event.m3uUrl.isEmpty()) {
+            M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl);
+            movieCategories = std::move(m3u.movieCategories);
+            seriesCategories = std::move(m3u.seriesCategories);
+            channelCategories = std::move(m3u.channelCategories);
+            movies = std::move(m3u.movies);
+            series = std::move(m3u.series);
+            channels = std::move(m3u.channels);
+        } else {
+            movieCategories = co_await content_.getCategories(ContentsType::movie);
+            seriesCategories = co_await content_.getCategories(ContentsType::series);
+            channelCategories = co_await content_.getCategories(ContentsType::channel);
+            movies = co_await content_.getContents(ContentsType::movie);
+            series = co_await content_.getContents(ContentsType::series);
+            channels = co_await content_.getChannels();
+        }
+    } catch (const std::exception& e) {
+        logError("loading the catalogue failed", e);
+    }
+    if (!self) co_return;
+    ContentState loaded = state().copyWith(ContentProcessStatus::LOADED);
+    loaded.movieCategories = std::move(movieCategories);
+    loaded.seriesCategories = std::move(seriesCategories);
+    loaded.channelCategories = std::move(channelCategories);
+    loaded.movies = std::move(movies);
+    loaded.series = std::move(series);
+    loaded.channels = std::move(channels);
+    emitState(std::move(loaded));
+}
+
+QCoro::Task<void> ContentBloc::add(ClearContents) {
+    ContentState s = state().copyWith(ContentProcessStatus::INIT);
+    s.movieCategories = {};
+    s.seriesCategories = {};
+    s.channelCategories = {};
+    s.movies = {};
+    s.series = {};
+    s.channels = {};
+    emitState(std::move(s));
+    co_return;
+}
+
+QCoro::Task<void> ContentBloc::add(SelectChannel event) {
+    if (event.isCategory) {
+        if (event.index == state().selectedChannelCategoryIndex) co_return;
+        ContentState s = state().copyWith(ContentProcessStatus::SELECTED_CATEGORY);
+        s.selectedChannelCategoryIndex = event.index;
+        s.selectedChannelIndex = -1;
+        emitState(std::move(s));
+    } else {
+        if (event.index == state().selectedChannelIndex) co_return;
+        ContentState s = state().copyWith(ContentProcessStatus::SELECTED_CONTENT);
+        s.selectedChannelIndex = event.index;
+        emitState(std::move(s));
+    }
+}
+
+QCoro::Task<void> ContentBloc::add(UpdatePrograms event) {
+    emitState(state().copyWith(ContentProcessStatus::UPDATE_PROGRAMS));
+    ContentState s = state().copyWith(ContentProcessStatus::UPDATED_PROGRAMS);
+    s.programs = std::move(event.programs);
+    s.selectedProgramIndex = -1;
+    emitState(std::move(s));
+    co_return;
+}
+
+QCoro::Task<void> ContentBloc::add(SelectProgram event) {
+    emitState(state().copyWith(ContentProcessStatus::SELECT_PROGRAM));
+    ContentState s = state().copyWith(ContentProcessStatus::SELECTED_PROGRAM);
+    s.selectedProgramIndex = event.index;
+    emitState(std::move(s));
+    co_return;
+}
+
+QCoro::Task<void> ContentBloc::add(SearchContentTitle event) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::SEARCH));
+    co_await QCoro::sleepFor(10ms);
+    if (!self) co_return;
+    ContentState s = state().copyWith(ContentProcessStatus::SEARCHED);
+    s.searchTitle = event.searchTitle;
+    emitState(std::move(s));
+}
+
+QCoro::Task<void> ContentBloc::add(ClearContentSearch) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::SEARCH));
+    co_await QCoro::sleepFor(10ms);
+    if (!self) co_return;
+    ContentState s = state().copyWith(ContentProcessStatus::SEARCHED);
+    s.searchTitle = QString();
+    s.selectedChannelIndex = -1;
+    s.selectedChannelCategoryIndex = -1;
+    emitState(std::move(s));
+}
+
+QCoro::Task<void> ContentBloc::add(LikedContent event) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::LIKE));
+    try {
+        co_await player_.liked(event.contentType, event.id);
+    } catch (const std::exception& e) {
+        logError("storing a favourite failed", e);
+    }
+    if (!self) co_return;
+    // The state's lists are values: the copy holds the same records, whose
+    // flag changes in place for every holder.
+    ContentState s = state().copyWith(ContentProcessStatus::LIKED);
+    const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+        ItemView* item = findById(list, event.id);
+        if (!item) return false;
+        item->liked = event.liked;
+        return true;
+    });
+    if (!found) co_return;
+    emitState(std::move(s));
+}
+
+QCoro::Task<void> ContentBloc::add(WatchedContent event) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::WATCH));
+    try {
+        co_await player_.watched(event.contentType, event.id);
+    } catch (const std::exception& e) {
+        logError("storing a watched item failed", e);
+    }
+    if (!self) co_return;
+    ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
+    const bool isListKind = event.contentType == ContentsType::movie || event.contentType == ContentsType::series ||
+                            event.contentType == ContentsType::channel;
+    if (isListKind) {
+        const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+            ItemView* item = findById(list, event.id);
+            if (!item) return false;
+            item->watched = true;
+            return true;
+        });
+        if (!found) co_return;
+    }
+    emitState(std::move(s));
+}
+
+QCoro::Task<void> ContentBloc::add(AddToContinueMovies event) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::WATCH));
+    try {
+        co_await player_.saveToContinueWatching(ContentsType::movie, event.id, event.progress);
+    } catch (const std::exception& e) {
+        logError("storing a resume position failed", e);
+    }
+    if (!self) co_return;
+    ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
+    bool found = false;
+    for (const auto& m : s.movies) {
+        if (m->id == event.id) {
+            m->progress = event.progress;
+            found = true;
+            break;
+        }
+    }
+    if (!found) co_return;
+    emitState(std::move(s));
+}
+
+QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
+    QPointer<ContentBloc> self(this);
+    emitState(state().copyWith(ContentProcessStatus::CLEAR));
+    try {
+        ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
+        QStringList ids;
+        if (event.context && event.context->playListBloc()) {
+            const auto& playlists = event.context->playListBloc()->state().playlists;
+            if (playlists)
+                for (const auto& p : *playlists) ids.append(p.id);
+        }
+        // Each playlist's data box, opened by the same name rule as at selection.
+        auto forEachBox = [&](auto fn) {
+            for (const QString& id : ids) {
+                QString error;
+                Box* box = BoxStore::openBoxIn(localDataPath, StorageRepository::setBoxName(id), &error);
+                if (!box) throw std::runtime_error("cannot open the data box: " + error.toStdString());
+                fn(box);
+            }
+        };
+        if (event.contentType == ContentsType::movie) {
+            forEachBox([](Box* box) {
+                box->put(QStringLiteral("watched-movies"), QString());
+                box->put(QStringLiteral("continue-watch-movies"), QString());
+            });
+            for (const auto& m : s.movies) {
+                m->watched = false;
+                m->progress = 0.0;
+            }
+        } else if (event.contentType == ContentsType::series) {
+            forEachBox([](Box* box) {
+                box->put(QStringLiteral("watched-series"), QString());
+                box->put(QStringLiteral("watched-episods"), QString());
+            });
+            for (const auto& m : s.series) {
+                m->watched = false;
+                m->progress = 0.0;
+            }
+        } else {
+            co_await storage_.clearCoreData();
+            if (!self) co_return;
+            forEachBox([](Box* box) { box->clear(); });
+            for (const auto& c : s.channels) {
+                c->watched = false;
+                c->liked = false;
+            }
+            for (const auto* list : {&s.movies, &s.series})
+                for (const auto& m : *list) {
+                    m->watched = false;
+                    m->liked = false;
+                    m->progress = 0.0;
+                }
+        }
+        // Fields other than the lists come from the state of this moment.
+        ContentState now = state().copyWith(ContentProcessStatus::CLEARED);
+        now.movies = std::move(s.movies);
+        now.series = std::move(s.series);
+        now.channels = std::move(s.channels);
+        emitState(std::move(now));
+    } catch (const std::exception& e) {
+        logError("clearing local data failed", e);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the episodes state machine is asked to do.
+
+#include "models/content_model.h"
+
+#include <QString>
+#include <boost/json/object.hpp>
+
+class UiContext;
+
+struct LoadEpisods {
+    ContentPtr content;          // the series
+    boost::json::object details; // the panel's series details
+};
+struct SelectEpisod {
+    bool isCategory = false; // true: index is a season
+    int index = -1;
+};
+struct WatchedEpisod {
+    UiContext* context = nullptr; // reaches the content state machine
+    QString key;                  // series id, "-", episode id
+};
+struct AddToContinueEpisods {
+    QString key; // series id, ":", episode id
+    double progress = 0.0;
+};
+struct ClearEpisods {};
