@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <cmath>
 
 UtilRepository::UtilRepository(QNetworkAccessManager* http, StorageRepository& storage,
                                DataEncodeRepository& encode)
@@ -47,3 +48,22 @@ QString UtilRepository::deviceIdFromMachineId(const QString& machineId) {
 QString UtilRepository::decodeBase64(const QString& text) {
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 }
+
+double UtilRepository::getSubtitleSize() const {
+    const QString text = storage_.getCoreData(QStringLiteral("subtitle-size")).trimmed();
+    if (text.isEmpty()) return 20;
+    bool ok = false;
+    const double size = text.toDouble(&ok);
+    // A hand-edited or damaged value must not stop the player from opening.
+    return ok && std::isfinite(size) ? size : 20;
+}
+
+QString UtilRepository::getTimeStrFromSeconds(qint64 seconds) {
+    const qint64 s = qMax<qint64>(0, seconds);
+    const qint64 h = s / 3600, m = (s % 3600) / 60, sec = s % 60;
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (h < 1) return two(m) + QStringLiteral(" : ") + two(sec);
+    return two(h) + QStringLiteral(" : ") + two(m) + QStringLiteral(" : ") + two(sec);
+}
+
+PlayerTheme UtilRepository::setPlayerTheme() { return PlayerTheme{}; }

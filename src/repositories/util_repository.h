@@ -1,5 +1,8 @@
 #pragma once
-// Small shared operations: device identity, Base64 texts, time texts.
+// Small shared operations: device identity, Base64 texts, time texts, the
+// player's subtitle size and controls theme.
+
+#include "player/player_theme.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,6 +25,15 @@ public:
 
     // Base64 text → bytes → UTF-8 text.
     static QString decodeBase64(const QString& text);
+
+    // The subtitle text size: the core-box text "subtitle-size" as a decimal
+    // number; 20 when it is absent, empty or not a number.
+    double getSubtitleSize() const;
+    // Whole seconds as "mm : ss", or "hh : mm : ss" from one hour on
+    // (each part at least two digits). Negative seconds count as 0.
+    static QString getTimeStrFromSeconds(qint64 seconds);
+    // The controls theme of the video views.
+    static PlayerTheme setPlayerTheme();
 
     QNetworkAccessManager* http() const { return http_; }
 

@@ -1,0 +1,486 @@
+#include "player_engine.h"
+
+#include "player/address_mask.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QUrl>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <mpv/client.h>
+
+namespace {
+// What the program reads back; the reply ids are unused.
+struct Observed {
+    const char* name;
+    mpv_format format;
+};
+constexpr Observed kObserved[] = {
+    {"pause", MPV_FORMAT_FLAG},          {"paused-for-cache", MPV_FORMAT_FLAG},
+    {"time-pos", MPV_FORMAT_DOUBLE},     {"duration", MPV_FORMAT_DOUBLE},
+    {"volume", MPV_FORMAT_DOUBLE},       {"track-list", MPV_FORMAT_NODE},
+    {"sid", MPV_FORMAT_STRING},          {"aid", MPV_FORMAT_STRING},
+    {"eof-reached", MPV_FORMAT_FLAG},
+};
+
+qint64 toMicroseconds(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return 0;
+    return static_cast<qint64>(std::llround(seconds * 1e6));
+}
+
+const mpv_node* mapValue(const mpv_node& map, const char* key) {
+    if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i)
+        if (std::strcmp(map.u.list->keys[i], key) == 0) return &map.u.list->values[i];
+    return nullptr;
+}
+
+QString nodeText(const mpv_node* n) {
+    if (!n) return {};
+    if (n->format == MPV_FORMAT_STRING) return QString::fromUtf8(n->u.string);
+    if (n->format == MPV_FORMAT_INT64) return QString::number(n->u.int64);
+    return {};
+}
+
+// Addresses mpv may open. Playlist entries come from outside, and mpv also
+// understands pseudo-protocols (fd://, lavfi://, edl://, memory://, av://…)
+// that would let an entry read our own open files or build filter graphs.
+bool isPlayableAddress(const QString& address) {
+    if (address.isEmpty()) return false;
+    if (address.startsWith(QLatin1Char('/'))) return true; // a local file
+    const qsizetype sep = address.indexOf(QLatin1String("://"));
+    if (sep <= 0) return false;
+    static const QStringList schemes = {
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("rtmp"),
+        QStringLiteral("rtmps"), QStringLiteral("rtsp"), QStringLiteral("rtsps"),
+        QStringLiteral("rtp"), QStringLiteral("udp"), QStringLiteral("srt"),
+        QStringLiteral("mms"), QStringLiteral("mmsh"), QStringLiteral("file")};
+    return schemes.contains(address.left(sep).toLower());
+}
+} // namespace
+
+PlayerEngine::Config PlayerEngine::defaultConfig() {
+    Config c;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui || QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal"))
+        c.video = VideoOutput::None;
+    return c;
+}
+
+PlayerEngine::PlayerEngine(QObject* parent) : PlayerEngine(defaultConfig(), parent) {}
+
+PlayerEngine::PlayerEngine(const Config& config, QObject* parent)
+    : QObject(parent), config_(config) {
+    initialise();
+}
+
+void PlayerEngine::initialise() {
+    // mpv refuses to start under a locale whose decimal separator is not ".".
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_ = mpv_create();
+    if (!mpv_) {
+        errorMessage_ = QStringLiteral("the video engine could not be created");
+        std::printf("Player: %s\n", qPrintable(errorMessage_));
+        std::fflush(stdout);
+        return;
+    }
+    // No user configuration, scripts or hooks; the program draws every control.
+    static const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"input-default-bindings", "no"},
+        {"input-builtin-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"input-cursor", "no"},
+        {"terminal", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"resume-playback", "no"},
+        {"save-position-on-quit", "no"},
+        {"sub-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"cover-art-auto", "no"},
+        {"idle", "yes"},
+        {"tls-verify", "yes"},
+        {"osd-level", "0"},
+        {"osd-bar", "no"},
+        {"volume-max", "1000"},
+        {"gpu-hwdec-interop", "no"},
+        {"sub-font", "Roboto"},
+        {"sub-font-size", "20"},
+        {"sub-color", "#FFFFFFFF"},
+        {"sub-back-color", "#73000000"}, // black at 45 %
+        {"sub-border-size", "0"},
+        {"sub-shadow-offset", "0"},
+        {"sub-margin-x", "20"},
+        {"sub-margin-y", "20"},
+        {"sub-align-x", "center"},
+    };
+    for (const auto& [name, value] : options) setOptionRaw(name, value);
+    setOptionRaw("hwdec", config_.hardwareDecoding ? "auto-safe" : "no");
+    setOptionRaw("vo", config_.video == VideoOutput::Render ? "libmpv" : "null");
+    if (!config_.audio) setOptionRaw("ao", "null");
+
+    if (mpv_initialize(mpv_) < 0) {
+        mpv_terminate_destroy(mpv_);
+        mpv_ = nullptr;
+        errorMessage_ = QStringLiteral("the video engine could not be started");
+        std::printf("Player: %s\n", qPrintable(errorMessage_));
+        std::fflush(stdout);
+        return;
+    }
+    for (const Observed& o : kObserved) mpv_observe_property(mpv_, 0, o.name, o.format);
+    mpv_set_wakeup_callback(
+        mpv_, [](void* self) { static_cast<PlayerEngine*>(self)->wakeup(); }, this);
+}
+
+PlayerEngine::~PlayerEngine() {
+    Q_EMIT aboutToDestroy();
+    // A view still drawing this engine frees its render context first: mpv
+    // requires that before the handle goes.
+    if (renderOwner_ && releaseRenderer_) {
+        auto release = std::move(releaseRenderer_);
+        release();
+    }
+    if (!mpv_) return;
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+}
+
+void PlayerEngine::setOptionRaw(const char* name, const char* value) {
+    mpv_set_option_string(mpv_, name, value);
+}
+
+bool PlayerEngine::setOption(const char* name, const QString& value) {
+    if (!mpv_) return false;
+    const QByteArray v = value.toUtf8();
+    return mpv_set_property_string(mpv_, name, v.constData()) >= 0;
+}
+
+void PlayerEngine::command(std::initializer_list<const char*> args) {
+    if (!mpv_) return;
+    QVarLengthArray<const char*, 8> argv(args.begin(), args.end());
+    argv.append(nullptr);
+    mpv_command_async(mpv_, 0, argv.data());
+}
+
+// ---- operations -----------------------------------------------------------
+
+void PlayerEngine::open(const QStringList& addresses, int index) {
+    addresses_ = addresses;
+    Q_EMIT openedAddressesChanged(addresses_);
+    if (!mpv_) {
+        Q_EMIT errorOccurred(errorMessage_);
+        return;
+    }
+    const QString address = addresses.value(index);
+    if (!isPlayableAddress(address)) {
+        // Stop what played before, then report: the old picture must not stay.
+        command({"stop"});
+        loadPending_ = false;
+        errorMessage_ = QStringLiteral("unsupported address");
+        std::printf("Player: cannot play %s: %s\n", qPrintable(maskPlayAddress(address)),
+                    qPrintable(errorMessage_));
+        std::fflush(stdout);
+        setBuffering(false);
+        fileLoaded_ = false;
+        updatePlaying();
+        Q_EMIT errorOccurred(errorMessage_);
+        return;
+    }
+    errorMessage_.clear();
+    endReached_ = false;
+    // The list order is kept; the program always passes one address, so the
+    // entry at `index` is what gets loaded.
+    loadIndex_ = index;
+    loadPending_ = true;
+    starting_ = true;
+    setBuffering(true);
+    if (config_.video == VideoOutput::None || rendererReady_) sendLoad();
+}
+
+void PlayerEngine::sendLoad() {
+    if (!loadPending_ || !mpv_) return;
+    loadPending_ = false;
+    const QByteArray address = addresses_.value(loadIndex_).toUtf8();
+    command({"loadfile", address.constData(), "replace"});
+    // An open starts playback, like a fresh player would.
+    mpv_set_property_string(mpv_, "pause", "no");
+}
+
+void PlayerEngine::play() {
+    if (!mpv_) return;
+    mpv_set_property_string(mpv_, "pause", "no");
+}
+
+void PlayerEngine::pause() {
+    if (!mpv_) return;
+    mpv_set_property_string(mpv_, "pause", "yes");
+}
+
+void PlayerEngine::playOrPause() { command({"cycle", "pause"}); }
+
+void PlayerEngine::seek(qint64 positionUs) {
+    if (!mpv_ || !fileLoaded_) return;
+    positionUs = qMax<qint64>(0, positionUs);
+    const QByteArray seconds = QByteArray::number(double(positionUs) / 1e6, 'f', 6);
+    const char* argv[] = {"seek", seconds.constData(), "absolute", nullptr};
+    if (mpv_command(mpv_, argv) < 0) return;
+    // Shown at once, so that two quick steps add up before mpv reports back.
+    if (positionUs_ != positionUs) {
+        positionUs_ = positionUs;
+        Q_EMIT positionChanged(positionUs_);
+    }
+}
+
+void PlayerEngine::setVolume(double volume) {
+    if (!mpv_ || !std::isfinite(volume)) return;
+    volume = std::clamp(volume, 0.0, maxVolume);
+    if (mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0) return;
+    if (volume_ != volume) {
+        volume_ = volume;
+        Q_EMIT volumeChanged(volume_);
+    }
+}
+
+void PlayerEngine::setSubtitleTrack(const QString& id) {
+    if (!mpv_ || id.isEmpty()) return;
+    sidChoice_ = id;
+    const QByteArray v = id.toUtf8();
+    mpv_set_property_string(mpv_, "sid", v.constData());
+    Q_EMIT currentTracksChanged();
+}
+
+void PlayerEngine::setAudioTrack(const QString& id) {
+    if (!mpv_ || id.isEmpty()) return;
+    aidChoice_ = id;
+    const QByteArray v = id.toUtf8();
+    mpv_set_property_string(mpv_, "aid", v.constData());
+    Q_EMIT currentTracksChanged();
+}
+
+// ---- tracks ---------------------------------------------------------------
+
+QList<PlayerTrack> PlayerEngine::withPseudo(const QList<PlayerTrack>& real) {
+    QList<PlayerTrack> all{PlayerTrack::autoTrack(), PlayerTrack::noTrack()};
+    all.append(real);
+    return all;
+}
+
+static PlayerTrack currentOf(const QString& choice, const QString& live,
+                             const QList<PlayerTrack>& real) {
+    // "auto" stays the current choice while mpv picks for it; a number or
+    // "no" is whatever mpv has selected now.
+    if (choice == QLatin1String("auto")) return PlayerTrack::autoTrack();
+    if (live == QLatin1String("no") || live.isEmpty()) return PlayerTrack::noTrack();
+    if (live == QLatin1String("auto")) return PlayerTrack::autoTrack();
+    for (const PlayerTrack& t : real)
+        if (t.id == live) return t;
+    return {live, {}, {}};
+}
+
+PlayerTrack PlayerEngine::currentSubtitleTrack() const {
+    return currentOf(sidChoice_, sid_, subtitleTracks_);
+}
+
+PlayerTrack PlayerEngine::currentAudioTrack() const {
+    return currentOf(aidChoice_, aid_, audioTracks_);
+}
+
+// ---- rendering surface ----------------------------------------------------
+
+bool PlayerEngine::acquireRenderer(QObject* owner, std::function<void()> release) {
+    if (!mpv_ || config_.video != VideoOutput::Render) return false;
+    if (renderOwner_ && renderOwner_ != owner && releaseRenderer_) {
+        auto previous = std::move(releaseRenderer_);
+        previous();
+    }
+    renderOwner_ = owner;
+    releaseRenderer_ = std::move(release);
+    return true;
+}
+
+void PlayerEngine::rendererCreated(QObject* owner) {
+    if (owner != renderOwner_) return;
+    rendererReady_ = true;
+    if (loadPending_) {
+        sendLoad();
+    } else if (fileLoaded_) {
+        // The previous surface went away mid-play and mpv dropped the video;
+        // bring it back on the new surface.
+        mpv_set_property_string(mpv_, "vid", "auto");
+    }
+}
+
+void PlayerEngine::useNullVideo() {
+    if (!mpv_ || config_.video == VideoOutput::None) return;
+    config_.video = VideoOutput::None;
+    setOptionRaw("vo", "null");
+    mpv_set_property_string(mpv_, "vo", "null");
+    sendLoad();
+}
+
+void PlayerEngine::rendererReleased(QObject* owner) {
+    if (owner != renderOwner_ && renderOwner_) return;
+    rendererReady_ = false;
+    renderOwner_ = nullptr;
+    releaseRenderer_ = nullptr;
+}
+
+// ---- events ---------------------------------------------------------------
+
+void PlayerEngine::wakeup() {
+    // Called on mpv's threads: coalesce into one queued drain.
+    if (wakeupPending_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &PlayerEngine::drainEvents, Qt::QueuedConnection);
+}
+
+void PlayerEngine::drainEvents() {
+    wakeupPending_ = false;
+    while (mpv_) {
+        mpv_event* e = mpv_wait_event(mpv_, 0);
+        if (!e || e->event_id == MPV_EVENT_NONE) break;
+        handleEvent(*e);
+    }
+}
+
+void PlayerEngine::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE: {
+        const auto* start = static_cast<const mpv_event_start_file*>(event.data);
+        currentEntry_ = start ? quint64(start->playlist_entry_id) : 0;
+        fileLoaded_ = false;
+        starting_ = true;
+        endReached_ = false;
+        setBuffering(true);
+        updatePlaying();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        fileLoaded_ = true;
+        updatePlaying();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        starting_ = false;
+        setBuffering(pausedForCache_);
+        Q_EMIT playbackRestarted();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        // The end of a file replaced by a newer open is not news.
+        if (!end || quint64(end->playlist_entry_id) != currentEntry_) break;
+        fileLoaded_ = false;
+        starting_ = false;
+        pausedForCache_ = false;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            errorMessage_ = QString::fromUtf8(mpv_error_string(end->error));
+            std::printf("Player: cannot play %s: %s\n",
+                        qPrintable(maskPlayAddress(addresses_.value(loadIndex_))),
+                        qPrintable(errorMessage_));
+            std::fflush(stdout);
+            setBuffering(false);
+            updatePlaying();
+            Q_EMIT errorOccurred(errorMessage_);
+        } else {
+            if (end->reason == MPV_END_FILE_REASON_EOF) endReached_ = true;
+            setBuffering(false);
+            updatePlaying();
+            if (endReached_) Q_EMIT endOfFile();
+        }
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* p = static_cast<const mpv_event_property*>(event.data);
+        handleProperty(p->name, p->format, p->data);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PlayerEngine::handleProperty(const char* name, int format, void* data) {
+    const QLatin1String n(name);
+    const bool has = format != MPV_FORMAT_NONE && data;
+    if (n == QLatin1String("pause")) {
+        paused_ = has && *static_cast<int*>(data);
+        updatePlaying();
+    } else if (n == QLatin1String("paused-for-cache")) {
+        pausedForCache_ = has && *static_cast<int*>(data);
+        setBuffering(pausedForCache_ || starting_);
+    } else if (n == QLatin1String("time-pos")) {
+        // Absent between files: keep the last position until a new one comes.
+        if (!has) return;
+        const qint64 us = toMicroseconds(*static_cast<double*>(data));
+        if (us != positionUs_) {
+            positionUs_ = us;
+            Q_EMIT positionChanged(us);
+        }
+    } else if (n == QLatin1String("duration")) {
+        const qint64 us = has ? toMicroseconds(*static_cast<double*>(data)) : 0;
+        if (!has && fileLoaded_) return; // a live stream: keep what we had (0)
+        if (us != durationUs_) {
+            durationUs_ = us;
+            Q_EMIT durationChanged(us);
+        }
+    } else if (n == QLatin1String("volume")) {
+        if (!has) return;
+        const double v = *static_cast<double*>(data);
+        if (v != volume_) {
+            volume_ = v;
+            Q_EMIT volumeChanged(v);
+        }
+    } else if (n == QLatin1String("eof-reached")) {
+        if (has && *static_cast<int*>(data)) endReached_ = true;
+        updatePlaying();
+    } else if (n == QLatin1String("sid") || n == QLatin1String("aid")) {
+        const QString v = has ? QString::fromUtf8(*static_cast<char**>(data)) : QString();
+        QString& target = n == QLatin1String("sid") ? sid_ : aid_;
+        if (v != target) {
+            target = v;
+            Q_EMIT currentTracksChanged();
+        }
+    } else if (n == QLatin1String("track-list")) {
+        QList<PlayerTrack> subs, audios;
+        if (has && format == MPV_FORMAT_NODE) {
+            const auto* list = static_cast<const mpv_node*>(data);
+            if (list->format == MPV_FORMAT_NODE_ARRAY) {
+                for (int i = 0; i < list->u.list->num; ++i) {
+                    const mpv_node& t = list->u.list->values[i];
+                    const QString type = nodeText(mapValue(t, "type"));
+                    PlayerTrack track{nodeText(mapValue(t, "id")), nodeText(mapValue(t, "lang")),
+                                      nodeText(mapValue(t, "title"))};
+                    if (type == QLatin1String("sub")) subs.append(track);
+                    else if (type == QLatin1String("audio")) audios.append(track);
+                }
+            }
+        }
+        if (subs != subtitleTracks_ || audios != audioTracks_) {
+            subtitleTracks_ = subs;
+            audioTracks_ = audios;
+            Q_EMIT tracksChanged();
+        }
+    }
+}
+
+void PlayerEngine::updatePlaying() {
+    const bool now = fileLoaded_ && !paused_ && !endReached_;
+    if (now == playing_) return;
+    playing_ = now;
+    Q_EMIT playingChanged(now);
+}
+
+void PlayerEngine::setBuffering(bool on) {
+    if (on == buffering_) return;
+    buffering_ = on;
+    Q_EMIT bufferingChanged(on);
+}
