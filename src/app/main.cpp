@@ -1,27 +1,50 @@
-// ilo-player's entry point: the start-up sequence, then the window.
+// ilo-player's entry point: the start-up sequence, then the window and the
+// app root.
 
 #include "core/app_values.h"
+#include "core/portal_config.h"
 #include "repositories/start_up.h"
 #include "storage/box_store.h"
+#include "ui/ui_resources.h"
+#include "views/app/app_root.h"
+
+#if __has_include("player/view/play_debug_window.h")
+#include "player/view/play_debug_window.h"
+#define ILO_HAS_PLAY_DEBUG 1
+#endif
 
 #include <QApplication>
+#include <QCoroTask>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QCoroTask>
 #include <clocale>
 #include <cstdio>
 
 namespace {
-QCoro::Task<void> startUp(int* exitCode) {
+QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString error = co_await runCoreStartUp(support);
     if (!error.isEmpty()) {
+        // No window without the data directory, the core box or the .env asset.
         std::fprintf(stderr, "ilo-player: %s\n", qPrintable(error));
         *exitCode = 1;
         QCoreApplication::exit(1);
         co_return;
     }
-    // The window and the app root come next.
+    if (!root) co_return;
+    root->setUpWindow();
+    root->show();
+    root->start();
+}
+
+// The value after "--play" (or "--play=URL"), or "".
+[[maybe_unused]] QString playArgument(const QStringList& args) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--play") && i + 1 < args.size()) return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--play="))) return args[i].mid(7);
+    }
+    return {};
 }
 } // namespace
 
@@ -30,9 +53,21 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ilo-player"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ilo"));
     std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start otherwise
+    const QStringList args = app.arguments();
+    applyPortalOverrides(args);
+    initUiResources();
+
+#ifdef ILO_HAS_PLAY_DEBUG
+    const QString playUrl = playArgument(args);
+    if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
+#endif
+
     int exitCode = 0;
-    QTimer::singleShot(0, [&] { startUp(&exitCode); });
+    auto* root = new AppRoot;
+    QPointer<AppRoot> guard(root);
+    QTimer::singleShot(0, [&] { startUp(guard, &exitCode); });
     const int rc = app.exec();
+    delete root;
     BoxStore::closeAll();
     return exitCode ? exitCode : rc;
 }

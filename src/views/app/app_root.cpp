@@ -1,0 +1,82 @@
+#include "views/app/app_root.h"
+
+#include "blocs/content/content_bloc.h"
+#include "blocs/localization/localization_bloc.h"
+#include "blocs/playlist/play_list_bloc.h"
+#include "blocs/theme/theme_bloc.h"
+#include "core/app_values.h"
+#include "ui/navigator.h"
+#include "ui/ui_util.h"
+#include "views/home/home_screen.h"
+#include "views/splash/splash_screen.h"
+
+#if __has_include("blocs/episods/episods_bloc.h")
+#include "blocs/episods/episods_bloc.h"
+#define ILO_HAS_EPISODS_BLOC 1
+#endif
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+AppRoot::AppRoot(QWidget* parent) : QWidget(parent), navigator_(new Navigator(this)) {
+    setObjectName(QStringLiteral("appRoot"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(navigator_);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x07, 0x08, 0x0f));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+AppRoot::~AppRoot() { alive_ = false; }
+
+void AppRoot::start() { navigator_->replaceAll(new SplashScreen); }
+
+void AppRoot::setUpWindow() {
+    setWindowTitle(QStringLiteral("Ilo Player") + QStringLiteral(" v") + appVersion);
+    setFixedSize(1280, 720);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// Each state machine is made at its first lookup and lives as long as the root.
+PlayListBloc* AppRoot::playListBloc() {
+    if (!playList_) playList_ = new PlayListBloc(this);
+    return playList_;
+}
+
+ContentBloc* AppRoot::contentBloc() {
+    if (!content_) {
+        content_ = new ContentBloc();
+        content_->setParent(this);
+    }
+    return content_;
+}
+
+EpisodsBloc* AppRoot::episodsBloc() {
+#ifdef ILO_HAS_EPISODS_BLOC
+    if (!episods_) {
+        episods_ = new EpisodsBloc();
+        episods_->setParent(this);
+    }
+#endif
+    return episods_;
+}
+
+LocalizationBloc* AppRoot::localizationBloc() {
+    if (!localization_) localization_ = new LocalizationBloc(this);
+    return localization_;
+}
+
+ThemeBloc* AppRoot::themeBloc() {
+    if (!theme_) theme_ = new ThemeBloc(this);
+    return theme_;
+}
+
+void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
+
+void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen); }

@@ -1,0 +1,215 @@
+#include "views/home/home_screen.h"
+
+#include "blocs/localization/localization_bloc.h"
+#include "blocs/ui_context.h"
+#include "core/app_values.h"
+#include "core/language_text.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/navigator.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_scope.h"
+#include "ui/ui_util.h"
+#include "views/home/home_icon_btn.h"
+#include "views/home/home_routes.h"
+#include "widgets/background_widget.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+struct MenuEntry {
+    const char* key;
+    const char* title;
+    const char* icon;
+};
+constexpr MenuEntry menuEntries[] = {
+    {"home", "Home", "home-w.png"},
+    {"live_tv", "Live TV", "television-w.png"},
+    {"movies", "Movies", "movie-reel-w.png"},
+    {"series", "Series", "series-w.png"},
+    {"change_playlist", "Change Playlist", "playlist-w.png"},
+    {"settings", "Settings", "setting-w.png"},
+};
+
+// The translucent dark grey panel behind the menu, rounded on the right.
+class MenuPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        constexpr qreal rad = 20;
+        QPainterPath path;
+        path.moveTo(r.topLeft());
+        path.lineTo(r.right() - rad, r.top());
+        path.arcTo(QRectF(r.right() - 2 * rad, r.top(), 2 * rad, 2 * rad), 90, -90);
+        path.lineTo(r.right(), r.bottom() - rad);
+        path.arcTo(QRectF(r.right() - 2 * rad, r.bottom() - 2 * rad, 2 * rad, 2 * rad), 0, -90);
+        path.lineTo(r.bottomLeft());
+        path.closeSubpath();
+        p.fillPath(path, QColor(0x30, 0x33, 0x3d, 0x8c));
+    }
+};
+
+QLabel* amberLabel() {
+    auto* l = new QLabel;
+    l->setFont(AppFonts::withSize(AppFonts::bodyLarge(), 18));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::amber.name()));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+} // namespace
+
+HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("homeScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 20, 0, 30);
+    col->setSpacing(0);
+
+    // Header: the logo on the left, the device values on the right.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(20, 0, 20, 0);
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("homeLogo"));
+    logo->setPixmap(QPixmap(assetImage(QStringLiteral("logo1.png"))).scaledToWidth(60, Qt::SmoothTransformation));
+    header->addWidget(logo, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    auto* values = new QVBoxLayout;
+    values->setSpacing(5);
+    macLabel_ = amberLabel();
+    macLabel_->setObjectName(QStringLiteral("homeMac"));
+    keyLabel_ = amberLabel();
+    keyLabel_->setObjectName(QStringLiteral("homeKey"));
+    values->addWidget(macLabel_);
+    values->addWidget(keyLabel_);
+    header->addLayout(values);
+    col->addLayout(header);
+    col->addSpacing(30 + 40); // 30 below the header, 40 above the menu panel
+
+    // The menu panel, 20 of space, the content pane.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 20, 0);
+    row->setSpacing(20);
+    menu_ = new MenuPanel;
+    menu_->setObjectName(QStringLiteral("homeMenu"));
+    auto* menuCol = new QVBoxLayout(menu_);
+    menuCol->setContentsMargins(0, 6, 0, 6);
+    menuCol->setSpacing(0);
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new HomeIconBtn(QString(), QString::fromLatin1(menuEntries[i].icon), false,
+                                     [this, i] { pressMenu(i); });
+        item->setObjectName(QStringLiteral("homeMenuItem%1").arg(i));
+        items_.append(item);
+        if (i > 0) menuCol->addStretch(1);
+        menuCol->addWidget(item);
+    }
+    row->addWidget(menu_, 0, Qt::AlignTop);
+    paneHost_ = new QWidget;
+    paneHost_->setObjectName(QStringLiteral("homeContentPane"));
+    paneLayout_ = new QVBoxLayout(paneHost_);
+    paneLayout_->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(paneHost_, 1);
+    col->addLayout(row, 1);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new BackgroundWidget(page, false));
+
+    buildTexts();
+    applyLayoutSize();
+    setPane(makeHomePane(HomeMenu::Home));
+}
+
+void HomeScreen::showEvent(QShowEvent* e) {
+    if (!followingLanguage_) {
+        if (UiContext* ctx = uiContextOf(this); ctx && ctx->localizationBloc()) {
+            followingLanguage_ = true;
+            // Header and menu follow the language; the pane is rebuilt only when replaced.
+            connect(ctx->localizationBloc(), &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
+        }
+    }
+    buildTexts();
+    applyLayoutSize();
+    QWidget::showEvent(e);
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e) {
+    applyLayoutSize();
+    QWidget::resizeEvent(e);
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent* e) {
+    // Up and down walk the menu; Return on an item presses it.
+    if (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) {
+        int current = -1;
+        for (int i = 0; i < items_.size(); ++i)
+            if (items_[i]->hasFocus()) current = i;
+        const int next = current < 0 ? 0 : (current + (e->key() == Qt::Key_Down ? 1 : items_.size() - 1)) % items_.size();
+        items_[next]->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void HomeScreen::buildTexts() {
+    macLabel_->setText(QStringLiteral("Mac Address:  ") + macAddress);
+    keyLabel_->setText(QStringLiteral("Device Key:  ") + deviceKey);
+    for (int i = 0; i < items_.size(); ++i)
+        items_[i]->setTitle(getText(QString::fromLatin1(menuEntries[i].key), QString::fromLatin1(menuEntries[i].title)));
+}
+
+void HomeScreen::applyLayoutSize() {
+    const bool large = UiUtil::isFullScreen(this);
+    menu_->setFixedSize(large ? 400 : 350, large ? 530 : 490);
+    for (HomeIconBtn* item : items_) item->setLarge(large);
+}
+
+void HomeScreen::setPane(QWidget* screen) {
+    if (pane_) {
+        paneLayout_->removeWidget(pane_);
+        pane_->deleteLater();
+    }
+    pane_ = screen;
+    if (screen) paneLayout_->addWidget(screen);
+}
+
+void HomeScreen::markSelected() {
+    for (int i = 0; i < items_.size(); ++i) items_[i]->setSelected(i == selectedIndex_);
+}
+
+void HomeScreen::pressMenu(int index) {
+    const auto item = HomeMenu(index);
+    switch (item) {
+    case HomeMenu::Home:
+    case HomeMenu::ChangePlaylist:
+    case HomeMenu::Settings:
+        selectedIndex_ = index;
+        markSelected();
+        setPane(makeHomePane(item));
+        return;
+    case HomeMenu::LiveTv:
+    case HomeMenu::Movies:
+    case HomeMenu::Series: {
+        // One screen at a time: presses while it is open do nothing.
+        if (!canNavigate_) return;
+        Navigator* nav = Navigator::of(this);
+        if (!nav) return;
+        canNavigate_ = false;
+        QPointer<HomeScreen> self(this);
+        nav->push(makeScreenOverHome(item), [self] {
+            if (self) self->canNavigate_ = true;
+        });
+        return;
+    }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The hub: the logo and the device values on top, the menu of six items on
+// the left, the content pane on the right. Live TV, movies and series open
+// over it, one at a time.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class HomeIconBtn;
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+class HomeScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeScreen(QWidget* parent = nullptr);
+
+    bool canNavigate() const { return canNavigate_; }
+    int selectedMenuIndex() const { return selectedIndex_; }
+    QWidget* contentPane() const { return pane_; }
+    QList<HomeIconBtn*> menuItems() const { return items_; }
+    QWidget* menuPanel() const { return menu_; }
+    // Runs the action of menu item i, as a press on it does.
+    void pressMenu(int index);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildTexts();
+    void applyLayoutSize();
+    void setPane(QWidget* screen);
+    void markSelected();
+
+    bool canNavigate_ = true;
+    int selectedIndex_ = -1;
+    QLabel* macLabel_;
+    QLabel* keyLabel_;
+    QWidget* menu_;
+    QWidget* paneHost_;
+    QVBoxLayout* paneLayout_;
+    QPointer<QWidget> pane_;
+    QList<HomeIconBtn*> items_;
+    bool followingLanguage_ = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The white back arrow of the screens opened over the home screen.
+
+#include "widgets/icon_button.h"
+
+#include <functional>
+
+class BackBtn : public IconButton {
+    Q_OBJECT
+public:
+    explicit BackBtn(std::function<void()> action, QWidget* parent = nullptr);
+};

@@ -1,0 +1,56 @@
+#include "widgets/background_widget.h"
+
+#include "blocs/theme/theme_bloc.h"
+#include "blocs/ui_context.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_scope.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QVBoxLayout>
+
+BackgroundWidget::BackgroundWidget(QWidget* content, bool splash, const QColor& color, QWidget* parent)
+    : QWidget(parent), content_(content), splash_(splash), color_(color) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    if (content_) col->addWidget(content_);
+    refresh();
+}
+
+QString BackgroundWidget::imageName(bool splash, const QString& theme) {
+    if (splash || theme.isEmpty()) return QStringLiteral("background.png");
+    return theme;
+}
+
+void BackgroundWidget::showEvent(QShowEvent* e) {
+    if (!theme_)
+        if (UiContext* ctx = uiContextOf(this)) follow(ctx->themeBloc());
+    QWidget::showEvent(e);
+}
+
+void BackgroundWidget::follow(ThemeBloc* bloc) {
+    if (!bloc) return;
+    theme_ = bloc;
+    connect(bloc, &BlocBase::stateChanged, this, &BackgroundWidget::refresh);
+    refresh();
+}
+
+void BackgroundWidget::refresh() {
+    const QString name = imageName(splash_, theme_ ? theme_->state().theme : QString());
+    if (name == imageName_ && !image_.isNull()) return;
+    imageName_ = name;
+    // A stored name that names no picture of ours falls back to the default
+    // instead of leaving the screen bare.
+    const QString path = assetImage(name);
+    image_ = QPixmap(QFileInfo::exists(path) ? path : assetImage(QStringLiteral("background.png")));
+    update();
+}
+
+void BackgroundWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect all = window() ? QRect(mapFrom(window(), QPoint(0, 0)), window()->size()) : rect();
+    if (!image_.isNull()) p.drawPixmap(all, image_);
+    else p.fillRect(rect(), QColor(0x0e, 0x10, 0x18));
+    if (color_.alpha() > 0) p.fillRect(rect(), color_);
+}
