@@ -1,0 +1,203 @@
+// Records built from maps: the text form of JSON values, per-record defaults,
+// required keys and type rules, and the content screen's filter and sort.
+
+#include "models/category_model.h"
+#include "models/channel_model.h"
+#include "models/content_filter.h"
+#include "models/content_model.h"
+#include "models/episod_model.h"
+#include "models/json_text.h"
+#include "models/program_model.h"
+#include "models/season_model.h"
+
+#include <QTest>
+#include <boost/json/parse.hpp>
+
+namespace json = boost::json;
+
+static json::object obj(const char* text) { return json::parse(text).as_object(); }
+
+class TestRecords : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textForm_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("string unchanged") << R"("12 a")" << "12 a";
+        QTest::newRow("whole number") << "123" << "123";
+        QTest::newRow("negative") << "-7" << "-7";
+        QTest::newRow("big unsigned") << "18446744073709551615" << "18446744073709551615";
+        QTest::newRow("real with zero fraction") << "1.0" << "1.0";
+        QTest::newRow("real shortest") << "0.35" << "0.35";
+        QTest::newRow("real exponent in source") << "2.5e2" << "250.0";
+        QTest::newRow("tiny real") << "1.5e-7" << "1.5e-7";
+        QTest::newRow("huge real") << "1e21" << "1e+21";
+        QTest::newRow("true") << "true" << "true";
+        QTest::newRow("false") << "false" << "false";
+        QTest::newRow("null") << "null" << "null";
+        QTest::newRow("list") << R"([1,"a"])" << "[1, a]";
+    }
+    void textForm() {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        const json::value v = json::parse(json.toStdString());
+        QCOMPARE(JsonText::textForm(v), expected);
+        QCOMPARE(JsonText::textForm(nullptr), QStringLiteral("null"));
+    }
+
+    void categories() {
+        QCOMPARE(CategoryModel::fromJson(obj(R"({"id":"1","title":""})"))->title, QStringLiteral("Unknown"));
+        QCOMPARE(CategoryModel::fromJson(obj(R"({"id":"1"})"))->title, QStringLiteral("Unknown"));
+        QCOMPARE(CategoryModel::fromJson(obj(R"({"id":"1","title":5})"))->title, QStringLiteral("5"));
+        QVERIFY_THROWS_EXCEPTION(RecordError, CategoryModel::fromJson(obj(R"({"title":"x"})")));
+        QVERIFY_THROWS_EXCEPTION(RecordError, CategoryModel::fromJson(obj(R"({"id":3})")));
+    }
+
+    void channelDefaults() {
+        auto c = ChannelModel::fromJson(obj(R"({"stream_id":123,"name":"News"})"));
+        QCOMPARE(c->id, QStringLiteral("123"));
+        QCOMPARE(c->title, QStringLiteral("News"));
+        QCOMPARE(c->extension, QStringLiteral("ts"));
+        QVERIFY(c->icon.isEmpty() && c->addedAt.isEmpty() && c->categoryId.isEmpty() && c->m3uUrl.isEmpty());
+        QVERIFY(!c->liked && !c->watched);
+        QVERIFY(!c->programs.has_value());
+        QCOMPARE(ChannelModel::fromJson(obj(R"({"stream_id":1,"name":""})"))->title, QStringLiteral("Unknown"));
+        // An absent stream_id gives the text form of nothing.
+        QCOMPARE(ChannelModel::fromJson(obj(R"({"name":"x"})"))->id, QStringLiteral("null"));
+    }
+
+    void typeRules_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("channel category_id number") << "channel" << R"({"stream_id":1,"category_id":5})";
+        QTest::newRow("channel liked not bool") << "channel" << R"({"stream_id":1,"liked":"true"})";
+        QTest::newRow("content without id") << "content" << R"({"category_id":"1"})";
+        QTest::newRow("content without category") << "content" << R"({"id":"1"})";
+        QTest::newRow("content progress whole number") << "content" << R"({"id":"1","category_id":"1","progress":1})";
+        QTest::newRow("content icon number") << "content" << R"({"id":"1","category_id":"1","icon":4})";
+        QTest::newRow("program without stop") << "program" << R"({"id":"1","start_timestamp":"1"})";
+        QTest::newRow("program without id") << "program" << R"({"start_timestamp":"1","stop_timestamp":"2"})";
+        QTest::newRow("episode without id") << "episod" << R"({"title":"x"})";
+        QTest::newRow("episode title number") << "episod" << R"({"id":"1","title":3})";
+    }
+    void typeRules() {
+        QFETCH(QString, record);
+        QFETCH(QString, json);
+        const json::object o = obj(json.toUtf8().constData());
+        if (record == QLatin1String("channel")) QVERIFY_THROWS_EXCEPTION(RecordError, ChannelModel::fromJson(o));
+        if (record == QLatin1String("content")) QVERIFY_THROWS_EXCEPTION(RecordError, ContentModel::fromJson(o));
+        if (record == QLatin1String("program")) QVERIFY_THROWS_EXCEPTION(RecordError, ProgramModel::fromJson(o));
+        if (record == QLatin1String("episod")) QVERIFY_THROWS_EXCEPTION(RecordError, EpisodModel::fromJson(o));
+    }
+
+    void contentDefaults() {
+        auto c = ContentModel::fromJson(obj(R"({"id":"9","category_id":"2","added":""})"));
+        QCOMPARE(c->addedAt, QStringLiteral("0"));
+        QCOMPARE(c->rating, QStringLiteral("0.0"));
+        QCOMPARE(c->extension, QString());
+        QCOMPARE(c->title, QStringLiteral("Unknown"));
+        QCOMPARE(c->progress, 0.0);
+        QVERIFY(!c->seasons && !c->episods);
+        auto p = ContentModel::fromJson(obj(R"({"id":"9","category_id":"2","progress":0.35,"title":7})"));
+        QCOMPARE(p->progress, 0.35);
+        QCOMPARE(p->title, QStringLiteral("7"));
+    }
+
+    void episodDefaults() {
+        auto e = EpisodModel::fromJson(obj(R"({"id":"1","series_id":44})"));
+        QCOMPARE(e->season, QStringLiteral("1"));
+        QCOMPARE(e->extension, QStringLiteral("mp4"));
+        QCOMPARE(e->seriesId, QStringLiteral("44"));
+        QCOMPARE(e->title, QStringLiteral("Unknown"));
+        QVERIFY(e->addedAt.isEmpty());
+        QCOMPARE(EpisodModel::fromJson(obj(R"({"id":"1","season":2})"))->season, QStringLiteral("2"));
+        QCOMPARE(EpisodModel::fromJson(obj(R"({"id":"1","title":""})"))->title, QString());
+    }
+
+    void programArchive_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("number 1") << R"(,"has_archive":1)" << true;
+        QTest::newRow("text 1") << R"(,"has_archive":"1")" << true;
+        QTest::newRow("number 0") << R"(,"has_archive":0)" << false;
+        QTest::newRow("text 0") << R"(,"has_archive":"0")" << false;
+        QTest::newRow("absent") << "" << false;
+        QTest::newRow("real 1.0") << R"(,"has_archive":1.0)" << false;
+    }
+    void programArchive() {
+        QFETCH(QString, archive);
+        QFETCH(bool, expected);
+        const QByteArray text = R"({"id":"1","start_timestamp":"10","stop_timestamp":"20")" + archive.toUtf8() + "}";
+        auto p = ProgramModel::fromJson(obj(text.constData()));
+        QCOMPARE(p->hasArchive, expected);
+        QCOMPARE(p->title, QStringLiteral("Unknown"));
+    }
+
+    void seasons() {
+        auto s = SeasonModel::fromJson(obj(R"({"season_number":3})"));
+        QCOMPARE(s->seasonNumber, QStringLiteral("3"));
+        QCOMPARE(s->title, QStringLiteral("Unknown"));
+        QCOMPARE(s->cover, QString());
+    }
+
+    void sharedItemView() {
+        // Screens hold records through the shared view; a flag set through one
+        // holder shows in every other.
+        auto movie = ContentModel::fromJson(obj(R"({"id":"1","category_id":"c","progress":0.5})"));
+        auto channel = ChannelModel::fromJson(obj(R"({"stream_id":"2","category_id":"k"})"));
+        auto episod = EpisodModel::fromJson(obj(R"({"id":"3","series_id":"s"})"));
+        QList<std::shared_ptr<ItemView>> items{movie, channel, episod};
+        for (auto& i : items) i->liked = true;
+        QVERIFY(movie->liked && channel->liked && episod->liked);
+        QCOMPARE(items[0]->progressValue(), 0.5);
+        QCOMPARE(items[1]->categoryIdValue(), QStringLiteral("k"));
+        QCOMPARE(items[2]->seriesIdValue(), QStringLiteral("s"));
+        QCOMPARE(items[1]->kind(), ContentsType::channel);
+    }
+
+    void filterAndSort() {
+        auto make = [](const char* id, const char* title, const char* added, const char* rating) {
+            auto c = std::make_shared<ContentModel>(QString::fromLatin1(id), QStringLiteral("c1"),
+                                                    QString::fromLatin1(title), QString(), QString::fromLatin1(rating),
+                                                    QString(), QString::fromLatin1(added), QString(), QString(), false,
+                                                    false, 0.0);
+            return c;
+        };
+        ContentList items{make("1", "Lone STAR", "30", "0.5"), make("2", "Stars", "10", ""),
+                          make("3", "Sta r", "20", "7.1"), make("4", "alpha", "5", "abc")};
+        items[2]->categoryId = QStringLiteral("c2");
+        items[3]->liked = true;
+        items[1]->progress = 0.2;
+        items[0]->watched = true;
+
+        auto ids = [](const ContentList& l) {
+            QStringList out;
+            for (auto& c : l) out << c->id;
+            return out.join(QLatin1Char(','));
+        };
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), QStringLiteral("star"),
+                                                  ContentSort::Default)),
+                 QStringLiteral("1,2"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("c2"), {}, ContentSort::Default)),
+                 QStringLiteral("3"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("favorites"), {}, ContentSort::Default)),
+                 QStringLiteral("4"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("continue-watching"), {}, ContentSort::Default)),
+                 QStringLiteral("2"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("recent"), {}, ContentSort::Default)),
+                 QStringLiteral("1"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::Added)),
+                 QStringLiteral("4,2,3,1"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::AToZ)),
+                 QStringLiteral("4,1,3,2"));
+        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::ZToA)),
+                 QStringLiteral("2,3,1,4"));
+        // An empty or unreadable rating counts as 0, after 0.5.
+        const QString byRating =
+            ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::Rating));
+        QVERIFY2(byRating.startsWith(QStringLiteral("3,1,")), qPrintable(byRating));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "test_records.moc"
