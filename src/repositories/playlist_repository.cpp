@@ -229,27 +229,26 @@ QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, j
             }
         }
 
-        // A record without playlists still reaches the home screen (with empty
-        // catalogues), where a playlist can be added.
         const json::value* urls = record.if_contains("urls");
+        if (!urls || !urls->is_array()) co_return;
         QList<PlayListModel> playlists;
-        if (urls && urls->is_array()) {
-            for (const auto& item : urls->get_array()) {
-                const json::object* o = item.if_object();
-                if (!o) continue;
-                const auto url = textOf(*o, "url");
-                if (!url || !url->contains(QLatin1String("http"))) continue;
-                // An entry without a text id or url is skipped, not the whole list.
-                if (auto model = PlayListModel::fromJson(*o)) playlists.append(std::move(*model));
-            }
-            storage_.saveCoreData(QStringLiteral("playlists"), serialized(*urls));
+        for (const auto& item : urls->get_array()) {
+            const json::object* o = item.if_object();
+            if (!o) continue;
+            const auto url = textOf(*o, "url");
+            if (!url || !url->contains(QLatin1String("http"))) continue;
+            // An entry without a text id or url is skipped, not the whole list.
+            if (auto model = PlayListModel::fromJson(*o)) playlists.append(std::move(*model));
         }
+        storage_.saveCoreData(QStringLiteral("playlists"), serialized(*urls));
 
         if (!ctx.isAlive()) co_return;
         ctx.playListBloc()->updatePlayList(playlists);
         // The state machine publishes a new list after 50 ms.
         co_await QCoro::sleepFor(100ms);
         if (!ctx.isAlive()) co_return;
+        // Even with no playlist the selection leads to the home screen (with
+        // empty catalogues), where one can be added.
         select(ctx, QString(), true);
     } catch (const std::exception& e) {
         std::printf("installing the device record failed: %s\n", e.what());
