@@ -5,7 +5,6 @@
 //   bench_box_store [DIR]     (default: a temporary directory)
 
 #include "storage/box.h"
-#include "storage/box_file.h"
 #include "storage/box_store.h"
 
 #include <QCoreApplication>
@@ -38,11 +37,10 @@ double plainRead(const QString& path) {
 double openBox(const QString& dir, const QString& name, int* keys) {
     QElapsedTimer t;
     t.start();
-    QHash<QString, QVariant> values;
-    QString error;
-    auto file = BoxFile::open(dir, name, &values, &error);
+    Box* box = BoxStore::openBoxIn(dir, name);
     const double ms = t.nsecsElapsed() / 1e6;
-    *keys = int(values.size());
+    *keys = box ? box->length() : -1;
+    BoxStore::closeAll();
     return ms;
 }
 
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
     int keys = 0;
     for (int round = 0; round < 7; ++round) {
         reads.push_back(plainRead(path));
-        opens.push_back(openBox(dir, "bench.ilobox", &keys));
+        opens.push_back(openBox(dir, "bench", &keys));
     }
     const double r = median(reads), o = median(opens);
     std::printf("plain read: median %.1f ms (%.1f–%.1f)\n", r, *std::min_element(reads.begin(), reads.end()),

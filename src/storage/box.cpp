@@ -1,5 +1,6 @@
 #include "box.h"
 
+#include "box_codec.h"
 #include "box_file.h"
 #include "box_writer.h"
 
@@ -13,15 +14,23 @@ Box::~Box() { close(); }
 
 bool Box::contains(const QString& key) const { return values_.contains(key); }
 
+const QVariant& Box::valueOf(const Slot& slot) const {
+    if (!slot.raw.isNull()) {
+        slot.value = BoxCodec::decodeValue(slot.raw).value_or(QVariant());
+        slot.raw = QByteArrayView();
+    }
+    return slot.value;
+}
+
 QVariant Box::get(const QString& key) const {
     auto it = values_.constFind(key);
-    return it == values_.cend() ? QVariant() : it->value;
+    return it == values_.cend() ? QVariant() : valueOf(*it);
 }
 
 QString Box::getText(const QString& key) const {
     auto it = values_.constFind(key);
     if (it == values_.cend()) return QString();
-    const QVariant& v = it->value;
+    const QVariant& v = valueOf(*it);
     if (v.typeId() == QMetaType::QString) return v.toString();
     if (v.typeId() == QMetaType::Nullptr) return QString();
     return v.toString();
@@ -52,7 +61,7 @@ void Box::enqueue(const QList<QPair<QString, QVariant>>& entries, bool isDelete)
             values_.remove(key);
             frames.append({key, std::nullopt});
         } else {
-            values_.insert(key, Slot{value, gen});
+            values_.insert(key, Slot{value, {}, gen});
             frames.append({key, value.toString()});
         }
     }

@@ -43,12 +43,17 @@ private:
     void close();
     void enqueue(const QList<QPair<QString, QVariant>>& entries, bool isDelete);
 
+    // A value read from the file stays as its tagged bytes (pointing into
+    // buffer_) until first read: opening a big box costs no decoding.
     struct Slot {
-        QVariant value;
+        mutable QVariant value;
+        mutable QByteArrayView raw;
         quint64 generation = 0;
     };
+    const QVariant& valueOf(const Slot& slot) const;
     QString name_;
     QHash<QString, Slot> values_;
+    std::shared_ptr<const QByteArray> buffer_;
     quint64 generation_ = 0;
     std::shared_ptr<BoxFile> file_;
     BoxWriter* writer_;

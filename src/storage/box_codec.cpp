@@ -207,6 +207,12 @@ ReadResult readFrame(QByteArrayView data, qsizetype offset, Frame& frame) {
     return ReadResult::ok;
 }
 
+bool isWellFormed(QByteArrayView bytes) {
+    // Text, the common case, is checked without decoding it.
+    if (bytes.size() >= 5 && bytes[0] == 4) return qsizetype(getLe<quint32>(bytes.data() + 1)) == bytes.size() - 5;
+    return decodeValue(bytes).has_value();
+}
+
 std::optional<QVariant> decodeValue(QByteArrayView bytes) {
     Reader r{bytes.data(), bytes.data() + bytes.size()};
     QVariant v;

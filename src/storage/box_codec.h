@@ -38,6 +38,9 @@ enum class ReadResult { ok, bad, badKeyKind };
 // badKeyKind = a checksummed frame with an unknown key kind.
 ReadResult readFrame(QByteArrayView data, qsizetype offset, Frame& frame);
 
+// True when bytes hold exactly one well-formed tagged value (cheap for text).
+bool isWellFormed(QByteArrayView bytes);
+
 // Decodes a tagged value (tags 0–11). nullopt when malformed or unknown tag.
 std::optional<QVariant> decodeValue(QByteArrayView bytes);
 

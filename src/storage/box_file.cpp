@@ -31,8 +31,21 @@ bool readAll(QFile& f, QByteArray& out) {
 
 BoxFile::~BoxFile() { close(); }
 
-std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& fileName,
+std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName,
                                        QHash<QString, QVariant>* values, QString* error) {
+    QHash<QString, QByteArrayView> raw;
+    std::shared_ptr<const QByteArray> buffer;
+    auto box = openRaw(dir, fileName, &raw, &buffer, error);
+    if (!box) return nullptr;
+    values->clear();
+    for (auto it = raw.cbegin(); it != raw.cend(); ++it)
+        values->insert(it.key(), BoxCodec::decodeValue(it.value()).value_or(QVariant()));
+    return box;
+}
+
+std::unique_ptr<BoxFile> BoxFile::openRaw(const QString& dirIn, const QString& fileName,
+                                          QHash<QString, QByteArrayView>* values,
+                                          std::shared_ptr<const QByteArray>* bufferOut, QString* error) {
     QString dir = dirIn;
     while (dir.endsWith(QLatin1Char('\\'))) dir.chop(1);
     if (!QDir().mkpath(dir)) {
@@ -66,7 +79,8 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
         if (error) *error = QStringLiteral("cannot open %1: %2").arg(box->path_, box->file_.errorString());
         return nullptr;
     }
-    QByteArray data;
+    auto buffer = std::make_shared<QByteArray>();
+    QByteArray& data = *buffer;
     if (!readAll(box->file_, data)) {
         if (error) *error = QStringLiteral("cannot read %1").arg(box->path_);
         return nullptr;
@@ -81,11 +95,8 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
             return nullptr;
         }
         if (r == BoxCodec::ReadResult::bad) break;
-        std::optional<QVariant> value;
-        if (!frame.isDelete) {
-            value = BoxCodec::decodeValue(frame.value);
-            if (!value) break; // checksummed but unreadable value: treat as the damaged tail
-        }
+        // A checksummed frame whose value does not parse is treated as the damaged tail.
+        if (!frame.isDelete && !BoxCodec::isWellFormed(frame.value)) break;
         auto it = box->index_.find(frame.key);
         if (it != box->index_.end()) ++box->dead_;
         if (frame.isDelete) {
@@ -93,7 +104,7 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
             values->remove(frame.key);
         } else {
             box->index_.insert(frame.key, Loc{offset, frame.length});
-            values->insert(frame.key, *value);
+            values->insert(frame.key, frame.value);
         }
         offset += frame.length;
     }
@@ -106,6 +117,7 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dirIn, const QString& file
         }
     }
     box->end_ = offset;
+    *bufferOut = std::move(buffer);
     return box;
 }
 

@@ -25,6 +25,12 @@ public:
     static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName,
                                          QHash<QString, QVariant>* values, QString* error);
 
+    // The same, without decoding: each value is left as its tagged bytes,
+    // pointing into *buffer (the file as read), to decode when first read.
+    static std::unique_ptr<BoxFile> openRaw(const QString& dir, const QString& fileName,
+                                            QHash<QString, QByteArrayView>* values,
+                                            std::shared_ptr<const QByteArray>* buffer, QString* error);
+
     // Appends the frames of one call in one write, then compacts when due.
     bool append(const QList<Entry>& entries, QString* error);
     bool clear(QString* error);

@@ -83,12 +83,14 @@ Box* BoxStore::openBoxIn(const QString& dir, const QString& name, QString* error
     StoreState& s = state();
     const QString key = openKey(dir, name);
     if (Box* box = s.open.value(key)) return box;
-    QHash<QString, QVariant> values;
-    auto file = BoxFile::open(dir, fileNameFor(name), &values, error);
+    QHash<QString, QByteArrayView> values;
+    std::shared_ptr<const QByteArray> buffer;
+    auto file = BoxFile::openRaw(dir, fileNameFor(name), &values, &buffer, error);
     if (!file) return nullptr;
     Box* box = new Box(name.toLower(), std::move(file), writer());
+    box->buffer_ = std::move(buffer);
     box->values_.reserve(values.size());
-    for (auto it = values.cbegin(); it != values.cend(); ++it) box->values_.insert(it.key(), Box::Slot{it.value(), 0});
+    for (auto it = values.cbegin(); it != values.cend(); ++it) box->values_.insert(it.key(), Box::Slot{{}, it.value(), 0});
     s.open.insert(key, box);
     return box;
 }
