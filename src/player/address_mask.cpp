@@ -2,6 +2,7 @@
 
 #include "core/app_values.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -28,7 +29,10 @@ QString maskPath(const QString& path) {
             return parts.join(QLatin1Char('/'));
         }
     }
-    if (parts.size() == 4 && !parts[1].isEmpty() && !parts[2].isEmpty()) parts[2] = kMask;
+    static const QRegularExpression streamId(QStringLiteral("^\\d+(\\.\\w+)?$"));
+    if (parts.size() == 4 && !parts[1].isEmpty() && !parts[2].isEmpty() &&
+        streamId.match(parts[3]).hasMatch())
+        parts[2] = kMask;
     return parts.join(QLatin1Char('/'));
 }
 } // namespace

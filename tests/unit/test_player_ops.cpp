@@ -1,0 +1,155 @@
+// The engine-side rules that need no video: the track picker's rows, the
+// time text, the subtitle size, and masking of play addresses.
+
+#include "test_env.h"
+
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "player/address_mask.h"
+#include "player/track_rows.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+
+#include <QTest>
+
+namespace {
+PlayerTrack track(const char* id, const char* lang = "", const char* title = "") {
+    return {QString::fromLatin1(id), QString::fromLatin1(lang), QString::fromLatin1(title)};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<PlayerTrack>)
+Q_DECLARE_METATYPE(PlayerTrack)
+
+class TestPlayerOps : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env_;
+
+private Q_SLOTS:
+    void init() { env_ = std::make_unique<TestEnv>(); }
+    void cleanup() { env_.reset(); }
+
+    void trackRows_data() {
+        QTest::addColumn<QList<PlayerTrack>>("tracks");
+        QTest::addColumn<PlayerTrack>("current");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<int>("height");
+        const auto autoT = track("auto"), noT = track("no");
+        QTest::newRow("first track per language")
+            << QList{autoT, noT, track("1", "eng"), track("2", "eng"), track("3", "fre")}
+            << track("3", "fre") << QStringList{"AUTO", "OFF", "ENG", "FRE"} << 3 << 400;
+        QTest::newRow("current is a hidden duplicate")
+            << QList{autoT, noT, track("1", "eng"), track("2", "eng")} << track("2", "eng")
+            << QStringList{"AUTO", "OFF", "ENG"} << -1 << 350;
+        QTest::newRow("auto is current") << QList{autoT, noT, track("1", "spa")} << autoT
+                                         << QStringList{"AUTO", "OFF", "SPA"} << 0 << 350;
+        // A track without a language is offered once, under its title or
+        // number; the pseudo-tracks (which have no language either) do not
+        // swallow it.
+        QTest::newRow("no language, titled")
+            << QList{autoT, noT, track("1", "", "Commentary"), track("2", ""), track("3", "eng")}
+            << noT << QStringList{"AUTO", "OFF", "COMMENTARY", "ENG"} << 1 << 400;
+        QTest::newRow("no language, untitled") << QList{autoT, noT, track("4")} << track("4")
+                                               << QStringList{"AUTO", "OFF", "TRACK 4"} << 2 << 350;
+        QTest::newRow("pseudo-tracks once") << QList{autoT, noT, autoT, noT, track("1", "deu")}
+                                            << track("9") << QStringList{"AUTO", "OFF", "DEU"}
+                                            << -1 << 350;
+        QList<PlayerTrack> many{autoT, noT};
+        QStringList manyCaptions{"AUTO", "OFF"};
+        for (const char* lang : {"ara", "deu", "eng", "fre", "ita", "jpn", "por"}) {
+            many.append(track(QByteArray::number(many.size() - 1).constData(), lang));
+            manyCaptions.append(QString::fromLatin1(lang).toUpper());
+        }
+        QTest::newRow("nine rows stay at 600") << many << track("7") << manyCaptions << 8 << 600;
+    }
+    void trackRows() {
+        QFETCH(QList<PlayerTrack>, tracks);
+        QFETCH(PlayerTrack, current);
+        QFETCH(QStringList, captions);
+        QFETCH(int, currentRow);
+        QFETCH(int, height);
+        const TrackRows rows(tracks, current);
+        QStringList got;
+        for (const PlayerTrack& t : rows.rows())
+            got << TrackRows::caption(t, QStringLiteral("Auto"), QStringLiteral("Off"));
+        QCOMPARE(got, captions);
+        QCOMPARE(rows.currentRow(), currentRow);
+        QCOMPARE(rows.dialogHeight(), height);
+        QVERIFY(TrackRows::hasChoice(tracks));
+    }
+
+    void nothingToChoose() {
+        QVERIFY(!TrackRows::hasChoice({}));
+        QVERIFY(!TrackRows::hasChoice({track("auto"), track("no")}));
+    }
+
+    void timeText_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << "00 : 00";
+        QTest::newRow("59") << qint64(59) << "00 : 59";
+        QTest::newRow("307") << qint64(307) << "05 : 07";
+        QTest::newRow("3599") << qint64(3599) << "59 : 59";
+        QTest::newRow("3600") << qint64(3600) << "01 : 00 : 00";
+        QTest::newRow("3723") << qint64(3723) << "01 : 02 : 03";
+        QTest::newRow("36000") << qint64(36000) << "10 : 00 : 00";
+        QTest::newRow("100 hours") << qint64(360000) << "100 : 00 : 00";
+        QTest::newRow("negative") << qint64(-5) << "00 : 00";
+    }
+    void timeText() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(UtilRepository::getTimeStrFromSeconds(seconds), text);
+    }
+
+    void subtitleSize_data() {
+        QTest::addColumn<QString>("stored"); // null: never stored
+        QTest::addColumn<double>("size");
+        QTest::newRow("absent") << QString() << 20.0;
+        QTest::newRow("empty") << QString("") << 20.0;
+        QTest::newRow("28") << QString("28") << 28.0;
+        QTest::newRow("as the settings store it") << QString("21.0") << 21.0;
+        QTest::newRow("below zero is kept") << QString("-3.0") << -3.0;
+        QTest::newRow("damaged") << QString("2x") << 20.0;
+        QTest::newRow("not finite") << QString("inf") << 20.0;
+    }
+    void subtitleSize() {
+        QFETCH(QString, stored);
+        QFETCH(double, size);
+        if (!stored.isNull())
+            locator<StorageRepository>().saveCoreData(QStringLiteral("subtitle-size"), stored);
+        QCOMPARE(locator<UtilRepository>().getSubtitleSize(), size);
+    }
+
+    void maskedAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("movie") << "http://panel.example:8080/movie/neo/s3cret/1234.mkv"
+                               << "http://panel.example:8080/movie/neo/*****/1234.mkv";
+        QTest::newRow("live") << "https://panel.example/live/neo/s3cret/55.m3u8"
+                              << "https://panel.example/live/neo/*****/55.m3u8";
+        QTest::newRow("short live form") << "http://panel.example/neo/s3cret/55"
+                                         << "http://panel.example/neo/*****/55";
+        QTest::newRow("catch-up") << "http://panel.example/streaming/timeshift.php?username=neo&"
+                                     "password=s3cret&stream=5&start=2024-03-05:21-30&duration=45"
+                                  << "http://panel.example/streaming/timeshift.php?username=neo&"
+                                     "password=*****&stream=5&start=2024-03-05:21-30&duration=45";
+        QTest::newRow("user info") << "http://neo:s3cret@cdn.example/ch/1.ts"
+                                   << "http://neo:*****@cdn.example/ch/1.ts";
+        QTest::newRow("nothing secret") << "http://cdn.example/channels/news/index.m3u8"
+                                        << "http://cdn.example/channels/news/index.m3u8";
+        QTest::newRow("panel password anywhere") << "rtmp://cdn.example/app?auth=Pa55word"
+                                                 << "rtmp://cdn.example/app?auth=*****";
+    }
+    void maskedAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, masked);
+        xtreamPassword = QStringLiteral("Pa55word");
+        QCOMPARE(maskPlayAddress(address), masked);
+        xtreamPassword.clear();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerOps)
+#include "test_player_ops.moc"
