@@ -222,7 +222,7 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
         if (!saved.data) co_return List();
         if (!saved.data->isEmpty()) {
             const QString cached = *saved.data;
-            auto fromCache = co_await QtConcurrent::run([cached, build]() -> Built<List> {
+            QFuture<Built<List>> cacheJob = QtConcurrent::run([cached, build]() -> Built<List> {
                 Built<List> b;
                 const QByteArray utf8 = cached.toUtf8();
                 json::monotonic_resource mr;
@@ -238,12 +238,14 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
                 }
                 return b;
             });
+            Built<List> fromCache = co_await cacheJob;
             if (fromCache.ok) co_return fromCache.list;
         }
-        const Response r = co_await get(xtreamApiUrl + QStringLiteral("&action=") + QString::fromLatin1(action));
+        const QString url = xtreamApiUrl + QStringLiteral("&action=") + QString::fromLatin1(action);
+        const Response r = co_await get(url);
         if (!r.ok) co_return List();
         const QByteArray body = r.body;
-        auto built = co_await QtConcurrent::run([body, build]() -> Built<List> {
+        QFuture<Built<List>> panelJob = QtConcurrent::run([body, build]() -> Built<List> {
             Built<List> b;
             json::monotonic_resource mr;
             auto v = parseJson(std::string_view(body.constData(), size_t(body.size())), &mr);
@@ -259,6 +261,7 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
             if (!v->get_array().empty()) b.toStore = QString::fromUtf8(body);
             return b;
         });
+        Built<List> built = co_await panelJob;
         if (!built.ok) co_return List();
         if (!built.toStore.isEmpty()) storage_.saveStringData(cacheKey(kind, categories), built.toStore);
         co_return built.list;
@@ -311,14 +314,16 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
         const ProgressIndex progress(splitAll(resume));
         return buildContents(list, keys, favorites, watched, progress);
     };
-    co_return co_await loadList<ContentList>(kind, false, action, build);
+    ContentList list = co_await loadList<ContentList>(kind, false, action, build);
+    co_return list;
 }
 
 QCoro::Task<ChannelList> ContentRepository::getChannels() {
     const QSet<QString> favorites = toSet(storage_.getFavoriteContents(ContentsType::channel));
     const QSet<QString> watched = toSet(storage_.getWatchedContents(ContentsType::channel));
     auto build = [favorites, watched](const json::array& list) { return buildChannels(list, favorites, watched); };
-    co_return co_await loadList<ChannelList>(ContentsType::channel, false, "get_live_streams", build);
+    ChannelList list = co_await loadList<ChannelList>(ContentsType::channel, false, "get_live_streams", build);
+    co_return list;
 }
 
 ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs, qint64 offset) {
@@ -351,8 +356,8 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
 
 QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
     try {
-        const Response r =
-            co_await get(xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id);
+        const QString url = xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
+        const Response r = co_await get(url);
         if (!r.ok) co_return ProgramsAnswer();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
         if (!v || !v->is_object()) co_return ProgramsAnswer();
@@ -367,7 +372,8 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
     try {
         const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
                                                            : QStringLiteral("get_series_info&series_id");
-        const Response r = co_await get(xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id);
+        const QString url = xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
+        const Response r = co_await get(url);
         if (!r.ok) co_return json::object();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
         if (!v || !v->is_object()) co_return json::object();
@@ -398,13 +404,14 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
         QString toStore;
         if (!saved.data->isEmpty()) {
             const QString cached = *saved.data;
-            text = co_await QtConcurrent::run([cached]() -> QByteArray {
+            QFuture<QByteArray> decodeJob = QtConcurrent::run([cached]() -> QByteArray {
                 const QByteArray utf8 = cached.toUtf8();
                 auto v = parseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
                 if (!v || !v->is_string()) return QByteArray();
                 const auto& s = v->get_string();
                 return QByteArray(s.data(), qsizetype(s.size()));
             });
+            text = co_await decodeJob;
         }
         if (text.isEmpty()) {
             const Response r = co_await get(address);
@@ -416,7 +423,8 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
             if (!text.isEmpty()) {
                 // The cache holds the playlist as one JSON string; invalid UTF-8
                 // is replaced so the stored text always reads back.
-                toStore = co_await QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
+                QFuture<QString> quoteJob = QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
+                toStore = co_await quoteJob;
             }
         }
         if (!toStore.isEmpty()) storage_.saveStringData(cacheKey(ContentsType::m3u, false), toStore);
@@ -429,12 +437,14 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
         words.series = word("series", "Series");
         words.channels = word("channels", "Channels");
         const ViewingMarks marks = readMarks(storage_);
-        co_return co_await QtConcurrent::run([text, marks, words]() {
+        QFuture<M3uCatalogue> parseJob = QtConcurrent::run([text, marks, words]() {
             return M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), marks, words,
                                     [](int entry, const QString& error) {
                                         logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
                                     });
         });
+        M3uCatalogue parsed = co_await parseJob;
+        co_return parsed;
     } catch (const std::exception& e) {
         logError(QString::fromUtf8(e.what()));
         co_return M3uCatalogue();
