@@ -314,11 +314,21 @@ void PlayerEngine::rendererCreated(QObject* owner) {
     rendererReady_ = true;
     if (loadPending_) {
         sendLoad();
-    } else if (fileLoaded_) {
-        // The previous surface went away mid-play and mpv dropped the video;
-        // bring it back on the new surface.
-        mpv_set_property_string(mpv_, "vid", "auto");
+    } else if (!suspendedVid_.isEmpty()) {
+        const QByteArray vid = suspendedVid_.toUtf8();
+        suspendedVid_.clear();
+        mpv_set_property_string(mpv_, "vid", vid.constData());
     }
+}
+
+void PlayerEngine::rendererAboutToRelease(QObject* owner) {
+    if (!mpv_ || owner != renderOwner_ || !fileLoaded_) return;
+    char* vid = mpv_get_property_string(mpv_, "vid");
+    const QString current = vid ? QString::fromUtf8(vid) : QString();
+    mpv_free(vid);
+    if (current.isEmpty() || current == QLatin1String("no")) return;
+    suspendedVid_ = current;
+    mpv_set_property_string(mpv_, "vid", "no");
 }
 
 void PlayerEngine::useNullVideo() {
@@ -356,6 +366,11 @@ void PlayerEngine::drainEvents() {
 void PlayerEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
+        // A new file picks its own video track.
+        if (!suspendedVid_.isEmpty()) {
+            suspendedVid_.clear();
+            mpv_set_property_string(mpv_, "vid", "auto");
+        }
         const auto* start = static_cast<const mpv_event_start_file*>(event.data);
         currentEntry_ = start ? quint64(start->playlist_entry_id) : 0;
         fileLoaded_ = false;

@@ -83,6 +83,10 @@ public:
     bool acquireRenderer(QObject* owner, std::function<void()> release);
     void rendererCreated(QObject* owner);
     void rendererReleased(QObject* owner);
+    // Called by the owner just before it frees its context: mpv fails the
+    // file if its video output vanishes under a playing video, so the video
+    // is switched off first and back on when the next surface comes.
+    void rendererAboutToRelease(QObject* owner);
     bool hasRenderer() const { return rendererReady_; }
     // Switches to vo=null for good: for a view that cannot draw (no OpenGL).
     void useNullVideo();
@@ -142,4 +146,5 @@ private:
     QPointer<QObject> renderOwner_;
     std::function<void()> releaseRenderer_;
     bool rendererReady_ = false;
+    QString suspendedVid_; // the video track to restore on the next surface
 };

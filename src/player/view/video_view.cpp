@@ -54,6 +54,7 @@ void VideoView::createRenderContext() {
 
 void VideoView::freeRenderContext() {
     if (!renderContext_) return;
+    if (engine_) engine_->rendererAboutToRelease(this);
     makeCurrent();
     mpv_render_context_free(renderContext_);
     renderContext_ = nullptr;
