@@ -5,9 +5,11 @@
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
 #include "repositories/player_repository.h"
+#include "repositories/start_up.h"
 #include "repositories/util_repository.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -111,6 +113,10 @@ int runPlayDebug(const QString& url) {
         std::fprintf(stderr, "ilo-player: --play needs an address\n");
         return 2;
     }
+    // Run on its own, without the start-up sequence: the operations need the
+    // registry (no box is opened; the subtitle size then stays 20).
+    if (!ServiceRegistry::instance().isRegistered<PlayerRepository>())
+        QCoro::waitFor(setUpServices());
     PlayDebugWindow window(url);
     window.show();
     window.setFocus();
