@@ -58,3 +58,102 @@ ContentList filterAndSort(const ContentList& items, const QString& categoryId, c
 }
 
 } // namespace ContentFilter
+
+ContentIndex::ContentIndex(ContentList items) : items_(std::move(items)) {
+    const size_t n = size_t(items_.size());
+    lowerTitles_.reserve(n);
+    added_.reserve(n);
+    ratings_.reserve(n);
+    starts_.reserve(n);
+    qsizetype total = 0;
+    for (const auto& it : items_) total += it->title.size() + 1;
+    allTitles_.reserve(total);
+    for (const auto& it : items_) {
+        lowerTitles_.push_back(it->title.toLower());
+        starts_.push_back(allTitles_.size());
+        allTitles_ += lowerTitles_.back();
+        allTitles_ += QChar(0);
+        added_.push_back(it->addedAt.toLongLong());
+        ratings_.push_back(it->rating.toDouble());
+    }
+}
+
+void ContentIndex::prepareOrders() {
+    order(ContentSort::AToZ);
+    order(ContentSort::Added);
+    order(ContentSort::Rating);
+}
+
+const std::vector<int>& ContentIndex::order(ContentSort sort) const {
+    auto build = [&](std::vector<int>& out, auto less) -> const std::vector<int>& {
+        if (out.size() == lowerTitles_.size()) return out;
+        out.resize(lowerTitles_.size());
+        std::iota(out.begin(), out.end(), 0);
+        std::stable_sort(out.begin(), out.end(), less);
+        return out;
+    };
+    switch (sort) {
+    case ContentSort::Added:
+        return build(byAdded_, [this](int a, int b) { return added_[size_t(a)] < added_[size_t(b)]; });
+    case ContentSort::Rating:
+        return build(byRating_, [this](int a, int b) { return ratings_[size_t(a)] > ratings_[size_t(b)]; });
+    default:
+        return build(byTitle_, [this](int a, int b) { return lowerTitles_[size_t(a)] < lowerTitles_[size_t(b)]; });
+    }
+}
+
+std::vector<uint8_t> ContentIndex::matches(const QString& needle) const {
+    std::vector<uint8_t> hit(starts_.size(), needle.isEmpty() ? 1 : 0);
+    if (needle.isEmpty() || needle.contains(QChar(0))) return hit;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype pos = allTitles_.indexOf(needle, from, Qt::CaseSensitive);
+        if (pos < 0) break;
+        // The needle holds no NUL, so a match never spans two titles.
+        const size_t item = size_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+        hit[item] = 1;
+        from = item + 1 < starts_.size() ? starts_[item + 1] : allTitles_.size();
+    }
+    return hit;
+}
+
+ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString& searchTitle,
+                                        ContentSort sort) const {
+    const QString needle = searchTitle.toLower();
+    // The category test is chosen once, not compared per item.
+    enum { All, Progress, Watched, Liked, Category } mode = Category;
+    if (categoryId == QLatin1String("all")) mode = All;
+    else if (categoryId == QLatin1String("continue-watching")) mode = Progress;
+    else if (categoryId == QLatin1String("recent")) mode = Watched;
+    else if (categoryId == QLatin1String("favorites")) mode = Liked;
+    const std::vector<uint8_t> hit = matches(needle);
+    auto keep = [&](int i) {
+        if (!hit[size_t(i)]) return false;
+        const ContentModel& c = *items_[i];
+        switch (mode) {
+        case All: break;
+        case Progress: if (!(c.progress > 0)) return false; break;
+        case Watched: if (!c.watched) return false; break;
+        case Liked: if (!c.liked) return false; break;
+        case Category: if (c.categoryId != categoryId) return false; break;
+        }
+        return hit[size_t(i)] != 0;
+    };
+    ContentList out;
+    out.reserve(items_.size());
+    if (sort == ContentSort::Default) {
+        for (int i = 0; i < int(items_.size()); ++i)
+            if (keep(i)) out.append(items_[i]);
+        return out;
+    }
+    // Walking a ready order replaces sorting the matches.
+    const std::vector<int>& ord = order(sort);
+    if (sort == ContentSort::ZToA) {
+        for (auto it = ord.rbegin(); it != ord.rend(); ++it)
+            if (keep(*it)) out.append(items_[*it]);
+    } else {
+        for (int i : ord)
+            if (keep(i)) out.append(items_[i]);
+    }
+    return out;
+}

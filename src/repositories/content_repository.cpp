@@ -383,6 +383,34 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
     }
 }
 
+namespace {
+json::value parseOrThrow(std::string_view text, json::storage_ptr sp) {
+    auto v = parseJson(text, std::move(sp));
+    if (!v || !v->is_array()) throw RecordError("not a JSON list");
+    return std::move(*v);
+}
+} // namespace
+
+ContentList ContentRepository::contentsFromJson(std::string_view text, ContentsType kind) {
+    json::monotonic_resource mr;
+    const json::value v = parseOrThrow(text, &mr);
+    const ContentKeys keys = kind == ContentsType::series ? ContentKeys{kind, "series_id", "cover", "youtube_trailer"}
+                                                          : ContentKeys{kind, "stream_id", "stream_icon", "trailer"};
+    return buildContents(v.get_array(), keys, {}, {}, ProgressIndex({}));
+}
+
+ChannelList ContentRepository::channelsFromJson(std::string_view text) {
+    json::monotonic_resource mr;
+    const json::value v = parseOrThrow(text, &mr);
+    return buildChannels(v.get_array(), {}, {});
+}
+
+CategoryList ContentRepository::categoriesFromJson(std::string_view text) {
+    json::monotonic_resource mr;
+    const json::value v = parseOrThrow(text, &mr);
+    return buildCategories(v.get_array());
+}
+
 ViewingMarks ContentRepository::readMarks(const StorageRepository& storage) {
     ViewingMarks m;
     m.favoriteMovies = toSet(storage.getFavoriteContents(ContentsType::movie));

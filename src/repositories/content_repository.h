@@ -19,6 +19,7 @@
 #include <boost/json/object.hpp>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class QNetworkAccessManager;
 class StorageRepository;
@@ -61,6 +62,11 @@ public:
     // Building blocks, public for the tests and the command line.
     static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs, qint64 offset);
     static ViewingMarks readMarks(const StorageRepository& storage);
+    // A panel's movie or series list text to records, as the loader builds
+    // them (no marks). Throws when the text or an element cannot be read.
+    static ContentList contentsFromJson(std::string_view text, ContentsType kind);
+    static ChannelList channelsFromJson(std::string_view text);
+    static CategoryList categoriesFromJson(std::string_view text);
 
 private:
     struct Response {

@@ -196,6 +196,18 @@ private Q_SLOTS:
         const QString byRating =
             ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::Rating));
         QVERIFY2(byRating.startsWith(QStringLiteral("3,1,")), qPrintable(byRating));
+
+        // The screen's prepared index gives the same lists (order of equal keys aside).
+        const ContentIndex index(items);
+        for (const char* category : {"all", "c1", "favorites", "recent", "continue-watching"})
+            for (const char* search : {"", "star", "STA", "a", "x"})
+                for (int sort = 0; sort <= 4; ++sort) {
+                    const auto a = ContentFilter::filterAndSort(items, QString::fromLatin1(category),
+                                                                QString::fromLatin1(search), ContentSort(sort));
+                    const auto b = index.filterAndSort(QString::fromLatin1(category), QString::fromLatin1(search),
+                                                       ContentSort(sort));
+                    QCOMPARE(ids(b), ids(a));
+                }
     }
 };
 

@@ -1,0 +1,39 @@
+// The JavaScript side of the benchmarks: times Node's bare JSON.parse and the
+// npm M3U parsers on a file the C++ benchmark wrote. Prints one JSON object.
+//   node peers.mjs json FILE RUNS
+//   node peers.mjs m3u FILE RUNS
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const [mode, file, runsText] = process.argv.slice(2);
+const runs = Number(runsText || 5);
+const text = readFileSync(file, 'utf8');
+
+function time(fn) {
+  const ms = [];
+  let keep;
+  for (let i = 0; i < runs; i++) {
+    const t0 = process.hrtime.bigint();
+    keep = fn();
+    ms.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    keep = null;
+  }
+  return ms;
+}
+
+const out = {};
+if (mode === 'json') {
+  let n = 0;
+  out.json_parse_ms = time(() => { const v = JSON.parse(text); n = v.length; return v; });
+  out.items = n;
+} else if (mode === 'm3u') {
+  const { M3uParser } = await import('m3u-parser-generator');
+  const iptv = require('iptv-playlist-parser');
+  let a = 0, b = 0;
+  out.m3u_parser_generator_ms = time(() => { const p = new M3uParser().parse(text); a = p.medias.length; return p; });
+  out.iptv_playlist_parser_ms = time(() => { const p = iptv.parse(text); b = p.items.length; return p; });
+  out.items = { 'm3u-parser-generator': a, 'iptv-playlist-parser': b };
+}
+out.max_rss_mb = Math.round(process.resourceUsage().maxRSS / 1024);
+console.log(JSON.stringify(out));

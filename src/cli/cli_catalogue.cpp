@@ -1,0 +1,206 @@
+// ilo-cli m3u FILE_OR_URL, ilo-cli catalogue --xtream ADDRESS: what the player
+// makes of a playlist, as a JSON summary (counts, category names, the first
+// items of each list, series with their seasons and episode counts).
+
+#include "blocs/content/content_bloc.h"
+#include "cli_commands.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "repositories/content_repository.h"
+#include "repositories/m3u_parser.h"
+#include "repositories/playlist_repository.h"
+#include "repositories/start_up.h"
+#include "repositories/storage_repository.h"
+#include "storage/box_store.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+#include <cstdio>
+
+namespace {
+namespace json = boost::json;
+
+constexpr int kFirstItems = 5;
+
+std::string s(const QString& t) { return t.toStdString(); }
+
+// Indented JSON, for reading in a terminal.
+void pretty(std::string& out, const json::value& v, int depth) {
+    const std::string pad(size_t(depth) * 2, ' '), inner(size_t(depth + 1) * 2, ' ');
+    if (v.is_object() && !v.get_object().empty()) {
+        out += "{\n";
+        bool first = true;
+        for (const auto& kv : v.get_object()) {
+            if (!first) out += ",\n";
+            first = false;
+            out += inner + json::serialize(json::string(kv.key())) + ": ";
+            pretty(out, kv.value(), depth + 1);
+        }
+        out += "\n" + pad + "}";
+    } else if (v.is_array() && !v.get_array().empty()) {
+        const auto& a = v.get_array();
+        // Short lists of scalars stay on one line.
+        if (a.size() <= 12 && std::all_of(a.begin(), a.end(), [](const json::value& e) { return !e.is_structured(); })) {
+            out += json::serialize(v);
+            return;
+        }
+        out += "[\n";
+        bool first = true;
+        for (const auto& e : a) {
+            if (!first) out += ",\n";
+            first = false;
+            out += inner;
+            pretty(out, e, depth + 1);
+        }
+        out += "\n" + pad + "]";
+    } else {
+        out += json::serialize(v);
+    }
+}
+
+json::object categories(const CategoryList& list) {
+    json::array names;
+    for (const auto& c : list) names.push_back(json::string(s(c->title)));
+    return json::object{{"count", list.size()}, {"names", names}};
+}
+
+json::object item(const ItemView& i) {
+    json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
+    if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(i.m3uUrl);
+    if (!i.icon.isEmpty()) o["icon"] = s(i.icon);
+    return o;
+}
+
+template <typename List> json::array firstItems(const List& list) {
+    json::array a;
+    for (qsizetype i = 0; i < list.size() && i < kFirstItems; ++i) a.push_back(item(*list[i]));
+    return a;
+}
+
+json::array seriesDetail(const ContentList& series) {
+    json::array a;
+    for (const auto& sr : series) {
+        if (!sr->seasons) continue;
+        json::array seasons;
+        for (const auto& season : *sr->seasons) {
+            qsizetype episodes = 0;
+            for (const auto& e : *sr->episods) episodes += e->season == season->seasonNumber ? 1 : 0;
+            seasons.push_back(json::object{{"title", s(season->title)},
+                                           {"season_number", s(season->seasonNumber)},
+                                           {"episodes", episodes}});
+        }
+        a.push_back(json::object{{"id", s(sr->id)},
+                                 {"title", s(sr->title)},
+                                 {"episodes", sr->episods ? sr->episods->size() : 0},
+                                 {"seasons", seasons}});
+    }
+    return a;
+}
+
+void print(const CategoryList& movieCats, const CategoryList& seriesCats, const CategoryList& channelCats,
+           const ContentList& movies, const ContentList& series, const ChannelList& channels) {
+    json::object root;
+    root["categories"] = json::object{{"movie", categories(movieCats)},
+                                      {"series", categories(seriesCats)},
+                                      {"channel", categories(channelCats)}};
+    root["items"] = json::object{{"movies", movies.size()}, {"series", series.size()}, {"channels", channels.size()}};
+    root["first"] =
+        json::object{{"movies", firstItems(movies)}, {"series", firstItems(series)}, {"channels", firstItems(channels)}};
+    json::array detail = seriesDetail(series);
+    if (!detail.empty()) root["series"] = detail;
+    std::string out;
+    pretty(out, root, 0);
+    std::printf("%s\n", out.c_str());
+    std::fflush(stdout);
+}
+
+// The services on a throw-away data directory: a check never touches what
+// the player has stored, and every run reads the playlist afresh.
+bool scratchServices(QTemporaryDir& dir) {
+    QCoro::waitFor(setUpServices());
+    localDataPath = dir.path();
+    BoxStore::init(localDataPath);
+    QString error;
+    auto& storage = locator<StorageRepository>();
+    if (!QCoro::waitFor(storage.initCoreStorage(&error)) ||
+        !QCoro::waitFor(storage.initDataStroage(QStringLiteral("cli"), &error))) {
+        std::fprintf(stderr, "ilo-cli: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<void> loadAndPrint(QString m3uUrl, std::function<void(int)> done) {
+    ContentBloc bloc;
+    // A braced temporary inside co_await is destroyed twice by GCC 12: name it.
+    LoadContents event{m3uUrl};
+    QCoro::Task<void> load = bloc.add(std::move(event));
+    co_await load;
+    const ContentState& st = bloc.state();
+    print(st.movieCategories, st.seriesCategories, st.channelCategories, st.movies, st.series, st.channels);
+    done(0);
+}
+
+int m3uCommand(const QStringList& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: ilo-cli m3u FILE_OR_URL\n");
+        return 2;
+    }
+    const QString source = args[0];
+    if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"))) {
+        QTemporaryDir dir;
+        if (!scratchServices(dir)) return 1;
+        isM3u = true;
+        const int rc = runAsync([source](std::function<void(int)> done) { loadAndPrint(source, std::move(done)); });
+        BoxStore::closeAll();
+        return rc;
+    }
+    QFile f(source);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "ilo-cli: cannot read %s\n", qPrintable(source));
+        return 1;
+    }
+    const QByteArray text = f.readAll();
+    const M3uCatalogue c =
+        M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), {}, {}, [](int entry, const QString& e) {
+            std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e));
+        });
+    print(c.movieCategories, c.seriesCategories, c.channelCategories, c.movies, c.series, c.channels);
+    return 0;
+}
+
+QCoro::Task<void> xtreamCatalogue(QString address, std::function<void(int)> done) {
+    const bool ok = co_await locator<PlaylistRepository>().checkIsXtreme(address);
+    if (!ok) {
+        std::fprintf(stderr, "ilo-cli: the panel did not accept the login\n");
+        done(1);
+        co_return;
+    }
+    isM3u = false;
+    QCoro::Task<void> load = loadAndPrint(QString(), std::move(done));
+    co_await load;
+}
+
+int catalogueCommand(const QStringList& args) {
+    if (args.size() != 2 || args[0] != QLatin1String("--xtream")) {
+        std::fprintf(stderr, "usage: ilo-cli catalogue --xtream ADDRESS\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!scratchServices(dir)) return 1;
+    const QString address = args[1];
+    const int rc = runAsync([address](std::function<void(int)> done) { xtreamCatalogue(address, std::move(done)); });
+    BoxStore::closeAll();
+    return rc;
+}
+
+const bool registeredM3u = registerCliCommand(
+    {"m3u", "  m3u FILE_OR_URL              parse an M3U playlist and summarise the catalogue as JSON\n", m3uCommand});
+const bool registeredCatalogue = registerCliCommand(
+    {"catalogue", "  catalogue --xtream ADDRESS   log into a panel, load its catalogue and summarise it as JSON\n",
+     catalogueCommand});
+} // namespace
