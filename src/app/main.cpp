@@ -3,15 +3,12 @@
 
 #include "core/app_values.h"
 #include "core/portal_config.h"
+#include "player/view/play_debug_window.h"
 #include "repositories/start_up.h"
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
 
-#if __has_include("player/view/play_debug_window.h")
-#include "player/view/play_debug_window.h"
-#define ILO_HAS_PLAY_DEBUG 1
-#endif
 
 #include <QApplication>
 #include <QCoroTask>
@@ -39,7 +36,7 @@ QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
 }
 
 // The value after "--play" (or "--play=URL"), or "".
-[[maybe_unused]] QString playArgument(const QStringList& args) {
+QString playArgument(const QStringList& args) {
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--play") && i + 1 < args.size()) return args[i + 1];
         if (args[i].startsWith(QLatin1String("--play="))) return args[i].mid(7);
@@ -57,10 +54,9 @@ int main(int argc, char** argv) {
     applyPortalOverrides(args);
     initUiResources();
 
-#ifdef ILO_HAS_PLAY_DEBUG
+    // --play URL: only the engine check window, no start-up.
     const QString playUrl = playArgument(args);
     if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
-#endif
 
     int exitCode = 0;
     auto* root = new AppRoot;

@@ -1,6 +1,7 @@
 #include "views/app/app_root.h"
 
 #include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
 #include "blocs/localization/localization_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/theme/theme_bloc.h"
@@ -10,10 +11,6 @@
 #include "views/home/home_screen.h"
 #include "views/splash/splash_screen.h"
 
-#if __has_include("blocs/episods/episods_bloc.h")
-#include "blocs/episods/episods_bloc.h"
-#define ILO_HAS_EPISODS_BLOC 1
-#endif
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,12 +55,10 @@ ContentBloc* AppRoot::contentBloc() {
 }
 
 EpisodsBloc* AppRoot::episodsBloc() {
-#ifdef ILO_HAS_EPISODS_BLOC
     if (!episods_) {
         episods_ = new EpisodsBloc();
         episods_->setParent(this);
     }
-#endif
     return episods_;
 }
 

@@ -1,0 +1,222 @@
+// The whole start in a real window under Xvfb against ilo-devserver: the
+// splash with the (empty) stored device values, then the home screen with the
+// device's values and the six menu items, on screen and not blank. The real
+// ilo-player binary is started as well. With the portal down and nothing
+// stored: the toast, and the splash stays.
+
+#include "core/app_values.h"
+#include "core/portal_config.h"
+#include "devserver_fixture.h"
+#include "test_env.h"
+#include "ui/navigator.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_util.h"
+#include "views/app/app_root.h"
+#include "views/home/home_icon_btn.h"
+#include "views/home/home_screen.h"
+#include "views/splash/splash_screen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+// How many distinct colours a picture has (a blank window has one or two).
+int distinctColours(const QImage& img) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+QString artifact(const QString& name) {
+    const QString dir = QDir::currentPath() + QStringLiteral("/e2e-shots");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+} // namespace
+
+class TestAppStart : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        initUiResources();
+        appVersion = QStringLiteral("1.0.0");
+    }
+    void cleanup() {
+        root_.reset();
+        resetPortalConfig();
+    }
+
+    void splashThenHomeAgainstDevServer() {
+        TestEnv env;
+        QTemporaryDir serverData;
+        auto server = startDevServer(serverData.path());
+        QVERIFY(server);
+        setPortalBaseUrls({server->portalApiUrl()});
+        macAddress.clear();
+        deviceKey.clear();
+
+        root_ = std::make_unique<AppRoot>();
+        root_->setUpWindow();
+        QCOMPARE(root_->windowTitle(), QStringLiteral("Ilo Player v1.0.0"));
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.get()));
+        QCOMPARE(root_->size(), QSize(1280, 720));
+        root_->start();
+
+        auto* splash = qobject_cast<SplashScreen*>(root_->navigator()->top());
+        QVERIFY(splash);
+        QCOMPARE(splash->macText(), QStringLiteral("Mac Address: "));
+        QCOMPARE(splash->keyText(), QStringLiteral("Device Key: "));
+        QTest::qWait(300);
+        const QImage splashShot = screenShot();
+        splashShot.save(artifact(QStringLiteral("splash.png")));
+        QVERIFY(distinctColours(splashShot) > 50);
+
+        // The selection opens the home screen five seconds after it started.
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root_->navigator()->top()), 15000);
+        auto* home = qobject_cast<HomeScreen*>(root_->navigator()->top());
+        QCOMPARE(root_->navigator()->depth(), 1);
+        QVERIFY(!macAddress.isEmpty());
+        QVERIFY(!deviceKey.isEmpty());
+        auto* mac = home->findChild<QLabel*>(QStringLiteral("homeMac"));
+        auto* key = home->findChild<QLabel*>(QStringLiteral("homeKey"));
+        QVERIFY(mac && key);
+        QCOMPARE(mac->text(), QStringLiteral("Mac Address:  ") + macAddress);
+        QCOMPARE(key->text(), QStringLiteral("Device Key:  ") + deviceKey);
+        QCOMPARE(home->menuItems().size(), 6);
+        for (HomeIconBtn* item : home->menuItems()) QVERIFY(item->isVisible());
+
+        QTest::qWait(300);
+        const QImage homeShot = screenShot();
+        homeShot.save(artifact(QStringLiteral("home.png")));
+        QVERIFY(distinctColours(homeShot) > 50);
+        QVERIFY(homeShot != splashShot);
+    }
+
+    // The looks a person sees: each menu item hovered and selected, a toast,
+    // both dialogs. The pictures land in e2e-shots/ for a look by eye.
+    void menuStatesToastAndDialogsOnScreen() {
+        TestEnv env;
+        macAddress = QStringLiteral("00:1A:79:C4:5E:21");
+        deviceKey = QStringLiteral("482913");
+        root_ = std::make_unique<AppRoot>();
+        root_->setUpWindow();
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.get()));
+        root_->openHomeScreen();
+        auto* home = qobject_cast<HomeScreen*>(root_->navigator()->top());
+        QVERIFY(home);
+        QTest::qWait(200);
+        QImage previous = screenShot();
+        for (int i = 0; i < 6; ++i) {
+            HomeIconBtn* item = home->menuItems()[i];
+            QTest::mouseMove(item, item->rect().center());
+            QTRY_VERIFY(item->hovered());
+            QTest::qWait(350); // past the 200 ms animation
+            const QImage hovered = screenShot();
+            hovered.save(artifact(QStringLiteral("home-hover-%1.png").arg(i)));
+            QVERIFY(hovered != previous);
+            previous = hovered;
+        }
+        QTest::mouseMove(root_.get(), QPoint(900, 650));
+        for (int i : {0, 4, 5}) {
+            home->pressMenu(i);
+            QTest::qWait(300);
+            screenShot().save(artifact(QStringLiteral("home-selected-%1.png").arg(i)));
+        }
+        root_->showToast(QStringLiteral("Failed to connect server"));
+        QTest::qWait(100);
+        screenShot().save(artifact(QStringLiteral("toast.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(!root_->findChild<Toast*>(), 3000);
+
+        auto* darkContent = new QLabel(QStringLiteral("English\nFrançais\nEspañol"));
+        darkContent->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+        DialogVeil* dark = UiUtil::showAlertDialog1(darkContent, home, 300, QStringLiteral("Change Language"), 500);
+        QTest::qWait(200);
+        screenShot().save(artifact(QStringLiteral("dialog-dark.png")));
+        dark->dismiss();
+        auto* lightContent = new QLabel(QStringLiteral("No Subtitles exists"));
+        lightContent->setAlignment(Qt::AlignCenter);
+        DialogVeil* light = UiUtil::showAlertDialog(lightContent, home, 220, QStringLiteral("Subtitle"));
+        QTest::qWait(200);
+        const QImage lightShot = screenShot();
+        lightShot.save(artifact(QStringLiteral("dialog-light.png")));
+        // The white box is in the middle of the dimmed window.
+        QCOMPARE(QColor(lightShot.pixel(640, 420)).lightness(), 255);
+        QVERIFY(QColor(lightShot.pixel(100, 100)).lightness() < 60);
+        light->dismiss();
+    }
+
+    void portalDownNothingStored() {
+        TestEnv env;
+        setPortalBaseUrls({QStringLiteral("http://127.0.0.1:1/api/")});
+        root_ = std::make_unique<AppRoot>();
+        root_->setUpWindow();
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.get()));
+        root_->start();
+        QWidget* splash = root_->navigator()->top();
+        QTRY_VERIFY_WITH_TIMEOUT(root_->findChild<Toast*>(), 5000);
+        QCOMPARE(root_->findChild<Toast*>()->text(), QStringLiteral("Failed to connect server"));
+        QVERIFY(root_->findChild<Toast*>()->isVisible());
+        screenShot().save(artifact(QStringLiteral("portal-down.png")));
+        QTest::qWait(1500);
+        QCOMPARE(root_->navigator()->top(), splash);
+        QVERIFY(qobject_cast<SplashScreen*>(splash));
+    }
+
+    void realPlayerBinaryReachesThePortal() {
+        const QString player = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/ilo-player");
+        if (!QFile::exists(player)) QSKIP("ilo-player is not built in this tree");
+        QTemporaryDir serverData, home;
+        auto server = startDevServer(serverData.path());
+        QVERIFY(server);
+
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        proc.setProcessEnvironment(env);
+        proc.setProcessChannelMode(QProcess::MergedChannels);
+        proc.start(player, {QStringLiteral("--portal"), server->portalApiUrl(), QStringLiteral("--portal-site"),
+                            server->webSiteUrl()});
+        QVERIFY(proc.waitForStarted());
+
+        // The device request reaches the portal, then the playlist's login.
+        auto asked = [&](const QString& part) {
+            for (const DevRequest& r : server->requests())
+                if (r.path.contains(part)) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("playlist_info")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("player_api.php")), 15000);
+        // Past the five-second wait: the home screen is up.
+        QTest::qWait(6500);
+        QCOMPARE(proc.state(), QProcess::Running);
+        const QImage shot = screenShot();
+        shot.save(artifact(QStringLiteral("player-binary.png")));
+        QVERIFY(distinctColours(shot) > 50);
+        // The data directory lives where the player keeps it.
+        QVERIFY(QDir(home.path() + QStringLiteral("/data/Ilo/ilo-player/localData")).exists());
+        proc.terminate();
+        if (!proc.waitForFinished(5000)) proc.kill();
+    }
+
+private:
+    std::unique_ptr<AppRoot> root_;
+};
+
+QTEST_MAIN(TestAppStart)
+#include "test_app_start.moc"

@@ -1,0 +1,300 @@
+// The shared toolkit pieces: toasts, dialogs, the layout switch, the clock
+// format, the hover looks of buttons and items, the copy widget, the
+// after-first-layout helper and the screen stack.
+
+#include "core/service_registry.h"
+#include "repositories/storage_repository.h"
+#include "test_env.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/navigator.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_util.h"
+#include "widgets/after_layout_mixin.h"
+#include "widgets/check_item.h"
+#include "widgets/copy_text_widget.h"
+#include "widgets/icon_button.h"
+#include "widgets/normal_btn.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+// A bare 1280 × 720 window, like the program's.
+std::unique_ptr<QWidget> makeWindow(int height = 720) {
+    auto w = std::make_unique<QWidget>();
+    w->setFixedSize(1280, height);
+    w->show();
+    return w;
+}
+
+void hover(QWidget* w, bool in) {
+    if (in) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w, &e);
+    } else {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    }
+}
+} // namespace
+
+class TestSharedWidgets : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+    void init() { env_ = std::make_unique<TestEnv>(); }
+    void cleanup() { env_.reset(); }
+
+    void toastGeometry_data() {
+        QTest::addColumn<int>("bottomSpace"); // -1: none given
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("sideMargin");
+        QTest::addColumn<int>("bottomMargin");
+        QTest::newRow("default") << -1 << 300 << 490 << 330;
+        QTest::newRow("wide") << -1 << 500 << 390 << 330;
+        QTest::newRow("pin change, low") << 30 << 400 << 440 << 30;
+    }
+    void toastGeometry() {
+        QFETCH(int, bottomSpace);
+        QFETCH(int, width);
+        QFETCH(int, sideMargin);
+        QFETCH(int, bottomMargin);
+        auto window = makeWindow();
+        auto* child = new QLabel(window.get());
+        Toast* t = UiUtil::showToast(child, QStringLiteral("Failed to connect server"),
+                                     bottomSpace < 0 ? std::nullopt : std::optional<int>(bottomSpace), width);
+        QVERIFY(t);
+        QCOMPARE(t->parentWidget(), window.get());
+        const QRect g = t->geometry();
+        QCOMPARE(g.left(), sideMargin);
+        QCOMPARE(window->width() - (g.right() + 1), sideMargin);
+        QCOMPARE(window->height() - (g.bottom() + 1), bottomMargin);
+        QVERIFY(g.height() >= 30 + QFontMetrics(AppFonts::bodyLarge()).height());
+    }
+
+    void toastLastsOneSecondAndNewOneReplacesIt() {
+        auto window = makeWindow();
+        QPointer<Toast> first = UiUtil::showToast(window.get(), QStringLiteral("one"));
+        QPointer<Toast> second = UiUtil::showToast(window.get(), QStringLiteral("two"));
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 200);
+        QVERIFY(second);
+        QTest::qWait(700);
+        QVERIFY2(second, "a toast must stay up for its second");
+        QTRY_VERIFY_WITH_TIMEOUT(!second, 1000);
+    }
+
+    void isFullScreen_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("720 is normal") << 720 << false;
+        QTest::newRow("721 is large") << 721 << true;
+        QTest::newRow("1080 is large") << 1080 << true;
+    }
+    void isFullScreen() {
+        QFETCH(int, height);
+        QFETCH(bool, large);
+        auto window = makeWindow(height);
+        auto* child = new QWidget(window.get());
+        QCOMPARE(UiUtil::isFullScreen(child), large);
+    }
+
+    void timeFormat_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("24-hour") << "24-hour" << "HH:mm a" << "14:05 PM";
+        QTest::newRow("unset") << "" << "hh:mm a" << "02:05 PM";
+        QTest::newRow("other value") << "12-hour" << "hh:mm a" << "02:05 PM";
+    }
+    void timeFormat() {
+        QFETCH(QString, stored);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        locator<StorageRepository>().saveCoreData(QStringLiteral("time-format"), stored);
+        const UiUtil::TimeFormat f = UiUtil::getTimeFormat();
+        QCOMPARE(f.pattern(), pattern);
+        const QDateTime t(QDate(2024, 3, 9), QTime(14, 5), Qt::LocalTime);
+        QCOMPARE(f.format(t), text);
+    }
+
+    void normalBtnHoverAndPress_data() {
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("transparent") << QColor(Qt::transparent);
+        QTest::newRow("dark") << QColor(0x27, 0x2A, 0x31);
+        QTest::newRow("already orange") << AppColors::orange;
+    }
+    void normalBtnHoverAndPress() {
+        QFETCH(QColor, color);
+        auto window = makeWindow();
+        int presses = 0;
+        auto* btn = new NormalBtn(QStringLiteral("OK"), 180, 40, 6, color, nullptr, nullptr, Qt::white, std::nullopt,
+                                  [&] { ++presses; }, window.get());
+        btn->show();
+        QCOMPARE(btn->size(), QSize(180, 40));
+        // No style given: the body medium style.
+        QCOMPARE(btn->titleLabel()->font().pixelSize(), AppFonts::bodyMedium().pixelSize());
+        QCOMPARE(btn->titleLabel()->font().weight(), AppFonts::bodyMedium().weight());
+        QCOMPARE(btn->currentFill(), color);
+
+        hover(btn, true);
+        QVERIFY(btn->hovered());
+        QCOMPARE(btn->targetFill(), AppColors::orange);
+        QTRY_COMPARE_WITH_TIMEOUT(btn->currentFill().rgba(), AppColors::orange.rgba(), 1000);
+        hover(btn, false);
+        QVERIFY(!btn->hovered());
+        QTRY_COMPARE_WITH_TIMEOUT(btn->currentFill().rgba(), color.rgba(), 1000);
+
+        QTest::mouseClick(btn, Qt::LeftButton);
+        btn->setFocus();
+        QTest::keyClick(btn, Qt::Key_Return);
+        QCOMPARE(presses, 2);
+    }
+
+    void checkItemHover() {
+        auto window = makeWindow();
+        int presses = 0;
+        auto* item = new CheckItem(QStringLiteral("English"), true, Qt::white, [&] { ++presses; }, window.get());
+        item->resize(400, item->height());
+        item->show();
+        QCOMPARE(item->currentFill().rgba(), AppColors::white(0.10).rgba());
+        hover(item, true);
+        QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), AppColors::white(0.24).rgba(), 1000);
+        hover(item, false);
+        QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), AppColors::white(0.10).rgba(), 1000);
+        QTest::mouseClick(item, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+    }
+
+    void copyTextWidget_data() {
+        QTest::addColumn<QString>("toastText");
+        QTest::newRow("with toast") << "Copied";
+        QTest::newRow("silent") << "";
+    }
+    void copyTextWidget() {
+        QFETCH(QString, toastText);
+        auto window = makeWindow();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        auto* w = new CopyTextWidget(QStringLiteral("AB:CD:EF:01"), toastText, 20, AppFonts::bodyLarge(), window.get());
+        w->show();
+        QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AB:CD:EF:01"));
+        Toast* toast = window->findChild<Toast*>();
+        QCOMPARE(toast != nullptr, !toastText.isEmpty());
+        if (toast) QCOMPARE(toast->text(), toastText);
+    }
+
+    void darkDialog() {
+        auto window = makeWindow();
+        auto* content = new QLabel(QStringLiteral("content"));
+        DialogVeil* veil = UiUtil::showAlertDialog1(content, window.get(), 300, QStringLiteral("Language"), 500);
+        QVERIFY(veil);
+        QCOMPARE(veil->geometry(), window->rect());
+        QCOMPARE(veil->body()->size(), QSize(500, 300));
+        QCOMPARE(veil->body()->geometry().center(), window->rect().center());
+        // Content inside the padding, below the 50-high title band and the rule.
+        const QPoint inBody = content->mapTo(veil->body(), QPoint(0, 0));
+        QCOMPARE(inBody.x(), 15);
+        QVERIFY(inBody.y() >= 50 + 1 + 30);
+        QSignalSpy closed(veil, &DialogVeil::closed);
+        // A click inside the body keeps it; the content can close it.
+        QTest::mouseClick(veil, Qt::LeftButton, {}, veil->body()->geometry().center());
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(DialogVeil::closeFor(content));
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!DialogVeil::closeFor(window.get()));
+    }
+
+    void lightDialogClosesByButtonEscapeAndVeil_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("close button") << 0;
+        QTest::newRow("escape") << 1;
+        QTest::newRow("veil click") << 2;
+    }
+    void lightDialogClosesByButtonEscapeAndVeil() {
+        QFETCH(int, how);
+        auto window = makeWindow();
+        DialogVeil* veil = UiUtil::showAlertDialog(new QLabel(QStringLiteral("tracks")), window.get(), 250,
+                                                   QStringLiteral("Subtitle"));
+        QCOMPARE(veil->body()->size(), QSize(400, 250));
+        QSignalSpy closed(veil, &DialogVeil::closed);
+        if (how == 0) {
+            auto* close = veil->findChild<QWidget*>(QStringLiteral("dialogClose"));
+            QVERIFY(close);
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else if (how == 1) {
+            QTest::keyClick(veil, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(veil, Qt::LeftButton, {}, QPoint(10, 10));
+        }
+        QCOMPARE(closed.size(), 1);
+        QTRY_VERIFY(window->findChild<DialogVeil*>() == nullptr);
+    }
+
+    void afterFirstLayoutRunsOnceAfterLayout() {
+        auto window = makeWindow();
+        auto* screen = new QWidget;
+        auto* col = new QVBoxLayout(screen);
+        auto* child = new QLabel(QStringLiteral("row"));
+        col->addWidget(child);
+        int calls = 0;
+        QSize childSizeAtCall;
+        AfterLayoutMixin::install(screen, [&](UiContext*) {
+            ++calls;
+            childSizeAtCall = child->size();
+        });
+        QTest::qWait(50);
+        QCOMPARE(calls, 0); // not before the screen is shown
+        screen->setParent(window.get());
+        screen->resize(600, 400);
+        screen->show();
+        QCOMPARE(calls, 0); // not inside the show either
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(childSizeAtCall.width() > 500); // the layout had run
+        screen->hide();
+        screen->show();
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);
+    }
+
+    void navigatorStack() {
+        auto window = makeWindow();
+        auto* nav = new Navigator(window.get());
+        nav->resize(window->size());
+        nav->show();
+        auto* bottom = new QWidget;
+        nav->replaceAll(bottom);
+        int closedA = 0, closedB = 0;
+        QPointer<QWidget> a = new QWidget, b = new QWidget;
+        nav->push(a, [&] { ++closedA; });
+        QCOMPARE(nav->top(), a.data());
+        QVERIFY(a->isVisible());
+        QVERIFY(!bottom->isVisible());
+        QCOMPARE(a->size(), nav->size());
+        nav->pop();
+        QCOMPARE(closedA, 1);
+        QCOMPARE(nav->top(), bottom);
+        QVERIFY(bottom->isVisible());
+        QTRY_VERIFY(!a);
+        nav->pop(); // the bottom screen stays
+        QCOMPARE(nav->depth(), 1);
+        nav->push(b, [&] { ++closedB; });
+        auto* home = new QWidget;
+        nav->replaceAll(home);
+        QCOMPARE(closedB, 1);
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(nav->top(), home);
+        QCOMPARE(Navigator::of(home), nav);
+    }
+
+private:
+    std::unique_ptr<TestEnv> env_;
+};
+
+QTEST_MAIN(TestSharedWidgets)
+#include "test_shared_widgets.moc"
