@@ -283,6 +283,11 @@ DialogVeil* showAlertDialog(QWidget* content, QWidget* context, int height, cons
     auto* body = new LightDialogBody;
     body->setObjectName(QStringLiteral("lightDialog"));
     body->setFixedSize(400, height);
+    // Dark text on the white box unless the content says otherwise.
+    QPalette pal = body->palette();
+    pal.setColor(QPalette::WindowText, AppColors::black(0.87));
+    pal.setColor(QPalette::Text, AppColors::black(0.87));
+    body->setPalette(pal);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
