@@ -288,6 +288,8 @@ DialogVeil* showAlertDialog(QWidget* content, QWidget* context, int height, cons
     pal.setColor(QPalette::WindowText, AppColors::black(0.87));
     pal.setColor(QPalette::Text, AppColors::black(0.87));
     body->setPalette(pal);
+    // The application's white text would vanish on the white box.
+    body->setStyleSheet(QStringLiteral("QLabel { color: rgba(0, 0, 0, 222); }"));
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
