@@ -23,6 +23,8 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
 
 namespace {
 constexpr int kRuns = 3;
@@ -118,6 +120,15 @@ int main(int argc, char** argv) {
         built = list.size();
     }
     std::printf("  records built: %lld\n", (long long)built);
+    std::vector<double> parseOnly;
+    for (int r = 0; r < kParseRuns; ++r) {
+        t0 = std::chrono::steady_clock::now();
+        boost::json::monotonic_resource mr;
+        boost::json::error_code ec;
+        auto v = boost::json::parse(std::string_view(movies.constData(), size_t(movies.size())), ec, &mr);
+        parseOnly.push_back(bench::msSince(t0));
+    }
+    bench::report("for comparison: a Boost.JSON tree alone", bench::stats(parseOnly));
     const bench::Stats ours = bench::stats(parse);
     bench::report("parse + records, get_vod_streams", ours);
 

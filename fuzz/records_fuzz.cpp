@@ -1,5 +1,5 @@
-// Any JSON (or not-JSON) as panel data: every record's fromJson either builds
-// a record or throws RecordError; nothing else may happen.
+// Any JSON (or not-JSON) as panel data: the streamed list reader and every
+// record's fromJson either build records or throw RecordError; nothing else.
 
 #include "models/category_model.h"
 #include "models/channel_model.h"
@@ -8,6 +8,7 @@
 #include "models/json_text.h"
 #include "models/program_model.h"
 #include "models/season_model.h"
+#include "repositories/xtream_list_parser.h"
 
 #include <boost/json/parse.hpp>
 #include <cstdint>
@@ -32,6 +33,11 @@ void each(const boost::json::object& o) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The streamed list reader: records or RecordError (NotAList included).
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const QHash<QString, double> progress{{QStringLiteral("1"), 0.5}};
+    guarded([&] { XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"}, {}, {}, progress); });
+    guarded([&] { XtreamListParser::parse(text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {}); });
     boost::json::error_code ec;
     const boost::json::value v =
         boost::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), ec);

@@ -3,6 +3,7 @@
 #include "core/app_values.h"
 #include "models/json_text.h"
 #include "repositories/storage_repository.h"
+#include "repositories/xtream_list_parser.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -52,18 +53,6 @@ QString jsonQuote(const QString& text) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// Value of key as the loaders pass it on: null counts as absent.
-const json::value* present(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
-}
-
-// A text value the record reads as text: null/absent gives fallback, a
-// non-string makes the record fail.
-QString passText(const json::object& o, std::string_view key, const QString& fallback) {
-    return text(o, key, fallback);
-}
-
 // The progress of a movie from "continue-watch-movies": the first entry whose
 // text before its first "-" is the id; the text after its last "-" as a real.
 struct ProgressIndex {
@@ -75,15 +64,9 @@ struct ProgressIndex {
             if (byId.contains(id)) continue;
             bool ok = false;
             const double p = e.mid(e.lastIndexOf(QLatin1Char('-')) + 1).toDouble(&ok);
-            // A text that is not a number is reported when a record asks for it.
+            // A text that is not a number fails the list when a record asks for it.
             byId.insert(id, ok ? p : std::numeric_limits<double>::quiet_NaN());
         }
-    }
-    double of(const QString& id) const {
-        const auto it = byId.constFind(id);
-        if (it == byId.constEnd()) return 0.0;
-        if (std::isnan(*it)) throw RecordError("a resume position is not a number");
-        return *it;
     }
 };
 
@@ -91,37 +74,6 @@ struct ContentKeys {
     ContentsType kind;
     std::string_view id, icon, trailer;
 };
-
-ContentList buildContents(const json::array& list, const ContentKeys& keys, const QSet<QString>& favorites,
-                          const QSet<QString>& watched, const ProgressIndex& progress) {
-    ContentList out;
-    out.reserve(list.size());
-    const QString unknown = QStringLiteral("Unknown");
-    for (const json::value& v : list) {
-        const json::object& o = v.as_object();
-        QString id = textFormOf(o, keys.id);
-        const auto* cat = present(o, "category_id");
-        const auto* name = present(o, "name");
-        QString title = name ? textForm(name) : unknown;
-        if (title.isEmpty()) title = unknown;
-        const auto* rating = present(o, "rating");
-        const auto* added = present(o, "added");
-        QString addedAt = added ? textForm(added) : QString();
-        if (addedAt.isEmpty()) addedAt = QStringLiteral("0");
-        const bool liked = favorites.contains(id);
-        const bool seen = watched.contains(id);
-        const double p = keys.kind == ContentsType::movie ? progress.of(id) : 0.0;
-        auto c = std::make_shared<ContentModel>(std::move(id), cat ? textForm(cat) : QString(), std::move(title),
-                                                passText(o, keys.icon, QString()),
-                                                rating ? textForm(rating) : QStringLiteral("0"),
-                                                passText(o, "container_extension", QStringLiteral("mp4")),
-                                                std::move(addedAt), QString(), passText(o, keys.trailer, QString()),
-                                                liked, seen, p);
-        c->contentKind = keys.kind;
-        out.append(std::move(c));
-    }
-    return out;
-}
 
 CategoryList buildCategories(const json::array& list) {
     CategoryList out;
@@ -152,6 +104,12 @@ ChannelList buildChannels(const json::array& list, const QSet<QString>& favorite
 
 // What the worker hands back: the records, and the text to store when the
 // list came from the panel.
+json::value parseList(std::string_view text, json::storage_ptr sp) {
+    auto v = parseJson(text, std::move(sp));
+    if (!v || !v->is_array()) throw XtreamListParser::NotAList("not a JSON list");
+    return std::move(*v);
+}
+
 template <typename List> struct Built {
     bool ok = false;
     List list;
@@ -225,15 +183,13 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
             QFuture<Built<List>> cacheJob = QtConcurrent::run([cached, build]() -> Built<List> {
                 Built<List> b;
                 const QByteArray utf8 = cached.toUtf8();
-                json::monotonic_resource mr;
-                auto v = parseJson(std::string_view(utf8.constData(), size_t(utf8.size())), &mr);
-                if (!v || !v->is_array()) return b; // unreadable cache: ask the panel instead
                 try {
-                    b.list = build(v->get_array());
+                    b.list = build(std::string_view(utf8.constData(), size_t(utf8.size())));
                     b.ok = true;
+                } catch (const XtreamListParser::NotAList&) {
+                    // unreadable cache: ask the panel instead
                 } catch (const std::exception& e) {
                     b.ok = true; // the records failed: the list is empty, not refetched
-                    b.list = List();
                     logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
                 }
                 return b;
@@ -247,18 +203,15 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
         const QByteArray body = r.body;
         QFuture<Built<List>> panelJob = QtConcurrent::run([body, build]() -> Built<List> {
             Built<List> b;
-            json::monotonic_resource mr;
-            auto v = parseJson(std::string_view(body.constData(), size_t(body.size())), &mr);
-            if (!v || !v->is_array()) return b;
             try {
-                b.list = build(v->get_array());
+                b.list = build(std::string_view(body.constData(), size_t(body.size())));
             } catch (const std::exception& e) {
                 logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
                 return b;
             }
             b.ok = true;
             // The panel's own text is valid JSON of the same list: stored as it came.
-            if (!v->get_array().empty()) b.toStore = QString::fromUtf8(body);
+            if (!b.list.isEmpty()) b.toStore = QString::fromUtf8(body);
             return b;
         });
         Built<List> built = co_await panelJob;
@@ -279,7 +232,7 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind) {
     case ContentsType::channel: action = "get_live_categories"; break;
     default: co_return CategoryList();
     }
-    CategoryList list = co_await loadList<CategoryList>(kind, true, action, &buildCategories);
+    CategoryList list = co_await loadList<CategoryList>(kind, true, action, &ContentRepository::categoriesFromJson);
     if (list.isEmpty()) co_return list;
     const QString favorites = word("favorites", "Favorites");
     if (kind == ContentsType::movie) {
@@ -310,9 +263,10 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
     const QSet<QString> favorites = toSet(storage_.getFavoriteContents(kind));
     const QSet<QString> watched = toSet(storage_.getWatchedContents(kind));
     const QString resume = storage_.getStringData(QStringLiteral("continue-watch-movies"));
-    auto build = [keys, favorites, watched, resume](const json::array& list) {
+    auto build = [keys, favorites, watched, resume](std::string_view text) {
         const ProgressIndex progress(splitAll(resume));
-        return buildContents(list, keys, favorites, watched, progress);
+        return XtreamListParser::parse(text, {keys.kind, keys.id, keys.icon, keys.trailer}, favorites, watched,
+                                       progress.byId);
     };
     ContentList list = co_await loadList<ContentList>(kind, false, action, build);
     co_return list;
@@ -321,7 +275,11 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
 QCoro::Task<ChannelList> ContentRepository::getChannels() {
     const QSet<QString> favorites = toSet(storage_.getFavoriteContents(ContentsType::channel));
     const QSet<QString> watched = toSet(storage_.getWatchedContents(ContentsType::channel));
-    auto build = [favorites, watched](const json::array& list) { return buildChannels(list, favorites, watched); };
+    auto build = [favorites, watched](std::string_view text) {
+        json::monotonic_resource mr;
+        const json::value v = parseList(text, &mr);
+        return buildChannels(v.get_array(), favorites, watched);
+    };
     ChannelList list = co_await loadList<ChannelList>(ContentsType::channel, false, "get_live_streams", build);
     co_return list;
 }
@@ -383,31 +341,22 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
     }
 }
 
-namespace {
-json::value parseOrThrow(std::string_view text, json::storage_ptr sp) {
-    auto v = parseJson(text, std::move(sp));
-    if (!v || !v->is_array()) throw RecordError("not a JSON list");
-    return std::move(*v);
-}
-} // namespace
-
 ContentList ContentRepository::contentsFromJson(std::string_view text, ContentsType kind) {
-    json::monotonic_resource mr;
-    const json::value v = parseOrThrow(text, &mr);
-    const ContentKeys keys = kind == ContentsType::series ? ContentKeys{kind, "series_id", "cover", "youtube_trailer"}
-                                                          : ContentKeys{kind, "stream_id", "stream_icon", "trailer"};
-    return buildContents(v.get_array(), keys, {}, {}, ProgressIndex({}));
+    const XtreamListParser::Keys keys = kind == ContentsType::series
+                                            ? XtreamListParser::Keys{kind, "series_id", "cover", "youtube_trailer"}
+                                            : XtreamListParser::Keys{kind, "stream_id", "stream_icon", "trailer"};
+    return XtreamListParser::parse(text, keys, {}, {}, {});
 }
 
 ChannelList ContentRepository::channelsFromJson(std::string_view text) {
     json::monotonic_resource mr;
-    const json::value v = parseOrThrow(text, &mr);
+    const json::value v = parseList(text, &mr);
     return buildChannels(v.get_array(), {}, {});
 }
 
 CategoryList ContentRepository::categoriesFromJson(std::string_view text) {
     json::monotonic_resource mr;
-    const json::value v = parseOrThrow(text, &mr);
+    const json::value v = parseList(text, &mr);
     return buildCategories(v.get_array());
 }
 

@@ -6,6 +6,7 @@
 #include "devserver_fixture.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
+#include "repositories/xtream_list_parser.h"
 #include "test_env.h"
 
 #include <QCoroTask>
@@ -106,6 +107,63 @@ private Q_SLOTS:
         QCOMPARE(panelRequests(), 7);
         QCOMPARE(server->requests().last().query.contains(QStringLiteral("get_vod_categories")), true);
         QCOMPARE(storage->getCoreData(QStringLiteral("saved-content-update-date")), QStringLiteral("2024-06-02 17"));
+    }
+
+    void streamedListRules_data() {
+        // Panel list text → the first record's id|title|icon|rating|extension|added|category, or an error.
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typical") << R"([{"stream_id":41,"name":"A","stream_icon":"i.png","rating":"7.5","added":"17","category_id":"6","container_extension":"mkv","num":1,"x":{"y":[1]}}])"
+                                 << "41|A|i.png|7.5|mkv|17|6";
+        QTest::newRow("defaults") << R"([{"stream_id":"9"}])" << "9|Unknown||0|mp4|0|";
+        QTest::newRow("nulls count as absent")
+            << R"([{"stream_id":1,"name":null,"stream_icon":null,"container_extension":null,"rating":null,"added":null,"category_id":null}])"
+            << "1|Unknown||0|mp4|0|";
+        QTest::newRow("text forms") << R"([{"stream_id":1.0,"name":12,"rating":7.5,"added":"","category_id":3}])"
+                                    << "1.0|12||7.5|mp4|0|3";
+        QTest::newRow("nested values in text form") << R"([{"stream_id":[1,"a",{"k":true}],"name":{"b":null}}])"
+                                                     << "[1, a, {k: true}]|{b: null}||0|mp4|0|";
+        QTest::newRow("absent id") << R"([{"name":"x"}])" << "null|x||0|mp4|0|";
+        QTest::newRow("empty name") << R"([{"stream_id":2,"name":""}])" << "2|Unknown||0|mp4|0|";
+        QTest::newRow("icon not text") << R"([{"stream_id":1,"stream_icon":5}])" << "record";
+        QTest::newRow("extension not text") << R"([{"stream_id":1,"container_extension":["mkv"]}])" << "record";
+        QTest::newRow("element not an object") << R"([{"stream_id":1},3])" << "record";
+        QTest::newRow("list in a list") << R"([[]])" << "record";
+        QTest::newRow("object, not a list") << R"({"stream_id":1})" << "not a list";
+        QTest::newRow("scalar") << R"("text")" << "not a list";
+        // (cut with a balanced brace count: moc reads raw strings as code)
+        QTest::newRow("truncated") << QStringLiteral("[{\"stream_id\":1,\"name\":\"A\"},\u007b\"stream_") << "not a list";
+        QTest::newRow("html") << "<html><body>502</body></html>" << "not a list";
+        QTest::newRow("empty text") << "" << "not a list";
+        QTest::newRow("empty list") << "[]" << "";
+    }
+    void streamedListRules() {
+        QFETCH(QString, json);
+        QFETCH(QString, expected);
+        const QByteArray text = json.toUtf8();
+        QString got;
+        try {
+            const ContentList list = ContentRepository::contentsFromJson(
+                std::string_view(text.constData(), size_t(text.size())), ContentsType::movie);
+            if (!list.isEmpty()) {
+                const auto& c = list.first();
+                got = QStringList{c->id, c->title, c->icon, c->rating, c->extension, c->addedAt, c->categoryId}.join(
+                    QLatin1Char('|'));
+            }
+        } catch (const XtreamListParser::NotAList&) {
+            got = QStringLiteral("not a list");
+        } catch (const RecordError&) {
+            got = QStringLiteral("record");
+        }
+        QCOMPARE(got, expected);
+        // Series read their own keys.
+        const QByteArray series = R"([{"series_id":7,"cover":"c.jpg","youtube_trailer":"yt","stream_icon":5}])";
+        const ContentList s = ContentRepository::contentsFromJson(
+            std::string_view(series.constData(), size_t(series.size())), ContentsType::series);
+        QCOMPARE(s.first()->id, QStringLiteral("7"));
+        QCOMPARE(s.first()->icon, QStringLiteral("c.jpg"));
+        QCOMPARE(s.first()->trailer, QStringLiteral("yt"));
+        QCOMPARE(s.first()->kind(), ContentsType::series);
     }
 
     void stampRules_data() {

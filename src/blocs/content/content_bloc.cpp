@@ -12,6 +12,7 @@
 
 #include <QCoroTimer>
 #include <QPointer>
+#include <QThreadPool>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -66,6 +67,9 @@ void ContentBloc::clearLocalContent(UiContext& context, ContentsType contentType
 
 QCoro::Task<void> ContentBloc::add(LoadContents event) {
     QPointer<ContentBloc> self(this);
+    // Freeing a large catalogue takes a while: a worker drops the last
+    // references of the state being replaced, not the UI thread.
+    auto old = std::make_shared<ContentState>(state());
     ContentState loading = state().copyWith(ContentProcessStatus::LOADING);
     loading.movieCategories = {};
     loading.seriesCategories = {};
@@ -75,6 +79,7 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     loading.channels = {};
     loading.searchTitle = QString();
     emitState(std::move(loading));
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 
     // The loaders never fail; an exception here would be a fault of ours, and
     // the screens still deserve a LOADED state.

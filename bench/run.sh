@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds and runs every benchmark (bench/*.cpp) in Release mode, after
+# installing the pinned npm comparison parsers into bench/node_modules.
+#   bench/run.sh            all benchmarks
+#   bench/run.sh m3u search only those
+set -e
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build-bench}
+if [ ! -d bench/node_modules/m3u-parser-generator ] || [ ! -d bench/node_modules/iptv-playlist-parser ]; then
+  (cd bench && npm ci --no-audit --no-fund)
+fi
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DILO_BUILD_TESTS=OFF -DILO_BUILD_BENCH=ON >/dev/null
+fi
+if [ $# -gt 0 ]; then names="$*"; else names=$(for f in bench/*.cpp; do basename "$f" .cpp; done); fi
+targets=$(for n in $names; do printf 'bench_%s ' "$n"; done)
+cmake --build "$BUILD_DIR" -j2 --target $targets
+for n in $names; do
+  echo
+  "$BUILD_DIR/bench/bench_$n"
+done

@@ -1,0 +1,243 @@
+#include "xtream_list_parser.h"
+
+#include "models/json_text.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <cmath>
+
+namespace json = boost::json;
+
+namespace {
+
+enum Field { Id, Category, Name, Icon, Rating, Extension, Trailer, Added, FieldCount, None = -1 };
+
+struct Value {
+    enum Kind { Absent, Null, String, Other } kind = Absent;
+    QString text; // the text form (strings unchanged)
+};
+
+struct Handler {
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+
+    const XtreamListParser::Keys& keys;
+    const QSet<QString>& favorites;
+    const QSet<QString>& watched;
+    const QHash<QString, double>& progress;
+    ContentList out;
+
+    int depth = 0;
+    Field field = None;
+    Value values[FieldCount];
+    std::string part; // a string or key split across buffers
+    // The text form of an array or object under a wanted key, built as it streams.
+    QString nested;
+    std::vector<bool> nestedFirst;
+    bool afterKey = false;
+
+    Field fieldOf(std::string_view k) const {
+        if (k == keys.id) return Id;
+        if (k == "category_id") return Category;
+        if (k == "name") return Name;
+        if (k == keys.icon) return Icon;
+        if (k == "rating") return Rating;
+        if (k == "container_extension") return Extension;
+        if (k == keys.trailer) return Trailer;
+        if (k == "added") return Added;
+        return None;
+    }
+
+    bool recordFailed = false;
+    bool fail(json::error_code& ec) {
+        recordFailed = true; // any error: the list is lost
+        ec = json::error::syntax;
+        return false;
+    }
+    bool inNested() const { return !nestedFirst.empty(); }
+    // Separator before a value inside a nested container (keys carry their own).
+    void nestedSep() {
+        if (afterKey) {
+            afterKey = false;
+            return;
+        }
+        if (!nestedFirst.back()) nested += QStringLiteral(", ");
+        nestedFirst.back() = false;
+    }
+    // A scalar value at the current place; text is its text form.
+    bool scalar(Value::Kind kind, QString text, json::error_code& ec) {
+        if (depth == 0) {
+            ec = json::error::syntax; // not a list at all
+            return false;
+        }
+        if (depth == 1) return fail(ec); // list elements must be objects
+        if (inNested()) {
+            nestedSep();
+            nested += text;
+            return true;
+        }
+        if (depth == 2 && field != None) values[field] = Value{kind, std::move(text)};
+        return true;
+    }
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_array_begin(json::error_code& ec) { return begin(QLatin1Char('['), ec, true); }
+    bool on_array_end(std::size_t, json::error_code&) { return end(QLatin1Char(']')); }
+    bool on_object_begin(json::error_code& ec) { return begin(QLatin1Char('{'), ec, false); }
+    bool on_object_end(std::size_t, json::error_code& ec) {
+        if (depth == 2) {
+            --depth;
+            return finishElement(ec);
+        }
+        return end(QLatin1Char('}'));
+    }
+    bool begin(QChar open, json::error_code& ec, bool isArray) {
+        if (depth == 0) {
+            ++depth;
+            if (isArray) return true;
+            ec = json::error::syntax; // not a list at all
+            return false;
+        }
+        if (depth == 1) {
+            if (isArray) return fail(ec);
+            ++depth;
+            for (auto& v : values) v = Value();
+            return true;
+        }
+        if (inNested()) {
+            nestedSep();
+            nested += open;
+            nestedFirst.push_back(true);
+        } else if (depth == 2 && field != None) {
+            nested = open;
+            nestedFirst.push_back(true);
+        }
+        ++depth;
+        return true;
+    }
+    bool end(QChar close) {
+        --depth;
+        if (depth == 0) return true;
+        if (inNested()) {
+            nested += close;
+            nestedFirst.pop_back();
+            if (!inNested() && field != None) values[field] = Value{Value::Other, std::move(nested)};
+        }
+        return true;
+    }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
+        part.append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(json::string_view s, std::size_t, json::error_code& ec) {
+        QString text;
+        if (part.empty()) {
+            text = JsonText::toQString(std::string_view(s.data(), s.size()));
+        } else {
+            part.append(s.data(), s.size());
+            text = JsonText::toQString(part);
+            part.clear();
+        }
+        return scalar(Value::String, std::move(text), ec);
+    }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code&) {
+        part.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(json::string_view s, std::size_t, json::error_code&) {
+        std::string_view k(s.data(), s.size());
+        std::string whole;
+        if (!part.empty()) {
+            whole = part + std::string(k);
+            part.clear();
+            k = whole;
+        }
+        if (inNested()) {
+            if (!nestedFirst.back()) nested += QStringLiteral(", ");
+            nestedFirst.back() = false;
+            nested += JsonText::toQString(k) + QStringLiteral(": ");
+            afterKey = true;
+        } else if (depth == 2) {
+            field = fieldOf(k);
+        }
+        return true;
+    }
+    bool on_number_part(json::string_view, json::error_code&) { return true; }
+    bool on_int64(int64_t i, json::string_view, json::error_code& ec) {
+        return scalar(Value::Other, QString::number(i), ec);
+    }
+    bool on_uint64(uint64_t u, json::string_view, json::error_code& ec) {
+        return scalar(Value::Other, QString::number(u), ec);
+    }
+    bool on_double(double d, json::string_view, json::error_code& ec) {
+        return scalar(Value::Other, JsonText::realText(d), ec);
+    }
+    bool on_bool(bool b, json::error_code& ec) {
+        return scalar(Value::Other, b ? QStringLiteral("true") : QStringLiteral("false"), ec);
+    }
+    bool on_null(json::error_code& ec) { return scalar(Value::Null, QStringLiteral("null"), ec); }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+
+    // The loader's rules for one element (see buildContents in content_repository.cpp).
+    bool finishElement(json::error_code& ec) {
+        auto formOr = [&](Field f, const QString& fallback) {
+            const Value& v = values[f];
+            return v.kind == Value::Absent || v.kind == Value::Null ? fallback : v.text;
+        };
+        // Keys the record reads as text: null or absent give the fallback, a
+        // non-string fails the element (and with it the list).
+        auto textOr = [&](Field f, const QString& fallback, bool& ok) {
+            const Value& v = values[f];
+            if (v.kind == Value::Absent || v.kind == Value::Null) return fallback;
+            if (v.kind != Value::String) ok = false;
+            return v.text;
+        };
+        QString id = values[Id].kind == Value::Absent ? QStringLiteral("null") : values[Id].text;
+        QString title = formOr(Name, QStringLiteral("Unknown"));
+        if (title.isEmpty()) title = QStringLiteral("Unknown");
+        QString added = formOr(Added, QString());
+        if (added.isEmpty()) added = QStringLiteral("0");
+        bool ok = true;
+        QString icon = textOr(Icon, QString(), ok);
+        QString extension = textOr(Extension, QStringLiteral("mp4"), ok);
+        QString trailer = textOr(Trailer, QString(), ok);
+        if (!ok) return fail(ec);
+        double p = 0.0;
+        if (keys.kind == ContentsType::movie) {
+            const auto it = progress.constFind(id);
+            if (it != progress.constEnd()) {
+                if (std::isnan(*it)) return fail(ec);
+                p = *it;
+            }
+        }
+        const bool liked = favorites.contains(id), seen = watched.contains(id);
+        auto c = std::make_shared<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
+                                                std::move(icon), formOr(Rating, QStringLiteral("0")),
+                                                std::move(extension), std::move(added), QString(),
+                                                std::move(trailer), liked, seen, p);
+        c->contentKind = keys.kind;
+        out.append(std::move(c));
+        return true;
+    }
+};
+
+} // namespace
+
+namespace XtreamListParser {
+
+ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
+                  const QSet<QString>& watched, const QHash<QString, double>& progress) {
+    json::basic_parser<Handler> p(json::parse_options(), Handler{keys, favorites, watched, progress, {}, 0, None,
+                                                                 {}, {}, {}, {}, false});
+    p.handler().out.reserve(qsizetype(text.size() / 300));
+    json::error_code ec;
+    p.write_some(false, text.data(), text.size(), ec);
+    if (p.handler().recordFailed) throw RecordError("a list element cannot become a record");
+    if (ec || !p.done()) throw NotAList("not a JSON list");
+    return std::move(p.handler().out);
+}
+
+} // namespace XtreamListParser
