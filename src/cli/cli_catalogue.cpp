@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -68,9 +69,20 @@ json::object categories(const CategoryList& list) {
     return json::object{{"count", list.size()}, {"names", names}};
 }
 
+// Play addresses of panels carry the account password (in the query, or as
+// the segment after the user name): never print it.
+QString masked(QString address) {
+    static const QRegularExpression query(QStringLiteral("([?&]password=)[^&#]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression path(QStringLiteral("(/(?:live|movie|series|timeshift)/[^/]+/)[^/]+(?=/)"));
+    address.replace(query, QStringLiteral("\\1*****"));
+    address.replace(path, QStringLiteral("\\1*****"));
+    return address;
+}
+
 json::object item(const ItemView& i) {
     json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
-    if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(i.m3uUrl);
+    if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(masked(i.m3uUrl));
     if (!i.icon.isEmpty()) o["icon"] = s(i.icon);
     return o;
 }
