@@ -279,9 +279,13 @@ private Q_SLOTS:
         QVERIFY(server->requests().isEmpty());
         QCOMPARE(ids(b.channels), ids(a.channels));
         QCOMPARE(ids(b.series), ids(a.series));
-        // Not a web address: nothing is read.
-        QVERIFY(QCoro::waitFor(repo->parseM3U(QStringLiteral("file:///etc/passwd"))).channels.size() ==
-                b.channels.size()); // (served from the cache, which is still fresh)
+        // Without a cache, an address that is not http(s) reads nothing (no local files).
+        storage->saveStringData(QStringLiteral("saved-m3u-data"), QString());
+        QVERIFY(QCoro::waitFor(repo->parseM3U(QStringLiteral("file:///etc/passwd"))).channels.isEmpty());
+        // A download that fails gives an empty catalogue and stores nothing.
+        server->setFault(QStringLiteral("/m3u"), DevFault::closeMidBody);
+        QVERIFY(QCoro::waitFor(repo->parseM3U(server->demoM3uUrl())).channels.isEmpty());
+        QVERIFY(storage->getStringData(QStringLiteral("saved-m3u-data")).isEmpty());
     }
 };
 
