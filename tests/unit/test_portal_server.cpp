@@ -1,0 +1,139 @@
+// The start-up exchange against our portal: which addresses are tried, what
+// is stored, and what happens when the portal cannot be used.
+
+#include "blocs/playlist/play_list_bloc.h"
+#include "core/app_values.h"
+#include "core/language_text.h"
+#include "core/portal_config.h"
+#include "core/service_registry.h"
+#include "devserver_fixture.h"
+#include "fake_ui_context.h"
+#include "repositories/playlist_repository.h"
+#include "repositories/storage_repository.h"
+#include "storage/box.h"
+#include "test_env.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(DevFault)
+
+namespace {
+const QString kDeadPortal = QStringLiteral("http://127.0.0.1:1/api/");
+StorageRepository& storage() { return locator<StorageRepository>(); }
+PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
+} // namespace
+
+class TestPortalServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        resetPortalConfig();
+        languageCode.clear();
+        clearWordTable();
+        deviceId = QStringLiteral("WINDOWS-PORTAL-TEST");
+    }
+    void cleanup() { resetPortalConfig(); }
+
+    void firstStartTriesTheBuiltInAddressesInOrder();
+    void rememberedAddressIsTheOnlyOneTried_data();
+    void rememberedAddressIsTheOnlyOneTried();
+};
+
+void TestPortalServer::firstStartTriesTheBuiltInAddressesInOrder() {
+    TestEnv env;
+    QTemporaryDir dir;
+    auto good = startDevServer(dir.path());
+    QVERIFY(good);
+    // The first portal cannot be reached, the second answers with a page that
+    // is not JSON (an address the server does not know), the third works.
+    const QString broken = good->baseUrl() + QStringLiteral("/elsewhere/");
+    good->setFault("/elsewhere/", DevFault::html);
+    setPortalBaseUrls({kDeadPortal, broken, good->portalApiUrl()});
+    FakeUiContext ctx;
+
+    QCoro::waitFor(repo().load(ctx));
+    QCOMPARE(storage().getCoreData("api-url"), good->portalApiUrl());
+    QCOMPARE(apiBaseUrl, good->portalApiUrl());
+    QCOMPARE(good->requests().size(), 2);
+    QCOMPARE(good->requests()[0].path, QStringLiteral("/elsewhere/playlist_info"));
+
+    // The device values as the portal gave them, kept for the next start.
+    QVERIFY(!deviceKey.isEmpty());
+    QVERIFY(QRegularExpression("^([0-9a-fA-F]{2}:){5}[0-9a-fA-F]{2}$").match(macAddress).hasMatch());
+    QCOMPARE(storage().getCoreData("device-key"), deviceKey);
+    QCOMPARE(storage().getCoreData("mac-address"), macAddress);
+    QVERIFY(storage().coreHive()->contains("lock-code"));
+    QCOMPARE(languageCode, QStringLiteral("en"));
+    QCOMPARE(storage().getCoreData("language-code"), QStringLiteral("en"));
+    QVERIFY(getText("live_tv", "<missing>") != QLatin1String("<missing>"));
+
+    // Both demo playlists; the first (the panel) is selected and logs in.
+    QTRY_COMPARE_WITH_TIMEOUT(ctx.homeOpened, 1, 10000);
+    const auto playlists = ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>());
+    QCOMPARE(playlists.size(), 2);
+    QCOMPARE(playlists[0].url, good->demoXtreamPlaylistUrl().section("&type=", 0, 0));
+    QCOMPARE(playlists[1].url, good->demoM3uUrl());
+    QCOMPARE(ctx.playListBloc()->state().selectedPlaylistId, std::optional(playlists[0].id));
+    QCOMPARE(storage().getCoreData("recent-playlist-id"), playlists[0].id);
+    QVERIFY(!isM3u);
+    QCOMPARE(serverUrl, good->panelUrl());
+    QCOMPARE(xtreamUsername, good->demoUser());
+    QVERIFY(ctx.toasts.isEmpty());
+
+    // The next start asks the same portal for the same device.
+    const auto again = QCoro::waitFor(repo().requestDeviceRecord());
+    QVERIFY(again);
+    QCOMPARE(QString::fromStdString(std::string(again->at("device_key").as_string())), deviceKey);
+    QTest::qWait(500); // let the catalogue load started by the selection finish
+}
+
+void TestPortalServer::rememberedAddressIsTheOnlyOneTried_data() {
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<DevFault>("fault");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("unreachable, nothing stored") << false << DevFault::none << false;
+    QTest::newRow("unreachable, stored copies") << false << DevFault::none << true;
+    QTest::newRow("HTTP 500") << true << DevFault::http500 << false;
+    QTest::newRow("HTML page") << true << DevFault::html << false;
+    QTest::newRow("truncated JSON") << true << DevFault::truncatedJson << false;
+    QTest::newRow("closed mid-body") << true << DevFault::closeMidBody << false;
+}
+
+void TestPortalServer::rememberedAddressIsTheOnlyOneTried() {
+    QFETCH(bool, reachable);
+    QFETCH(DevFault, fault);
+    QFETCH(bool, stored);
+    TestEnv env;
+    QTemporaryDir dir;
+    auto server = startDevServer(dir.path());
+    QVERIFY(server);
+    server->setFault("/api/playlist_info", fault);
+    // The built-in list holds a working portal: it must not be asked.
+    setPortalBaseUrls({server->portalApiUrl()});
+    storage().saveCoreData("api-url", reachable ? server->portalApiUrl() : kDeadPortal);
+    if (stored) {
+        storage().saveCoreData("playlists", R"([{"id":"s","playlist_name":"S","url":"http://127.0.0.1:1/s.m3u"}])");
+        storage().saveCoreData("device-key", "stored-key");
+    }
+    FakeUiContext ctx;
+
+    QCoro::waitFor(repo().load(ctx));
+    QCOMPARE(server->requests().size(), reachable ? 1 : 0);
+    QCOMPARE(storage().getCoreData("api-url"), reachable ? server->portalApiUrl() : kDeadPortal);
+    if (!stored) {
+        QCOMPARE(ctx.toasts, QStringList{"Failed to connect server"});
+        QTest::qWait(300);
+        QCOMPARE(ctx.homeOpened, 0);
+        QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::INIT);
+        return;
+    }
+    QVERIFY(ctx.toasts.isEmpty());
+    QCOMPARE(deviceKey, QStringLiteral("stored-key"));
+    QTRY_COMPARE_WITH_TIMEOUT(ctx.homeOpened, 1, 10000);
+    QCOMPARE(ctx.playListBloc()->state().selectedPlaylistId, std::optional<QString>("s"));
+}
+
+QTEST_GUILESS_MAIN(TestPortalServer)
+#include "test_portal_server.moc"
