@@ -12,11 +12,15 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QSocketNotifier>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
@@ -33,6 +37,31 @@ QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
     root->setUpWindow();
     root->show();
     root->start();
+}
+
+// SIGTERM / SIGINT / SIGHUP end the event loop like closing the window does,
+// so every accepted box write still reaches the disk. The handler only
+// writes a byte to a socket pair that the event loop watches.
+int signalFds[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalFds[0], &byte, 1);
+}
+
+void quitOnTerminationSignals(QObject* parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalFds) != 0) return;
+    auto* notifier = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(signalFds[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 // The value after "--play" (or "--play=URL"), or "".
@@ -58,6 +87,7 @@ int main(int argc, char** argv) {
     const QString playUrl = playArgument(args);
     if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
 
+    quitOnTerminationSignals(&app);
     int exitCode = 0;
     auto* root = new AppRoot;
     QPointer<AppRoot> guard(root);

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include "storage/box_file.h"
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,8 +211,20 @@ private Q_SLOTS:
         QVERIFY(distinctColours(shot) > 50);
         // The data directory lives where the player keeps it.
         QVERIFY(QDir(home.path() + QStringLiteral("/data/Ilo/ilo-player/localData")).exists());
+        // SIGTERM ends the player like closing its window: a clean exit with
+        // what it learnt from the portal on disk.
         proc.terminate();
-        if (!proc.waitForFinished(5000)) proc.kill();
+        if (!proc.waitForFinished(10000)) proc.kill();
+        QCOMPARE(proc.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(proc.exitCode(), 0);
+        QHash<QString, QVariant> core;
+        QString error;
+        auto box = BoxFile::open(home.path() + QStringLiteral("/data/Ilo/ilo-player/localData"),
+                                 QStringLiteral("hive-ilo-box.ilobox"), &core, &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(core.value(QStringLiteral("api-url")).toString(), server->portalApiUrl());
+        QVERIFY(!core.value(QStringLiteral("mac-address")).toString().isEmpty());
+        QVERIFY(!core.value(QStringLiteral("recent-playlist-id")).toString().isEmpty());
     }
 
 private:
