@@ -15,6 +15,11 @@ QStringList& currentUrls() {
     return urls;
 }
 
+bool& overridden() {
+    static bool flag = false;
+    return flag;
+}
+
 QString withSlash(QString url) {
     url = url.trimmed();
     if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');
@@ -45,10 +50,13 @@ QStringList cleaned(const QStringList& urls) {
 
 QStringList portalBaseUrls() { return currentUrls(); }
 
+bool portalChosenForThisRun() { return overridden(); }
+
 void setPortalBaseUrls(const QStringList& urls) { currentUrls() = urls; }
 
 void resetPortalConfig() {
     currentUrls() = builtInUrls();
+    overridden() = false;
     webSiteUrl = QStringLiteral(ILO_PORTAL_SITE);
 }
 
@@ -58,7 +66,10 @@ void applyPortalOverrides(const QStringList& args) {
     QStringList portals = cleaned(optionValues(args, QStringLiteral("--portal")));
     if (portals.isEmpty())
         portals = cleaned(env.value(QStringLiteral("ILO_PORTAL_URL")).split(QLatin1Char('|'), Qt::SkipEmptyParts));
-    if (!portals.isEmpty()) currentUrls() = portals;
+    if (!portals.isEmpty()) {
+        currentUrls() = portals;
+        overridden() = true;
+    }
 
     QStringList sites = optionValues(args, QStringLiteral("--portal-site"));
     QString site = sites.isEmpty() ? QString() : withSlash(sites.last());

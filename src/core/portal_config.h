@@ -16,6 +16,10 @@ QStringList portalBaseUrls();
 // completed with a trailing "/" when it is missing.
 void applyPortalOverrides(const QStringList& args);
 
+// True when the command line or the environment chose the portal for this
+// run: a remembered address outside that choice is then not used.
+bool portalChosenForThisRun();
+
 // Tests: replace or restore the list directly.
 void setPortalBaseUrls(const QStringList& urls);
 void resetPortalConfig();

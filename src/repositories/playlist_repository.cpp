@@ -135,7 +135,10 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord
     // One encoding for every address tried.
     const QString encoded = encode_.customEncode(serialized(request));
 
-    const QString remembered = storage_.getCoreData(QStringLiteral("api-url"));
+    QString remembered = storage_.getCoreData(QStringLiteral("api-url"));
+    // A portal chosen for this run (--portal, ILO_PORTAL_URL) wins over one
+    // remembered from a run against another portal.
+    if (portalChosenForThisRun() && !portalBaseUrls().contains(remembered)) remembered.clear();
     if (!remembered.isEmpty()) {
         // Once an address has answered, only that one is used: a failure
         // here means the stored copies, not the built-in list.

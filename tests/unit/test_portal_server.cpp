@@ -39,7 +39,26 @@ private Q_SLOTS:
     void firstStartTriesTheBuiltInAddressesInOrder();
     void rememberedAddressIsTheOnlyOneTried_data();
     void rememberedAddressIsTheOnlyOneTried();
+    void portalChosenForTheRunWinsOverTheRememberedOne();
 };
+
+// --portal names the portal of this run: an address remembered from a run
+// against another portal (the demo's server on another port) is not used.
+void TestPortalServer::portalChosenForTheRunWinsOverTheRememberedOne() {
+    TestEnv env;
+    QTemporaryDir dir;
+    auto server = startDevServer(dir.path());
+    QVERIFY(server);
+    storage().saveCoreData("api-url", kDeadPortal);
+    applyPortalOverrides({QStringLiteral("ilo-player"), QStringLiteral("--portal"), server->portalApiUrl()});
+    const auto record = QCoro::waitFor(repo().requestDeviceRecord());
+    QVERIFY(record);
+    QCOMPARE(storage().getCoreData("api-url"), server->portalApiUrl());
+    // The remembered address is used again when it is the chosen one.
+    QCOMPARE(server->requests().size(), 1);
+    QVERIFY(QCoro::waitFor(repo().requestDeviceRecord()));
+    QCOMPARE(server->requests().size(), 2);
+}
 
 void TestPortalServer::firstStartTriesTheBuiltInAddressesInOrder() {
     TestEnv env;
