@@ -107,7 +107,21 @@ private Q_SLOTS:
     void badRequestsAnswerWithoutDataAndChangeNothing_data();
     void badRequestsAnswerWithoutDataAndChangeNothing();
     void webPageChecksTheDeviceKeyAndEscapes();
+    void aTakenPortIsRefused();
 };
+
+// A second server must not share a port with a running one (the demo's fixed
+// port): requests would go to either at random.
+void TestDevServerPortal::aTakenPortIsRefused() {
+    QTemporaryDir a, b;
+    auto first = startDevServer(a.path());
+    QVERIFY(first);
+    DevServerOptions options;
+    options.dataDir = b.path();
+    options.port = first->port();
+    DevServer second(options);
+    QVERIFY(!second.start());
+}
 
 void TestDevServerPortal::answerDecodesWithThePlayersDecoder() {
     // Many random heads and filler counts, both directions through the

@@ -136,6 +136,12 @@ bool DevServer::start() {
     d->http.new_task_queue = [] { return new httplib::ThreadPool(48); };
     d->http.set_keep_alive_timeout(2);
     d->http.set_payload_max_length(8 * 1024 * 1024);
+    // cpp-httplib sets SO_REUSEPORT by default, which lets a second server
+    // bind the same port and take half the connections: only SO_REUSEADDR.
+    d->http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     const std::string bind = o.bind.toStdString();
     if (o.port > 0) {
         if (!d->http.bind_to_port(bind, o.port)) {
