@@ -7,24 +7,14 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include "ui/shapes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 constexpr qreal radius = 14;
 const QColor restFill = AppColors::black(0.35);
-
-QPainterPath rightRounded(const QRectF& r, qreal rad) {
-    QPainterPath path;
-    path.moveTo(r.topLeft());
-    path.lineTo(r.right() - rad, r.top());
-    path.arcTo(QRectF(r.right() - 2 * rad, r.top(), 2 * rad, 2 * rad), 90, -90);
-    path.lineTo(r.right(), r.bottom() - rad);
-    path.arcTo(QRectF(r.right() - 2 * rad, r.bottom() - 2 * rad, 2 * rad, 2 * rad), 0, -90);
-    path.lineTo(r.bottomLeft());
-    path.closeSubpath();
-    return path;
-}
 
 QColor mix(const QColor& a, const QColor& b, qreal t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -77,19 +67,19 @@ void HomeIconBtn::paintEvent(QPaintEvent*) {
             QColor g = AppColors::white(0.035 * t * (glowMargin - i + 1) / glowMargin);
             p.setPen(Qt::NoPen);
             p.setBrush(g);
-            p.drawPath(rightRounded(bar.adjusted(0, -i, i, i), radius + i));
+            p.drawPath(rightRoundedRect(bar.adjusted(0, -i, i, i), radius + i));
         }
     }
-    const QPainterPath shape = rightRounded(bar, radius);
+    const QPainterPath shape = rightRoundedRect(bar, radius);
     p.fillPath(shape, currentFill());
     if (selected_) {
         p.setPen(QPen(AppColors::orange, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(rightRounded(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+        p.drawPath(rightRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius));
     } else if (hasFocus() && t == 0) {
         p.setPen(QPen(AppColors::white(0.35), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(rightRounded(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+        p.drawPath(rightRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius));
     }
 
     const qreal baseIcon = large_ ? 40 : 35;

@@ -7,6 +7,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/navigator.h"
+#include "ui/shapes.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_scope.h"
 #include "ui/ui_util.h"
@@ -45,16 +46,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
-        constexpr qreal rad = 20;
-        QPainterPath path;
-        path.moveTo(r.topLeft());
-        path.lineTo(r.right() - rad, r.top());
-        path.arcTo(QRectF(r.right() - 2 * rad, r.top(), 2 * rad, 2 * rad), 90, -90);
-        path.lineTo(r.right(), r.bottom() - rad);
-        path.arcTo(QRectF(r.right() - 2 * rad, r.bottom() - 2 * rad, 2 * rad, 2 * rad), 0, -90);
-        path.lineTo(r.bottomLeft());
-        path.closeSubpath();
-        p.fillPath(path, QColor(0x30, 0x33, 0x3d, 0x8c));
+        p.fillPath(rightRoundedRect(r, 20), QColor(0x30, 0x33, 0x3d, 0x8c));
     }
 };
 
