@@ -9,6 +9,7 @@
 #include "repositories/util_repository.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCoroTask>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,7 +118,9 @@ int runPlayDebug(const QString& url) {
     // registry (no box is opened; the subtitle size then stays 20).
     if (!ServiceRegistry::instance().isRegistered<PlayerRepository>())
         QCoro::waitFor(setUpServices());
-    PlayDebugWindow window(url);
+    // A local file named relative to the working directory plays too.
+    const QFileInfo local(url);
+    PlayDebugWindow window(local.exists() ? local.absoluteFilePath() : url);
     window.show();
     window.setFocus();
     return QApplication::exec();
