@@ -8,6 +8,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 
+#include <optional>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QSet>
@@ -87,6 +88,11 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
             const json::value* info = e.if_contains("info");
             if (!info || !(info->is_object() || (info->is_array() && info->get_array().empty())))
                 throw RecordError("an episode has no info object");
+            // Read what is needed from "info" now: inserting into e below can
+            // rehash it and move every member.
+            const json::value* infoImage = info->is_object() ? info->get_object().if_contains("movie_image") : nullptr;
+            const std::optional<json::value> image = infoImage ? std::optional<json::value>(*infoImage) : std::nullopt;
+            info = nullptr;
             const json::value* title = e.if_contains("title");
             if (title && !title->is_null() && !title->is_string()) throw RecordError("an episode title is not text");
             if (!title || title->is_null() || title->get_string().empty()) {
@@ -95,7 +101,6 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
                 e["title"] = (series.title + QLatin1Char('-') + numText).toStdString();
             }
             e["series_id"] = seriesId.toStdString();
-            const json::value* image = info->is_object() ? info->get_object().if_contains("movie_image") : nullptr;
             if (image) {
                 e["movie_image"] = *image;
             } else {

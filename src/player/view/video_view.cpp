@@ -21,7 +21,13 @@ VideoView::VideoView(PlayerEngine* engine, QWidget* parent)
     });
 }
 
-VideoView::~VideoView() { freeRenderContext(); }
+VideoView::~VideoView() {
+    freeRenderContext();
+    // QOpenGLWidget's destructor destroys the GL context after this part of
+    // the object is gone: its signals must no longer reach us.
+    if (QOpenGLContext* ctx = context()) disconnect(ctx, nullptr, this, nullptr);
+    disconnect(this, &QOpenGLWidget::frameSwapped, this, nullptr);
+}
 
 void VideoView::initializeGL() {
     // Qt drops the GL context when the widget moves to another window; mpv's
