@@ -1,7 +1,9 @@
 // ilo-cli portal encode|decode|load, ilo-cli login ADDRESS
 
 #include "cli_commands.h"
+
 #include "core/app_values.h"
+#include "core/json_utf8.h"
 #include "core/portal_config.h"
 #include "core/service_registry.h"
 #include "repositories/data_encode_repository.h"
@@ -35,7 +37,7 @@ QString masked(QString address) {
 QString textOf(const json::object& o, json::string_view key) {
     const json::value* v = o.if_contains(key);
     if (!v) return {};
-    if (v->is_string()) return QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size()));
+    if (v->is_string()) return utf8ToQString(v->get_string());
     if (v->is_number()) return QString::fromStdString(json::serialize(*v));
     return {};
 }

@@ -1,6 +1,7 @@
 #include "language_text.h"
 
 #include "core/app_values.h"
+#include "core/json_utf8.h"
 
 QString getText(const QString& key, const QString& defaultText) {
     const auto it = LanguageStrings::data.constFind(key);
@@ -12,9 +13,7 @@ void setWordTable(const boost::json::object& words) {
     table.reserve(qsizetype(words.size()));
     for (const auto& kv : words) {
         if (!kv.value().is_string()) continue;
-        const boost::json::string& s = kv.value().get_string();
-        table.insert(QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size())),
-                     QString::fromUtf8(s.data(), qsizetype(s.size())));
+        table.insert(utf8ToQString(kv.key()), utf8ToQString(kv.value().get_string()));
     }
     LanguageStrings::data = std::move(table);
 }

@@ -3,6 +3,8 @@
 // and the typed getters the records' fromJson use. A getter that finds the
 // wrong kind of value throws RecordError; loaders catch it at their edge.
 
+#include "core/json_utf8.h"
+
 #include <QString>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -16,8 +18,7 @@ struct RecordError : std::runtime_error {
 namespace JsonText {
 
 // UTF-8 JSON string → QString.
-inline QString toQString(const boost::json::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString toQString(std::string_view s) { return utf8ToQString(s); }
 
 // The text form of a value: strings unchanged, whole numbers in decimal, reals
 // in their shortest form with at least one fractional digit ("1.0"), booleans

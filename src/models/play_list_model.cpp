@@ -1,22 +1,13 @@
 #include "play_list_model.h"
 
+#include "core/json_utf8.h"
+
 namespace {
 
 std::optional<QString> textMember(const boost::json::object& o, std::string_view key) {
     const boost::json::value* v = o.if_contains(key);
     if (!v || !v->is_string()) return std::nullopt;
-    const boost::json::string& s = v->get_string();
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-boost::json::string_view utf8(const QString& s, QByteArray& keep) {
-    keep = s.toUtf8();
-    return {keep.constData(), size_t(keep.size())};
-}
-
-boost::json::value jsonText(const QString& s) {
-    QByteArray bytes;
-    return boost::json::value(utf8(s, bytes));
+    return utf8ToQString(v->get_string());
 }
 
 } // namespace
@@ -45,13 +36,13 @@ std::optional<PlayListModel> PlayListModel::fromJson(const boost::json::object& 
 
 boost::json::object PlayListModel::toJson() const {
     boost::json::object o;
-    o["id"] = jsonText(id);
-    o["playlist_name"] = jsonText(title);
-    o["username"] = jsonText(username);
-    o["password"] = jsonText(password);
-    o["playlist_type"] = jsonText(playlistType);
-    o["origin_url"] = jsonText(url);
-    o["url"] = jsonText(url);
-    o["origin_type"] = jsonText(playlistType);
+    o["id"] = toJsonString(id);
+    o["playlist_name"] = toJsonString(title);
+    o["username"] = toJsonString(username);
+    o["password"] = toJsonString(password);
+    o["playlist_type"] = toJsonString(playlistType);
+    o["origin_url"] = toJsonString(url);
+    o["url"] = toJsonString(url);
+    o["origin_type"] = toJsonString(playlistType);
     return o;
 }

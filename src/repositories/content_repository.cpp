@@ -1,6 +1,7 @@
 #include "content_repository.h"
 
 #include "core/app_values.h"
+#include "core/json_utf8.h"
 #include "models/json_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
@@ -49,8 +50,7 @@ std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp
 // The JSON encoding of a text (one JSON string), kept as a QString for the box.
 QString jsonQuote(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const std::string s = json::serialize(json::string_view(utf8.constData(), size_t(utf8.size())));
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return utf8ToQString(json::serialize(json::string_view(utf8.constData(), size_t(utf8.size()))));
 }
 
 // The progress of a movie from "continue-watch-movies": the first entry whose

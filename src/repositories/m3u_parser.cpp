@@ -1,13 +1,13 @@
 #include "m3u_parser.h"
 
+#include "core/json_utf8.h"
+
 #include <QHash>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view kEntryMark = "#EXTINF:-";
-
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -127,11 +127,11 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                 // "S07" → season 7; only leading zeros go ("S10" stays 10, "S00" is 0).
                 std::string_view digits = nameBytes.substr(at + 1, 2);
                 if (digits[0] == '0') digits.remove_prefix(1);
-                const QString seasonNumber = fromUtf8(digits);
-                const QString seriesName = fromUtf8(nameBytes.substr(0, at));
+                const QString seasonNumber = utf8ToQString(digits);
+                const QString seriesName = utf8ToQString(nameBytes.substr(0, at));
                 QString seriesId = seriesName;
                 seriesId.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-                QString group = fromUtf8(groupBytes);
+                QString group = utf8ToQString(groupBytes);
                 const QString categoryId = firstGroupName(group.isEmpty() ? uncategorized : group);
                 const QString episodKey = seriesId + QLatin1Char('-') + id;
 
@@ -143,8 +143,8 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                 auto season = std::make_shared<SeasonModel>(QStringLiteral("Season ") + seasonNumber, QString(),
                                                             seasonNumber, QString());
                 auto episod = std::make_shared<EpisodModel>(
-                    id, seriesId, fromUtf8(nameBytes), fromUtf8(attribute(info, "tvg-logo=\"")), seasonNumber,
-                    QStringLiteral("mp4"), QString(), fromUtf8(address), marks.favoriteEpisods.contains(episodKey),
+                    id, seriesId, utf8ToQString(nameBytes), utf8ToQString(attribute(info, "tvg-logo=\"")), seasonNumber,
+                    QStringLiteral("mp4"), QString(), utf8ToQString(address), marks.favoriteEpisods.contains(episodKey),
                     marks.watchedEpisods.contains(episodKey), 0.0);
 
                 seriesCats.add(categoryId);
@@ -159,24 +159,24 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                     currentSeasons.append(std::move(season));
                 currentEpisods.append(std::move(episod));
             } else if (isMovie) {
-                QString categoryId = fromUtf8(groupBytes);
+                QString categoryId = utf8ToQString(groupBytes);
                 if (categoryId.isEmpty()) categoryId = uncategorized;
-                const QString name = fromUtf8(nameBytes);
+                const QString name = utf8ToQString(nameBytes);
                 movieCats.add(categoryId);
                 auto movie = std::make_shared<ContentModel>(
                     id, categoryId, name.isEmpty() ? QStringLiteral("Unknown") : name,
-                    fromUtf8(attribute(info, "tvg-logo=\"")), QStringLiteral("0.0"), QString(), QStringLiteral("0"),
-                    fromUtf8(address), QString(), marks.favoriteMovies.contains(id), marks.watchedMovies.contains(id),
+                    utf8ToQString(attribute(info, "tvg-logo=\"")), QStringLiteral("0.0"), QString(), QStringLiteral("0"),
+                    utf8ToQString(address), QString(), marks.favoriteMovies.contains(id), marks.watchedMovies.contains(id),
                     0.0);
                 out.movies.append(std::move(movie));
             } else {
-                QString group = fromUtf8(groupBytes);
+                QString group = utf8ToQString(groupBytes);
                 const QString categoryId = firstGroupName(group.isEmpty() ? uncategorized : group);
-                const QString name = fromUtf8(nameBytes);
+                const QString name = utf8ToQString(nameBytes);
                 channelCats.add(categoryId);
                 out.channels.append(std::make_shared<ChannelModel>(
-                    id, name.isEmpty() ? QStringLiteral("Unknown") : name, fromUtf8(attribute(info, "tvg-logo=\"")),
-                    QString(), QStringLiteral("ts"), categoryId, fromUtf8(address),
+                    id, name.isEmpty() ? QStringLiteral("Unknown") : name, utf8ToQString(attribute(info, "tvg-logo=\"")),
+                    QString(), QStringLiteral("ts"), categoryId, utf8ToQString(address),
                     marks.favoriteChannels.contains(id), marks.watchedChannels.contains(id)));
             }
         } catch (const EntryError& e) {

@@ -5,6 +5,7 @@
 #include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/language_text.h"
+#include "core/json_utf8.h"
 #include "core/portal_config.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
@@ -31,13 +32,6 @@ namespace {
 
 const QString kFailedToConnect = QStringLiteral("Failed to connect server");
 
-QString qs(json::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-json::string jsonString(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return json::string(json::string_view(b.constData(), size_t(b.size())));
-}
-
 QString serialized(const json::value& v) { return QString::fromStdString(json::serialize(v)); }
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
@@ -52,7 +46,7 @@ std::optional<json::value> parseJson(const QByteArray& bytes) {
 QString valueText(const json::object& o, json::string_view key) {
     const json::value* v = o.if_contains(key);
     if (!v) return {};
-    if (v->is_string()) return qs(v->get_string());
+    if (v->is_string()) return utf8ToQString(v->get_string());
     if (v->is_int64()) return QString::number(v->get_int64());
     if (v->is_uint64()) return QString::number(v->get_uint64());
     if (v->is_double()) return QString::number(v->get_double(), 'g', 17);
@@ -63,7 +57,7 @@ QString valueText(const json::object& o, json::string_view key) {
 std::optional<QString> textOf(const json::object& o, json::string_view key) {
     const json::value* v = o.if_contains(key);
     if (!v || !v->is_string()) return std::nullopt;
-    return qs(v->get_string());
+    return utf8ToQString(v->get_string());
 }
 
 const json::object& objectOf(const json::value& v, const char* what) {
@@ -107,7 +101,7 @@ PlaylistRepository::PlaylistRepository(QNetworkAccessManager* http, StorageRepos
 
 QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString url, QString encoded) {
     json::object envelope;
-    envelope["data"] = jsonString(encoded);
+    envelope["data"] = toJsonString(encoded);
     const auto body = co_await fetch(http_, QUrl(url), serialized(envelope).toUtf8());
     if (!body) co_return std::nullopt;
     auto answer = parseJson(*body);
@@ -119,7 +113,7 @@ std::optional<json::object> PlaylistRepository::decodeObject(const json::object&
     const json::value* data = answer.if_contains("data");
     if (!data || !data->is_string()) return std::nullopt;
     try {
-        auto decoded = encode_.customDecode(qs(data->get_string()));
+        auto decoded = encode_.customDecode(utf8ToQString(data->get_string()));
         if (!decoded || !decoded->is_object()) return std::nullopt;
         return std::move(decoded->get_object());
     } catch (const DataEncodeRepository::DecodeError&) {
@@ -129,7 +123,7 @@ std::optional<json::object> PlaylistRepository::decodeObject(const json::object&
 
 QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord() {
     json::object request;
-    request["app_device_id"] = jsonString(deviceId);
+    request["app_device_id"] = toJsonString(deviceId);
     request["app_type"] = "windows";
     request["version"] = "1.0.0";
     // One encoding for every address tried.
@@ -384,7 +378,7 @@ bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSe
     qint64 timestamp = 0;
     if (stamp->is_int64()) timestamp = stamp->get_int64();
     else if (stamp->is_uint64()) timestamp = qint64(stamp->get_uint64());
-    else if (stamp->is_string()) timestamp = integerOf(qs(stamp->get_string()), "timestamp_now is not an integer");
+    else if (stamp->is_string()) timestamp = integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
     else throw std::runtime_error("timestamp_now is not an integer");
     *offset = timestamp - panelTime.toSecsSinceEpoch();
 
@@ -393,7 +387,7 @@ bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSe
     QString expiry;
     if (exp && !exp->is_null()) {
         if (!exp->is_string()) throw std::runtime_error("exp_date is not a text");
-        expiry = qs(exp->get_string());
+        expiry = utf8ToQString(exp->get_string());
     }
     if (expiry.isEmpty()) return true; // an account without an end
     return nowSecs < integerOf(expiry, "exp_date is not an integer");
@@ -438,17 +432,17 @@ QString PlaylistRepository::addRequestJson(const QList<PlayListModel>& current, 
     }
     json::object added;
     added["is_created"] = false;
-    added["playlist_type"] = jsonString(type);
-    added["url"] = jsonString(url);
-    added["origin_type"] = jsonString(type);
-    added["origin_url"] = jsonString(url);
-    added["password"] = jsonString(password);
-    added["username"] = jsonString(username);
-    added["playlist_name"] = jsonString(name);
+    added["playlist_type"] = toJsonString(type);
+    added["url"] = toJsonString(url);
+    added["origin_type"] = toJsonString(type);
+    added["origin_url"] = toJsonString(url);
+    added["password"] = toJsonString(password);
+    added["username"] = toJsonString(username);
+    added["playlist_name"] = toJsonString(name);
     playlists.push_back(std::move(added));
 
     json::object request;
-    request["mac_address"] = jsonString(macAddress);
+    request["mac_address"] = toJsonString(macAddress);
     request["app_type"] = "windows";
     request["playlists"] = std::move(playlists);
     return serialized(request);
@@ -456,9 +450,9 @@ QString PlaylistRepository::addRequestJson(const QList<PlayListModel>& current, 
 
 QString PlaylistRepository::deleteRequestJson(const QString& playlistId) {
     json::object request;
-    request["mac_address"] = jsonString(macAddress);
+    request["mac_address"] = toJsonString(macAddress);
     request["app_type"] = "windows";
-    request["remove_ids"] = json::array{jsonString(playlistId)};
+    request["remove_ids"] = json::array{toJsonString(playlistId)};
     return serialized(request);
 }
 
@@ -473,7 +467,7 @@ QCoro::Task<bool> PlaylistRepository::addPlaylist(UiContext& ctx, QString name, 
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || !data->is_string()) co_return false;
-        const auto decoded = encode_.customDecode(qs(data->get_string()));
+        const auto decoded = encode_.customDecode(utf8ToQString(data->get_string()));
         if (!decoded || !decoded->is_array()) co_return false;
         QList<PlayListModel> playlists;
         for (const auto& item : decoded->get_array()) {

@@ -1,6 +1,7 @@
 #include "portal_api.h"
 
 #include "core/char_sequence.h"
+#include "core/json_utf8.h"
 #include "languages.h"
 #include "portal_db.h"
 #include "repositories/data_encode_repository.h"
@@ -19,7 +20,7 @@ constexpr qsizetype maxField = 2048;
 std::optional<QString> textOf(const json::object& o, const char* key) {
     const json::value* v = o.if_contains(key);
     if (!v || v->is_null()) return QString();
-    if (v->is_string()) return QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size()));
+    if (v->is_string()) return utf8ToQString(v->get_string());
     if (v->is_int64()) return QString::number(v->get_int64());
     if (v->is_uint64()) return QString::number(v->get_uint64());
     return std::nullopt;
@@ -137,7 +138,7 @@ bool PortalApi::handle(Exchange& ex) {
     std::optional<json::value> request;
     try {
         request = DataEncodeRepository::customDecodeRequest(
-            QString::fromUtf8(data->get_string().data(), qsizetype(data->get_string().size())));
+            utf8ToQString(data->get_string()));
     } catch (const std::exception&) {
         request.reset();
     }
@@ -178,7 +179,7 @@ void PortalApi::updatePlaylist(Exchange& ex, const json::object& request) {
         if (!ids->is_array()) return fail(ex, 400, "remove_ids must be a list");
         QStringList list;
         for (const json::value& v : ids->get_array()) {
-            if (v.is_string()) list << QString::fromUtf8(v.get_string().data(), qsizetype(v.get_string().size()));
+            if (v.is_string()) list << utf8ToQString(v.get_string());
             else if (v.is_int64()) list << QString::number(v.get_int64());
             else return fail(ex, 400, "remove_ids holds a value that is not an id");
         }
