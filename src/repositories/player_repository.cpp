@@ -32,26 +32,6 @@ QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const Progr
            QStringLiteral("&start=") + startText + QStringLiteral("&duration=") + QString::number(minutes);
 }
 
-QString PlayerRepository::watchedKey(ContentsType kind) {
-    switch (kind) {
-    case ContentsType::movie: return QStringLiteral("watched-movies");
-    case ContentsType::episod: return QStringLiteral("watched-episods");
-    case ContentsType::series: return QStringLiteral("watched-series");
-    case ContentsType::channel: return QStringLiteral("watched-channels");
-    default: return QString();
-    }
-}
-
-QString PlayerRepository::favoriteKey(ContentsType kind) {
-    switch (kind) {
-    case ContentsType::movie: return QStringLiteral("favorite-movies");
-    case ContentsType::episod: return QStringLiteral("favorite-episods");
-    case ContentsType::series: return QStringLiteral("favorite-series");
-    case ContentsType::channel: return QStringLiteral("favorite-channels");
-    default: return QString();
-    }
-}
-
 QString PlayerRepository::continueKey(ContentsType kind) {
     return kind == ContentsType::episod ? QStringLiteral("continue-watch-episods")
                                         : QStringLiteral("continue-watch-movies");
@@ -61,7 +41,7 @@ QString PlayerRepository::continueKey(ContentsType kind) {
 // updates of one list never interleave.
 
 QCoro::Task<bool> PlayerRepository::watched(ContentsType kind, const QString& id) {
-    const QString key = watchedKey(kind);
+    const QString key = StorageRepository::watchedKey(kind);
     if (key.isEmpty()) co_return true;
     if (!storage_.dataHive()) co_return false;
     QStringList list = storage_.getStringData(key).split(QLatin1Char(','));
@@ -72,7 +52,7 @@ QCoro::Task<bool> PlayerRepository::watched(ContentsType kind, const QString& id
 }
 
 QCoro::Task<bool> PlayerRepository::liked(ContentsType kind, const QString& id) {
-    const QString key = favoriteKey(kind);
+    const QString key = StorageRepository::favoriteKey(kind);
     if (key.isEmpty()) co_return true;
     if (!storage_.dataHive()) co_return false;
     QStringList list = storage_.getStringData(key).split(QLatin1Char(','));

@@ -33,9 +33,7 @@ public:
     // Stores "id-0.45" first in the resume list, replacing the item's older entry.
     QCoro::Task<bool> saveToContinueWatching(ContentsType kind, const QString& id, double progress);
 
-    // The list keys, "" for kinds without a list.
-    static QString watchedKey(ContentsType kind);
-    static QString favoriteKey(ContentsType kind);
+    // The resume list key (the watched and favourite keys are StorageRepository's).
     static QString continueKey(ContentsType kind);
 
     // Engine operations (player_repository_engine.cpp).

@@ -9,6 +9,23 @@ QStringList splitList(const QString& text) {
     if (text.isEmpty()) return {};
     return text.split(QLatin1Char(','));
 }
+
+// The kind's part of the watched and favourite list keys; "" for kinds that
+// have no such list.
+QString listSuffix(ContentsType kind) {
+    switch (kind) {
+    case ContentsType::movie: return QStringLiteral("movies");
+    case ContentsType::episod: return QStringLiteral("episods");
+    case ContentsType::series: return QStringLiteral("series");
+    case ContentsType::channel: return QStringLiteral("channels");
+    default: return {};
+    }
+}
+
+QString listKey(const QString& prefix, ContentsType kind) {
+    const QString suffix = listSuffix(kind);
+    return suffix.isEmpty() ? QString() : prefix + suffix;
+}
 } // namespace
 
 QCoro::Task<bool> StorageRepository::initCoreStorage(QString* error) {
@@ -54,24 +71,17 @@ QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
     }
 }
 
+QString StorageRepository::watchedKey(ContentsType kind) { return listKey(QStringLiteral("watched-"), kind); }
+QString StorageRepository::favoriteKey(ContentsType kind) { return listKey(QStringLiteral("favorite-"), kind); }
+
 QStringList StorageRepository::getWatchedContents(ContentsType kind) const {
-    switch (kind) {
-    case ContentsType::movie: return splitList(getStringData(QStringLiteral("watched-movies")));
-    case ContentsType::episod: return splitList(getStringData(QStringLiteral("watched-episods")));
-    case ContentsType::series: return splitList(getStringData(QStringLiteral("watched-series")));
-    case ContentsType::channel: return splitList(getStringData(QStringLiteral("watched-channels")));
-    default: return {};
-    }
+    const QString key = watchedKey(kind);
+    return key.isEmpty() ? QStringList() : splitList(getStringData(key));
 }
 
 QStringList StorageRepository::getFavoriteContents(ContentsType kind) const {
-    switch (kind) {
-    case ContentsType::movie: return splitList(getStringData(QStringLiteral("favorite-movies")));
-    case ContentsType::episod: return splitList(getStringData(QStringLiteral("favorite-episods")));
-    case ContentsType::series: return splitList(getStringData(QStringLiteral("favorite-series")));
-    case ContentsType::channel: return splitList(getStringData(QStringLiteral("favorite-channels")));
-    default: return {};
-    }
+    const QString key = favoriteKey(kind);
+    return key.isEmpty() ? QStringList() : splitList(getStringData(key));
 }
 
 QCoro::Task<void> StorageRepository::clearCoreData() {

@@ -28,6 +28,10 @@ public:
     QString getStringData(const QString& key) const;
     void saveStringData(const QString& key, const QString& value);
 
+    // The kind's watched and favourite list keys; "" for kinds without lists.
+    static QString watchedKey(ContentsType kind);
+    static QString favoriteKey(ContentsType kind);
+
     QStringList getLockedCategories(ContentsType kind) const;
     QStringList getWatchedContents(ContentsType kind) const;
     QStringList getFavoriteContents(ContentsType kind) const;
