@@ -2,7 +2,7 @@
 // one keystroke. Budget: one frame (16 ms).
 
 #include "bench_util.h"
-#include "models/content_filter.h"
+#include "records/content_filter.h"
 
 #include <random>
 

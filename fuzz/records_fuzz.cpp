@@ -1,13 +1,13 @@
 // Any JSON (or not-JSON) as panel data: the streamed list reader and every
 // record's fromJson either build records or throw RecordError; nothing else.
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
-#include "models/episod_model.h"
-#include "models/json_text.h"
-#include "models/program_model.h"
-#include "models/season_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_model.h"
+#include "records/episod_model.h"
+#include "records/json_text.h"
+#include "records/program_model.h"
+#include "records/season_model.h"
 #include "repositories/xtream_list_parser.h"
 
 #include <boost/json/parse.hpp>

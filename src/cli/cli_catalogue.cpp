@@ -80,7 +80,7 @@ QString masked(QString address) {
     return address;
 }
 
-json::object item(const ItemView& i) {
+json::object item(const SharedItem& i) {
     json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
     if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(masked(i.m3uUrl));
     if (!i.icon.isEmpty()) o["icon"] = s(i.icon);

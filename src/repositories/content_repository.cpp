@@ -2,7 +2,7 @@
 
 #include "core/app_values.h"
 #include "core/json_utf8.h"
-#include "models/json_text.h"
+#include "records/json_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
 

@@ -5,11 +5,11 @@
 // result. Heavy parsing runs on a worker thread; results come back to the
 // caller's (UI) thread.
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
-#include "models/contents_type.h"
-#include "models/program_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_model.h"
+#include "records/contents_type.h"
+#include "records/program_model.h"
 #include "repositories/m3u_parser.h"
 
 #include <QByteArray>

@@ -3,9 +3,9 @@
 // categories, movies, series (with seasons and episodes) and channels.
 // Pure and thread-safe: ContentRepository runs it on a worker thread.
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_model.h"
 
 #include <QSet>
 #include <QString>

@@ -6,8 +6,8 @@
 // splitting "" yields one empty element that stays in the list, so the first
 // watched id is stored as "12," and the first favourite as ",12".
 
-#include "models/contents_type.h"
-#include "models/program_model.h"
+#include "records/contents_type.h"
+#include "records/program_model.h"
 
 #include <QCoroTask>
 #include <QString>

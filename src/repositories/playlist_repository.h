@@ -3,7 +3,7 @@
 // the selection of a playlist with the Xtream login; adding and deleting
 // playlists on the portal.
 
-#include "models/play_list_model.h"
+#include "records/play_list_model.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 // The player's only access to persistent state: the core box "hive-ilo-box"
 // and the data box ("ilo-" + playlist id) of the selected playlist.
 
-#include "models/contents_type.h"
+#include "records/contents_type.h"
 
 #include <QCoroTask>
 #include <QString>

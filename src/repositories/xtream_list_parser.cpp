@@ -1,6 +1,6 @@
 #include "xtream_list_parser.h"
 
-#include "models/json_text.h"
+#include "records/json_text.h"
 
 #include <boost/json/basic_parser_impl.hpp>
 #include <cmath>

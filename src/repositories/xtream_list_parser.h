@@ -4,8 +4,8 @@
 // built in about the time a tree alone would take. Same rules as building
 // records from the tree (see ContentRepository).
 
-#include "models/content_model.h"
-#include "models/json_text.h"
+#include "records/content_model.h"
+#include "records/json_text.h"
 
 #include <QHash>
 #include <QSet>

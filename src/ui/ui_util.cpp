@@ -37,12 +37,25 @@ DialogVeil::DialogVeil(QWidget* window, QWidget* body) : QWidget(window), body_(
     setFocus(Qt::PopupFocusReason);
 }
 
+DialogVeil::~DialogVeil() {
+    if (dismissed_) return;
+    dismissed_ = true;
+    Q_EMIT finished(result_);
+}
+
 void DialogVeil::dismiss() {
     if (dismissed_) return;
     dismissed_ = true;
     hide();
     Q_EMIT closed();
+    Q_EMIT finished(result_);
     deleteLater();
+}
+
+void DialogVeil::finish(int result) {
+    if (dismissed_) return;
+    result_ = result;
+    dismiss();
 }
 
 bool DialogVeil::closeFor(const QWidget* w) {

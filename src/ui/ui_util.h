@@ -17,15 +17,24 @@ class DialogVeil : public QWidget {
     Q_OBJECT
 public:
     DialogVeil(QWidget* window, QWidget* body);
+    // A dialog destroyed with its window still answers (rejected), so that
+    // nobody awaits it for ever.
+    ~DialogVeil() override;
 
     QWidget* body() const { return body_; }
-    // Closes the dialog (once) and deletes it.
+    // Closes the dialog (once) and deletes it; the result stays as set
+    // (rejected unless finish() set another).
     void dismiss();
+    // Closes the dialog with the user's choice (>= 0 by convention).
+    void finish(int result);
+    int result() const { return result_; }
+    static constexpr int rejected = -1;
     // Closes the dialog that holds w; false when w is in no dialog.
     static bool closeFor(const QWidget* w);
 
 Q_SIGNALS:
     void closed();
+    void finished(int result);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -38,6 +47,7 @@ private:
 
     QWidget* body_;
     bool dismissed_ = false;
+    int result_ = rejected;
 };
 
 // The floating short notice.

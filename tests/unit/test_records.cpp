@@ -1,14 +1,14 @@
 // Records built from maps: the text form of JSON values, per-record defaults,
 // required keys and type rules, and the content screen's filter and sort.
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_filter.h"
-#include "models/content_model.h"
-#include "models/episod_model.h"
-#include "models/json_text.h"
-#include "models/program_model.h"
-#include "models/season_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_filter.h"
+#include "records/content_model.h"
+#include "records/episod_model.h"
+#include "records/json_text.h"
+#include "records/program_model.h"
+#include "records/season_model.h"
 
 #include <QTest>
 #include <boost/json/parse.hpp>
@@ -146,7 +146,7 @@ private Q_SLOTS:
         auto movie = ContentModel::fromJson(obj(R"({"id":"1","category_id":"c","progress":0.5})"));
         auto channel = ChannelModel::fromJson(obj(R"({"stream_id":"2","category_id":"k"})"));
         auto episod = EpisodModel::fromJson(obj(R"({"id":"3","series_id":"s"})"));
-        QList<std::shared_ptr<ItemView>> items{movie, channel, episod};
+        QList<std::shared_ptr<SharedItem>> items{movie, channel, episod};
         for (auto& i : items) i->liked = true;
         QVERIFY(movie->liked && channel->liked && episod->liked);
         QCOMPARE(items[0]->progressValue(), 0.5);

@@ -33,7 +33,7 @@ template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, C
     }
 }
 
-template <typename List> ItemView* findById(const List& list, const QString& id) {
+template <typename List> SharedItem* findById(const List& list, const QString& id) {
     for (const auto& item : list)
         if (item->id == id) return item.get();
     return nullptr;
@@ -196,7 +196,7 @@ QCoro::Task<void> ContentBloc::add(LikedContent event) {
     // flag changes in place for every holder.
     ContentState s = state().copyWith(ContentProcessStatus::LIKED);
     const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-        ItemView* item = findById(list, event.id);
+        SharedItem* item = findById(list, event.id);
         if (!item) return false;
         item->liked = event.liked;
         return true;
@@ -219,7 +219,7 @@ QCoro::Task<void> ContentBloc::add(WatchedContent event) {
                             event.contentType == ContentsType::channel;
     if (isListKind) {
         const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-            ItemView* item = findById(list, event.id);
+            SharedItem* item = findById(list, event.id);
             if (!item) return false;
             item->watched = true;
             return true;

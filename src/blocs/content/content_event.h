@@ -1,8 +1,8 @@
 #pragma once
 // What the content state machine is asked to do.
 
-#include "models/contents_type.h"
-#include "models/program_model.h"
+#include "records/contents_type.h"
+#include "records/program_model.h"
 
 #include <QString>
 

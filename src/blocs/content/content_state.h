@@ -1,11 +1,11 @@
 #pragma once
 // The observable catalogue of the selected playlist.
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
-#include "models/process_status.h"
-#include "models/program_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_model.h"
+#include "records/process_status.h"
+#include "records/program_model.h"
 
 #include <QString>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
-#include "models/json_text.h"
+#include "records/json_text.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 

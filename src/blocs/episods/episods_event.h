@@ -1,7 +1,7 @@
 #pragma once
 // What the episodes state machine is asked to do.
 
-#include "models/content_model.h"
+#include "records/content_model.h"
 
 #include <QString>
 #include <boost/json/object.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 // The seasons and episodes of the series on the detail screen.
 
-#include "models/episod_model.h"
-#include "models/process_status.h"
-#include "models/season_model.h"
+#include "records/episod_model.h"
+#include "records/process_status.h"
+#include "records/season_model.h"
 
 struct EpisodsState {
     EpisodsProcessStatus status = EpisodsProcessStatus::INIT;

@@ -1,7 +1,7 @@
 #pragma once
 // What the playlist state machine is asked to do.
 
-#include "models/play_list_model.h"
+#include "records/play_list_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The device's playlists and the selected one.
 
-#include "models/play_list_model.h"
+#include "records/play_list_model.h"
 
 #include <QList>
 #include <QString>

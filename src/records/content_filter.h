@@ -3,7 +3,7 @@
 // choice. Runs on every rebuild over the whole catalogue, so it avoids a
 // per-item allocation on the search path.
 
-#include "models/content_model.h"
+#include "records/content_model.h"
 
 #include <QString>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 // One episode of a series.
 
-#include "models/item_view.h"
+#include "records/shared_item.h"
 
 #include <QList>
 #include <boost/json/object.hpp>
 #include <memory>
 
-class EpisodModel : public ItemView {
+class EpisodModel : public SharedItem {
 public:
     QString seriesId;
     QString season;
@@ -16,7 +16,7 @@ public:
     EpisodModel() = default;
     EpisodModel(QString id_, QString seriesId_, QString title_, QString icon_, QString season_, QString extension_,
                 QString addedAt_, QString m3uUrl_, bool liked_, bool watched_, double progress_)
-        : ItemView(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
+        : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
                    std::move(m3uUrl_), liked_, watched_),
           seriesId(std::move(seriesId_)), season(std::move(season_)), progress(progress_) {}
 

@@ -3,13 +3,13 @@
 // player, the control bar and the latest screen can treat them alike. The
 // fields are the records' own; flags change in place on the shared record.
 
-#include "models/contents_type.h"
+#include "records/contents_type.h"
 
 #include <QString>
 
-class ItemView {
+class SharedItem {
 public:
-    virtual ~ItemView() = default;
+    virtual ~SharedItem() = default;
 
     QString id;
     QString title;
@@ -29,11 +29,11 @@ public:
     virtual QString seriesIdValue() const { return QString(); }
 
 protected:
-    ItemView() = default;
-    ItemView(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_, QString m3uUrl_,
+    SharedItem() = default;
+    SharedItem(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_, QString m3uUrl_,
              bool liked_, bool watched_)
         : id(std::move(id_)), title(std::move(title_)), icon(std::move(icon_)), addedAt(std::move(addedAt_)),
           extension(std::move(extension_)), m3uUrl(std::move(m3uUrl_)), liked(liked_), watched(watched_) {}
-    ItemView(const ItemView&) = default;
-    ItemView& operator=(const ItemView&) = default;
+    SharedItem(const SharedItem&) = default;
+    SharedItem& operator=(const SharedItem&) = default;
 };

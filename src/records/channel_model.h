@@ -1,15 +1,15 @@
 #pragma once
 // One live channel. Its guide is attached by the channels screen.
 
-#include "models/item_view.h"
-#include "models/program_model.h"
+#include "records/shared_item.h"
+#include "records/program_model.h"
 
 #include <QList>
 #include <boost/json/object.hpp>
 #include <memory>
 #include <optional>
 
-class ChannelModel : public ItemView {
+class ChannelModel : public SharedItem {
 public:
     QString categoryId;
     std::optional<ProgramList> programs;
@@ -18,7 +18,7 @@ public:
     ChannelModel() = default;
     ChannelModel(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_,
                  QString categoryId_, QString m3uUrl_, bool liked_, bool watched_)
-        : ItemView(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
+        : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
                    std::move(m3uUrl_), liked_, watched_),
           categoryId(std::move(categoryId_)) {}
 

@@ -2,13 +2,13 @@
 // channel's missing extension is "ts", an episode's "mp4", a movie's "";
 // a movie's missing or empty added time is "0", the others stay "".
 
-#include "models/category_model.h"
-#include "models/channel_model.h"
-#include "models/content_model.h"
-#include "models/episod_model.h"
-#include "models/json_text.h"
-#include "models/program_model.h"
-#include "models/season_model.h"
+#include "records/category_model.h"
+#include "records/channel_model.h"
+#include "records/content_model.h"
+#include "records/episod_model.h"
+#include "records/json_text.h"
+#include "records/program_model.h"
+#include "records/season_model.h"
 
 using namespace JsonText;
 

@@ -2,16 +2,16 @@
 // One movie or one series. Only a series built from an M3U playlist carries
 // its seasons and episodes.
 
-#include "models/episod_model.h"
-#include "models/item_view.h"
-#include "models/season_model.h"
+#include "records/episod_model.h"
+#include "records/shared_item.h"
+#include "records/season_model.h"
 
 #include <QList>
 #include <boost/json/object.hpp>
 #include <memory>
 #include <optional>
 
-class ContentModel : public ItemView {
+class ContentModel : public SharedItem {
 public:
     QString categoryId;
     QString rating;
@@ -23,7 +23,7 @@ public:
     ContentModel() = default;
     ContentModel(QString id_, QString categoryId_, QString title_, QString icon_, QString rating_, QString extension_,
                  QString addedAt_, QString m3uUrl_, QString trailer_, bool liked_, bool watched_, double progress_)
-        : ItemView(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
+        : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
                    std::move(m3uUrl_), liked_, watched_),
           categoryId(std::move(categoryId_)), rating(std::move(rating_)), trailer(std::move(trailer_)),
           progress(progress_) {}
