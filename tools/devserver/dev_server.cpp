@@ -1,6 +1,7 @@
 #include "dev_server.h"
 
 #include "catalogue_generator.h"
+#include "hold_switches.h"
 #include "http_exchange.h"
 #include "m3u_route.h"
 #include "media_routes.h"
@@ -8,6 +9,7 @@
 #include "portal_api.h"
 #include "portal_db.h"
 #include "portal_web.h"
+#include "request_match.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,23 +43,23 @@ struct DevServer::Impl {
     std::unique_ptr<MediaRoutes> mediaRoutes;
 
     mutable QMutex mutex; // faults and the request log
-    QList<QPair<std::string, DevFault>> faults;
+    QList<QPair<RequestMatch, DevFault>> faults;
+    HoldSwitches holds;
     QList<DevRequest> log;
 
     QString baseUrl() const { return QStringLiteral("http://%1:%2").arg(host).arg(port); }
-    DevFault faultFor(const std::string& rawPath, const std::string& path) const;
+    DevFault faultFor(const httplib::Request& req, const std::string& path) const;
     void record(const httplib::Request& req);
     void dispatch(const httplib::Request& req, httplib::Response& res);
 };
 
-DevFault DevServer::Impl::faultFor(const std::string& rawPath, const std::string& path) const {
+DevFault DevServer::Impl::faultFor(const httplib::Request& req, const std::string& path) const {
     QMutexLocker lock(&mutex);
     size_t best = 0;
     DevFault fault = DevFault::none;
-    for (const auto& [prefix, f] : faults) {
-        const bool hit = path.rfind(prefix, 0) == 0 || rawPath.rfind(prefix, 0) == 0;
-        if (hit && prefix.size() >= best) {
-            best = prefix.size();
+    for (const auto& [match, f] : faults) {
+        if (match.matches(req, path) && match.specificity() >= best) {
+            best = match.specificity();
             fault = f;
         }
     }
@@ -79,22 +81,29 @@ void DevServer::Impl::record(const httplib::Request& req) {
 void DevServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
     record(req);
     Exchange ex{req, res, collapseSlashes(req.path), DevFault::none, &stopping};
-    ex.fault = faultFor(req.path, ex.path);
+    ex.fault = faultFor(req, ex.path);
+    holds.pass(req, ex.path);
 
     switch (ex.fault) {
-    case DevFault::slow: interruptibleSleep(options.slowMs, &stopping); break;
-    case DevFault::http500: return ex.text(500, "Internal Server Error\n");
+    case DevFault::slow:
+        interruptibleSleep(options.slowMs, &stopping);
+        break;
+    case DevFault::http500:
+        return ex.text(500, "Internal Server Error\n");
     case DevFault::html:
         return ex.html(200, "<!DOCTYPE html><html><head><title>Maintenance</title></head>"
                             "<body><h1>Down for maintenance</h1></body></html>\n");
-    default: break;
+    default:
+        break;
     }
 
     const bool handled = portalApi->handle(ex) || portalWeb->handle(ex) || panelApi->handle(ex) ||
                          m3uRoute->handle(ex) || mediaRoutes->handle(ex);
     if (!handled) {
-        if (ex.path == "/" && ex.isGet()) res.set_redirect("/portal/");
-        else ex.notFound();
+        if (ex.path == "/" && ex.isGet())
+            res.set_redirect("/portal/");
+        else
+            ex.notFound();
         return;
     }
 
@@ -105,17 +114,22 @@ void DevServer::Impl::dispatch(const httplib::Request& req, httplib::Response& r
         auto body = std::make_shared<std::string>(std::move(res.body));
         res.body.clear();
         const std::string type = res.get_header_value("Content-Type");
-        res.set_content_provider(body->size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
-            const size_t half = body->size() / 2;
-            if (offset >= half) return false;
-            return sink.write(body->data() + offset, half - offset);
-        });
+        res.set_content_provider(body->size(), type,
+                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = body->size() / 2;
+                                     if (offset >= half) return false;
+                                     return sink.write(body->data() + offset, half - offset);
+                                 });
     }
 }
 
-DevServer::DevServer(DevServerOptions options) : d(std::make_unique<Impl>()) { d->options = std::move(options); }
+DevServer::DevServer(DevServerOptions options) : d(std::make_unique<Impl>()) {
+    d->options = std::move(options);
+}
 
-DevServer::~DevServer() { stop(); }
+DevServer::~DevServer() {
+    stop();
+}
 
 bool DevServer::start() {
     if (d->running) return true;
@@ -130,7 +144,8 @@ bool DevServer::start() {
     }
     // Device keys and provider passwords live here.
     QFile::setPermissions(o.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!d->db.open(QDir(o.dataDir).filePath(QStringLiteral("portal.sqlite")), &d->error)) return false;
+    if (!d->db.open(QDir(o.dataDir).filePath(QStringLiteral("portal.sqlite")), &d->error))
+        return false;
 
     // Keep-alive connections and endless live streams each hold a worker.
     d->http.new_task_queue = [] { return new httplib::ThreadPool(48); };
@@ -158,7 +173,8 @@ bool DevServer::start() {
     }
     // Addresses we hand out must be reachable: a wildcard bind is reached
     // through loopback here.
-    d->host = (o.bind == QLatin1String("0.0.0.0") || o.bind.isEmpty()) ? QStringLiteral("127.0.0.1") : o.bind;
+    d->host = (o.bind == QLatin1String("0.0.0.0") || o.bind.isEmpty()) ? QStringLiteral("127.0.0.1")
+                                                                       : o.bind;
     if (d->host.contains(QLatin1Char(':'))) d->host = QLatin1Char('[') + d->host + QLatin1Char(']');
 
     const Credentials account{kDemoUser, kDemoPassword};
@@ -169,17 +185,22 @@ bool DevServer::start() {
     d->portalWeb = std::make_unique<PortalWeb>(d->db, *d->portalApi);
     d->panelApi = std::make_unique<PanelApi>(*d->catalogue, account, o.expired, d->port);
     d->m3uRoute = std::make_unique<M3uRoute>(*d->catalogue, account);
-    d->mediaRoutes = std::make_unique<MediaRoutes>(*d->catalogue, account, o.mediaDir.toStdString());
+    d->mediaRoutes =
+        std::make_unique<MediaRoutes>(*d->catalogue, account, o.mediaDir.toStdString());
 
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->dispatch(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        d->dispatch(req, res);
+    };
     d->http.Get(R"(/.*)", handler);
     d->http.Post(R"(/.*)", handler);
-    d->http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("Internal Server Error\n", "text/plain");
-    });
+    d->http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            res.status = 500;
+            res.set_content("Internal Server Error\n", "text/plain");
+        });
 
     d->stopping = false;
+    d->holds.setStopping(false);
     d->thread = std::thread([this] { d->http.listen_after_bind(); });
     d->running = true;
     return true;
@@ -188,40 +209,78 @@ bool DevServer::start() {
 void DevServer::stop() {
     if (!d->running) return;
     d->stopping = true;
+    d->holds.setStopping(true);
     d->http.stop();
     if (d->thread.joinable()) d->thread.join();
     d->running = false;
 }
 
-int DevServer::port() const { return d->port; }
-QString DevServer::baseUrl() const { return d->baseUrl(); }
-QString DevServer::portalApiUrl() const { return baseUrl() + QStringLiteral("/api/"); }
-QString DevServer::webSiteUrl() const { return baseUrl() + QStringLiteral("/portal/"); }
-QString DevServer::panelUrl() const { return baseUrl(); }
-QString DevServer::demoUser() const { return QString::fromLatin1(kDemoUser); }
-QString DevServer::demoPassword() const { return QString::fromLatin1(kDemoPassword); }
+int DevServer::port() const {
+    return d->port;
+}
+QString DevServer::baseUrl() const {
+    return d->baseUrl();
+}
+QString DevServer::portalApiUrl() const {
+    return baseUrl() + QStringLiteral("/api/");
+}
+QString DevServer::webSiteUrl() const {
+    return baseUrl() + QStringLiteral("/portal/");
+}
+QString DevServer::panelUrl() const {
+    return baseUrl();
+}
+QString DevServer::demoUser() const {
+    return QString::fromLatin1(kDemoUser);
+}
+QString DevServer::demoPassword() const {
+    return QString::fromLatin1(kDemoPassword);
+}
 QString DevServer::demoXtreamPlaylistUrl() const {
     return baseUrl() + QStringLiteral("/get.php?username=%1&password=%2&type=m3u_plus&output=ts")
                            .arg(demoUser(), demoPassword());
 }
-QString DevServer::demoM3uUrl() const { return baseUrl() + QString::fromLatin1(M3uRoute::demoPath); }
-QString DevServer::errorString() const { return d->error; }
+QString DevServer::demoM3uUrl() const {
+    return baseUrl() + QString::fromLatin1(M3uRoute::demoPath);
+}
+QString DevServer::errorString() const {
+    return d->error;
+}
 
-void DevServer::setFault(const QString& pathPrefix, DevFault fault) {
+void DevServer::setFault(const QString& match, DevFault fault) {
     QMutexLocker lock(&d->mutex);
-    const std::string prefix = pathPrefix.toStdString();
+    const RequestMatch m(match);
     for (auto& entry : d->faults) {
-        if (entry.first == prefix) {
+        if (entry.first == m) {
             entry.second = fault;
             return;
         }
     }
-    d->faults.append({prefix, fault});
+    d->faults.append({m, fault});
 }
 
 void DevServer::clearFaults() {
     QMutexLocker lock(&d->mutex);
     d->faults.clear();
+}
+
+int DevServer::holdAnswers(const QString& match, int count) {
+    return d->holds.add(RequestMatch(match), -1, count);
+}
+int DevServer::delayAnswers(const QString& match, int ms, int count) {
+    return d->holds.add(RequestMatch(match), std::max(ms, 0), count);
+}
+void DevServer::releaseHold(int id) {
+    d->holds.release(id);
+}
+void DevServer::releaseHolds() {
+    d->holds.releaseAll();
+}
+int DevServer::heldNow(int id) const {
+    return d->holds.waiting(id);
+}
+int DevServer::holdCaught(int id) const {
+    return d->holds.caught(id);
 }
 
 QList<DevRequest> DevServer::requests() const {

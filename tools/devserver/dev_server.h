@@ -10,14 +10,14 @@
 #include <memory>
 
 struct DevServerOptions {
-    QString dataDir;              // SQLite file + anything else; required
+    QString dataDir; // SQLite file + anything else; required
     QString bind = "127.0.0.1";
-    int port = 0;                 // 0 = a free port
-    int movies = 60, series = 12, channels = 40;   // small defaults for tests
-    bool emptySeries = false;     // the panel has no series
-    bool expired = false;         // the demo account's exp_date is in the past
-    QString mediaDir;             // folder made by scripts/make-media; "" = media routes answer 404
-    int slowMs = 2000;            // how long the "slow" fault holds an answer back
+    int port = 0;                                // 0 = a free port
+    int movies = 60, series = 12, channels = 40; // small defaults for tests
+    bool emptySeries = false;                    // the panel has no series
+    bool expired = false;                        // the demo account's exp_date is in the past
+    QString mediaDir;  // folder made by scripts/make-media; "" = media routes answer 404
+    int slowMs = 2000; // how long the "slow" fault holds an answer back
 };
 
 // Per-route faults that tests switch on to see how a client copes.
@@ -32,11 +32,11 @@ struct DevRequest {
 class DevServer {
 public:
     explicit DevServer(DevServerOptions options);
-    ~DevServer();                 // stops
+    ~DevServer(); // stops
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
-    bool start();                 // binds and serves on its own thread(s); false if it cannot bind
+    bool start(); // binds and serves on its own thread(s); false if it cannot bind
     void stop();
     int port() const;
     QString baseUrl() const;      // "http://127.0.0.1:PORT"
@@ -48,12 +48,38 @@ public:
     // The Xtream demo playlist as one address:
     // baseUrl + "/get.php?username=U&password=P&type=m3u_plus&output=ts".
     QString demoXtreamPlaylistUrl() const;
-    QString demoM3uUrl() const;   // a plain M3U playlist address (not an Xtream login)
+    QString demoM3uUrl() const; // a plain M3U playlist address (not an Xtream login)
 
-    // pathPrefix is matched against the request path, with repeated slashes
-    // collapsed ("/api//update_playlist" matches "/api/update_playlist").
-    void setFault(const QString& pathPrefix, DevFault fault);
+    // `match` is a path prefix, matched against the request path as sent and
+    // with repeated slashes collapsed ("/api//update_playlist" matches
+    // "/api/update_playlist"), optionally followed by "?name=value&..." pairs
+    // that must all be among the request's parameters
+    // ("/player_api.php?username=alice"). The most specific match wins.
+    void setFault(const QString& match, DevFault fault);
     void clearFaults();
+
+    // Hold-back switches, for tests that need one answer to arrive after
+    // another. `match` is written as for setFault. A caught request is logged
+    // (requests()) and then waits, before its route runs, until:
+    //   holdAnswers   -> releaseHold(id) / releaseHolds() / stop()
+    //   delayAnswers  -> ms have passed, or it is released earlier
+    // count > 0 catches only the next `count` matching requests (later ones
+    // pass untouched); count <= 0 catches every one until released. When
+    // several switches match, the oldest one with room catches the request.
+    //
+    //   const int id = server->holdAnswers("/player_api.php?username=alice");
+    //   ... start loading playlist A ...
+    //   QTRY_COMPARE(server->heldNow(id), 1);   // A's request is waiting
+    //   ... choose playlist B, which loads at once ...
+    //   server->releaseHold(id);                 // A's answer arrives last
+    //
+    // Thread-safe; the calls never block the caller.
+    int holdAnswers(const QString& match, int count = 0);
+    int delayAnswers(const QString& match, int ms, int count = 0);
+    void releaseHold(int id);
+    void releaseHolds();
+    int heldNow(int id) const;    // requests waiting on this switch now (0 once released)
+    int holdCaught(int id) const; // requests it has caught so far (0 once released)
 
     QList<DevRequest> requests() const;
     void clearRequests();
