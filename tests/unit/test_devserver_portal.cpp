@@ -17,7 +17,7 @@ namespace {
 
 struct Answer {
     int status = 0;
-    json::object body;                 // the envelope
+    json::object body;                  // the envelope
     std::optional<json::value> payload; // decoded "data", when present
 };
 
@@ -25,7 +25,8 @@ struct Answer {
 Answer post(DevServer& server, const std::string& path, const json::value& request) {
     DataEncodeRepository enc;
     json::object envelope;
-    envelope["data"] = enc.customEncode(QString::fromStdString(json::serialize(request))).toStdString();
+    envelope["data"] =
+        enc.customEncode(QString::fromStdString(json::serialize(request))).toStdString();
     httplib::Client client("127.0.0.1", server.port());
     auto res = client.Post(path.c_str(), json::serialize(envelope), "application/json");
     Answer a;
@@ -73,7 +74,8 @@ json::array asClientSends(const json::array& urls) {
     for (const auto& v : urls) {
         const auto& o = v.get_object();
         std::string url = str(o, "url");
-        if (str(o, "playlist_type") == "xc" && !str(o, "username").empty() && !str(o, "password").empty()) {
+        if (str(o, "playlist_type") == "xc" && !str(o, "username").empty() &&
+            !str(o, "password").empty()) {
             if (!url.empty() && url.back() == '/') url.pop_back();
             url += "/get.php?username=" + str(o, "username") + "&password=" + str(o, "password");
         }
@@ -107,6 +109,8 @@ private Q_SLOTS:
     void badRequestsAnswerWithoutDataAndChangeNothing_data();
     void badRequestsAnswerWithoutDataAndChangeNothing();
     void webPageChecksTheDeviceKeyAndEscapes();
+    void apiAndWebPageAcceptTheSamePlaylists_data();
+    void apiAndWebPageAcceptTheSamePlaylists();
     void aTakenPortIsRefused();
 };
 
@@ -174,7 +178,8 @@ void TestDevServerPortal::deviceIsStableAcrossRequestsAndRestarts() {
     QCOMPARE(str(later, "device_key"), str(first, "device_key"));
     QCOMPARE(str(later.at("urls").get_array()[0].get_object(), "id"), str(panel, "id"));
     // The demo addresses follow the server, whatever port it has now.
-    QCOMPARE(str(later.at("urls").get_array()[1].get_object(), "url"), restarted->demoM3uUrl().toStdString());
+    QCOMPARE(str(later.at("urls").get_array()[1].get_object(), "url"),
+             restarted->demoM3uUrl().toStdString());
 }
 
 void TestDevServerPortal::languagesCoverEveryKey() {
@@ -193,9 +198,10 @@ void TestDevServerPortal::languagesCoverEveryKey() {
         const auto& words = o.at("words").get_object();
         if (keyCount == 0) keyCount = words.size();
         QCOMPARE(words.size(), keyCount);
-        for (const char* key : {"home", "live_tv", "movies", "series", "settings", "playlsit_title", "sort_ty", "xd",
-                                "resume_plyaback_from_ast_position", "select_lock_movie_category", "season",
-                                "watch_movie", "catch_up", "no_subtitles_exists", "password_confirm_is_required"}) {
+        for (const char* key :
+             {"home", "live_tv", "movies", "series", "settings", "playlsit_title", "sort_ty", "xd",
+              "resume_plyaback_from_ast_position", "select_lock_movie_category", "season",
+              "watch_movie", "catch_up", "no_subtitles_exists", "password_confirm_is_required"}) {
             const auto* w = words.if_contains(key);
             QVERIFY2(w && w->is_string() && !w->get_string().empty(), key);
         }
@@ -221,37 +227,44 @@ void TestDevServerPortal::addRemoveAndChangePin() {
                                 {"password", "p w"},
                                 {"username", "u"},
                                 {"playlist_name", "My panel"}});
-    const Answer added = post(*server, "/api//update_playlist",
-                              json::object{{"mac_address", mac}, {"app_type", "windows"}, {"playlists", list}});
+    const Answer added =
+        post(*server, "/api//update_playlist",
+             json::object{{"mac_address", mac}, {"app_type", "windows"}, {"playlists", list}});
     QCOMPARE(added.status, 200);
     QVERIFY(added.payload && added.payload->is_array());
     const json::array& after = added.payload->get_array();
     QCOMPARE(after.size(), size_t(3));
     // Entries sent back with their completed address are not completed twice.
     QCOMPARE(str(after[0].get_object(), "url"), server->panelUrl().toStdString());
-    QCOMPARE(str(after[0].get_object(), "id"), str(record.at("urls").get_array()[0].get_object(), "id"));
+    QCOMPARE(str(after[0].get_object(), "id"),
+             str(record.at("urls").get_array()[0].get_object(), "id"));
     QCOMPARE(str(after[2].get_object(), "url"), std::string("http://panel.example:8080"));
     QCOMPARE(str(after[2].get_object(), "password"), std::string("p w"));
     QCOMPARE(str(after[2].get_object(), "playlist_name"), std::string("My panel"));
 
     // A second round trip of the same list changes nothing.
     const Answer same = post(*server, "/api//update_playlist",
-                             json::object{{"mac_address", mac}, {"app_type", "windows"}, {"playlists", asClientSends(after)}});
+                             json::object{{"mac_address", mac},
+                                          {"app_type", "windows"},
+                                          {"playlists", asClientSends(after)}});
     QVERIFY(same.payload);
     QCOMPARE(json::serialize(*same.payload), json::serialize(json::value(after)));
 
     // Remove the demo M3U.
     const std::string removed = str(after[1].get_object(), "id");
-    const Answer del = post(*server, "/api//update_playlist",
-                            json::object{{"mac_address", mac}, {"app_type", "windows"}, {"remove_ids", {removed}}});
+    const Answer del = post(
+        *server, "/api//update_playlist",
+        json::object{{"mac_address", mac}, {"app_type", "windows"}, {"remove_ids", {removed}}});
     QCOMPARE(del.status, 200);
     QVERIFY(del.payload);
     const json::array urls = deviceRecord(*server, "WINDOWS-EDIT").at("urls").get_array();
     QCOMPARE(urls.size(), size_t(2));
-    for (const auto& u : urls) QVERIFY(str(u.get_object(), "id") != removed);
+    for (const auto& u : urls)
+        QVERIFY(str(u.get_object(), "id") != removed);
 
-    const Answer pin = post(*server, "/api//changeParentPin",
-                            json::object{{"mac_address", mac}, {"app_type", "windows"}, {"pin_code", "4321"}});
+    const Answer pin =
+        post(*server, "/api//changeParentPin",
+             json::object{{"mac_address", mac}, {"app_type", "windows"}, {"pin_code", "4321"}});
     QCOMPARE(pin.status, 200);
     QVERIFY(pin.payload);
     QCOMPARE(str(deviceRecord(*server, "WINDOWS-EDIT"), "parent_pin"), std::string("4321"));
@@ -259,7 +272,8 @@ void TestDevServerPortal::addRemoveAndChangePin() {
     // The server saw what the client sent, path as written.
     bool sawDoubleSlash = false;
     for (const DevRequest& r : server->requests())
-        sawDoubleSlash = sawDoubleSlash || (r.path == "/api//changeParentPin" && r.body.contains("\"data\""));
+        sawDoubleSlash =
+            sawDoubleSlash || (r.path == "/api//changeParentPin" && r.body.contains("\"data\""));
     QVERIFY(sawDoubleSlash);
 }
 
@@ -268,27 +282,68 @@ void TestDevServerPortal::badRequestsAnswerWithoutDataAndChangeNothing_data() {
     QTest::addColumn<QString>("raw");     // sent as the body when not empty
     QTest::addColumn<QString>("payload"); // else encoded like the player; "MAC" is replaced
 
-    QTest::newRow("body not JSON") << "/api/update_playlist" << "not json" << "";
-    QTest::newRow("no data") << "/api/update_playlist" << R"({"x":"y"})" << "";
-    QTest::newRow("data not a text") << "/api/update_playlist" << R"({"data":12})" << "";
-    QTest::newRow("marker outside the sequence") << "/api/update_playlist" << R"({"data":"!!eyJhIjoxfQ=="})" << "";
-    QTest::newRow("markers beyond the body") << "/api/update_playlist" << R"({"data":"ll"})" << "";
-    QTest::newRow("payload is a list") << "/api/update_playlist" << "" << R"([1,2,3])";
-    QTest::newRow("unknown device") << "/api/update_playlist" << ""
+    QTest::newRow("body not JSON") << "/api/update_playlist"
+                                   << "not json"
+                                   << "";
+    QTest::newRow("no data") << "/api/update_playlist"
+                             << R"({"x":"y"})"
+                             << "";
+    QTest::newRow("data not a text") << "/api/update_playlist"
+                                     << R"({"data":12})"
+                                     << "";
+    QTest::newRow("marker outside the sequence") << "/api/update_playlist"
+                                                 << R"({"data":"!!eyJhIjoxfQ=="})"
+                                                 << "";
+    QTest::newRow("markers beyond the body") << "/api/update_playlist"
+                                             << R"({"data":"ll"})"
+                                             << "";
+    QTest::newRow("payload is a list") << "/api/update_playlist"
+                                       << ""
+                                       << R"([1,2,3])";
+    QTest::newRow("unknown device") << "/api/update_playlist"
+                                    << ""
                                     << R"({"mac_address":"00:00:00:00:00:00","playlists":[]})";
-    QTest::newRow("no mac") << "/api/update_playlist" << "" << R"({"playlists":[]})";
-    QTest::newRow("playlists not a list") << "/api/update_playlist" << "" << R"({"mac_address":"MAC","playlists":{}})";
-    QTest::newRow("playlist without url") << "/api/update_playlist" << ""
-                                          << R"({"mac_address":"MAC","playlists":[{"playlist_name":"x"}]})";
-    QTest::newRow("playlist with a list as name") << "/api/update_playlist" << ""
-                                                  << R"({"mac_address":"MAC","playlists":[{"url":"http://a","playlist_name":[]}]})";
-    QTest::newRow("remove_ids not a list") << "/api/update_playlist" << "" << R"({"mac_address":"MAC","remove_ids":"1"})";
-    QTest::newRow("pin for unknown device") << "/api/changeParentPin" << ""
-                                            << R"({"mac_address":"00:00:00:00:00:00","pin_code":"1"})";
-    QTest::newRow("pin missing") << "/api/changeParentPin" << "" << R"({"mac_address":"MAC"})";
-    QTest::newRow("pin not a text") << "/api/changeParentPin" << "" << R"({"mac_address":"MAC","pin_code":{}})";
-    QTest::newRow("device id missing") << "/api/playlist_info" << "" << R"({"app_type":"windows"})";
-    QTest::newRow("device id empty") << "/api/playlist_info" << "" << R"({"app_device_id":""})";
+    QTest::newRow("no mac") << "/api/update_playlist"
+                            << ""
+                            << R"({"playlists":[]})";
+    QTest::newRow("playlists not a list") << "/api/update_playlist"
+                                          << ""
+                                          << R"({"mac_address":"MAC","playlists":{}})";
+    QTest::newRow("playlist without url")
+        << "/api/update_playlist"
+        << ""
+        << R"({"mac_address":"MAC","playlists":[{"playlist_name":"x"}]})";
+    QTest::newRow("playlist with a list as name")
+        << "/api/update_playlist"
+        << ""
+        << R"({"mac_address":"MAC","playlists":[{"url":"http://a","playlist_name":[]}]})";
+    QTest::newRow("playlist type unknown")
+        << "/api/update_playlist"
+        << ""
+        << R"({"mac_address":"MAC","playlists":[{"url":"http://a","playlist_type":"m3u"}]})";
+    QTest::newRow("playlist name a number")
+        << "/api/update_playlist"
+        << ""
+        << R"({"mac_address":"MAC","playlists":[{"url":"http://a","playlist_type":"general","playlist_name":5}]})";
+    QTest::newRow("remove_ids not a list") << "/api/update_playlist"
+                                           << ""
+                                           << R"({"mac_address":"MAC","remove_ids":"1"})";
+    QTest::newRow("pin for unknown device")
+        << "/api/changeParentPin"
+        << ""
+        << R"({"mac_address":"00:00:00:00:00:00","pin_code":"1"})";
+    QTest::newRow("pin missing") << "/api/changeParentPin"
+                                 << ""
+                                 << R"({"mac_address":"MAC"})";
+    QTest::newRow("pin not a text") << "/api/changeParentPin"
+                                    << ""
+                                    << R"({"mac_address":"MAC","pin_code":{}})";
+    QTest::newRow("device id missing") << "/api/playlist_info"
+                                       << ""
+                                       << R"({"app_type":"windows"})";
+    QTest::newRow("device id empty") << "/api/playlist_info"
+                                     << ""
+                                     << R"({"app_device_id":""})";
 }
 
 void TestDevServerPortal::badRequestsAnswerWithoutDataAndChangeNothing() {
@@ -337,7 +392,8 @@ void TestDevServerPortal::webPageChecksTheDeviceKeyAndEscapes() {
     std::transform(dashed.begin(), dashed.end(), dashed.begin(), ::tolower);
     for (const auto& [path, extra] : std::vector<std::pair<std::string, httplib::Params>>{
              {"/portal/mylist", {}},
-             {"/portal/add", {{"kind", "m3u"}, {"name", "Sneaky"}, {"url", "http://evil.example/x.m3u"}}},
+             {"/portal/add",
+              {{"kind", "m3u"}, {"name", "Sneaky"}, {"url", "http://evil.example/x.m3u"}}},
              {"/portal/delete", {{"id", demoId}}}}) {
         httplib::Params form = extra;
         form.emplace("mac", dashed);
@@ -354,13 +410,19 @@ void TestDevServerPortal::webPageChecksTheDeviceKeyAndEscapes() {
     QVERIFY(list && list->status == 200);
     QVERIFY(list->body.find("Ilo Demo Panel") != std::string::npos);
     auto add = webPost(*server, "/portal/add",
-                       {{"mac", mac}, {"key", key}, {"kind", "xc"}, {"name", "<script>alert(1)</script>"},
+                       {{"mac", mac},
+                        {"key", key},
+                        {"kind", "xc"},
+                        {"name", "<script>alert(1)</script>"},
                         {"url", "http://panel.example:8080/get.php?username=a&password=b"},
-                        {"username", "a"}, {"password", "b"}});
+                        {"username", "a"},
+                        {"password", "b"}});
     QVERIFY(add && add->status == 200);
     QVERIFY(add->body.find("<script>alert") == std::string::npos);
     QVERIFY(add->body.find("&lt;script&gt;alert(1)&lt;/script&gt;") != std::string::npos);
-    auto bad = webPost(*server, "/portal/add", {{"mac", mac}, {"key", key}, {"kind", "m3u"}, {"url", "javascript:alert(1)"}});
+    auto bad =
+        webPost(*server, "/portal/add",
+                {{"mac", mac}, {"key", key}, {"kind", "m3u"}, {"url", "javascript:alert(1)"}});
     QVERIFY(bad && bad->status == 200);
     auto del = webPost(*server, "/portal/delete", {{"mac", mac}, {"key", key}, {"id", demoId}});
     QVERIFY(del && del->status == 200);
@@ -370,6 +432,157 @@ void TestDevServerPortal::webPageChecksTheDeviceKeyAndEscapes() {
     QCOMPARE(str(urls[0].get_object(), "playlist_name"), std::string("Ilo Demo M3U"));
     QCOMPARE(str(urls[1].get_object(), "url"), std::string("http://panel.example:8080"));
     QCOMPARE(str(urls[1].get_object(), "playlist_type"), std::string("xc"));
+}
+
+void TestDevServerPortal::apiAndWebPageAcceptTheSamePlaylists_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("storedName"); // and the stored address, user name
+    QTest::addColumn<QString>("storedUrl");
+    QTest::addColumn<QString>("storedUser");
+
+    const QString longName(150, QChar('n'));
+    const QString longUrl = "http://a.example/" + QString(1990, QChar('x'));
+    const QString longUser(201, QChar('u'));
+    QTest::newRow("javascript address") << "general"
+                                        << "x"
+                                        << "javascript:alert(1)"
+                                        << ""
+                                        << "" << false << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("file address") << "general"
+                                  << "x"
+                                  << "file:///etc/passwd"
+                                  << ""
+                                  << "" << false << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("ftp address") << "xc"
+                                 << "x"
+                                 << "ftp://a.example"
+                                 << "u"
+                                 << "p" << false << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("no host") << "general"
+                             << "x"
+                             << "http:///list.m3u"
+                             << ""
+                             << "" << false << ""
+                             << ""
+                             << "";
+    QTest::newRow("address too long") << "general"
+                                      << "x" << longUrl << ""
+                                      << "" << false << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("xc without password") << "xc"
+                                         << "x"
+                                         << "http://a.example"
+                                         << "u"
+                                         << "" << false << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("xc user too long") << "xc"
+                                      << "x"
+                                      << "http://a.example" << longUser << "p" << false << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("long name is cut")
+        << "general" << longName << "https://a.example/l.m3u"
+        << ""
+        << "" << true << longName.left(100) << "https://a.example/l.m3u"
+        << "";
+    QTest::newRow("empty name gets one") << "general"
+                                         << "  "
+                                         << " http://a.example/l.m3u "
+                                         << ""
+                                         << "" << true << "M3U playlist"
+                                         << "http://a.example/l.m3u"
+                                         << "";
+    QTest::newRow("plain playlist drops credentials") << "general"
+                                                      << "P"
+                                                      << "http://a.example/l.m3u"
+                                                      << "u"
+                                                      << "p" << true << "P"
+                                                      << "http://a.example/l.m3u"
+                                                      << "";
+    QTest::newRow("xc keeps its server") << "xc"
+                                         << "X"
+                                         << "http://a.example:8080/get.php?username=u&password=p"
+                                         << " u "
+                                         << "p" << true << "X"
+                                         << "http://a.example:8080"
+                                         << "u";
+}
+
+// Each entry goes once through update_playlist (MAC address alone) and once
+// through the web page's form: both must accept or refuse it, and store the
+// same thing.
+void TestDevServerPortal::apiAndWebPageAcceptTheSamePlaylists() {
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(QString, storedName);
+    QFETCH(QString, storedUrl);
+    QFETCH(QString, storedUser);
+    QTemporaryDir dir;
+    auto server = startDevServer(dir.path());
+    QVERIFY(server);
+
+    auto check = [&](const std::string& deviceId, const json::array& before) {
+        const json::array urls = deviceRecord(*server, deviceId).at("urls").get_array();
+        if (!accepted) {
+            QCOMPARE(json::serialize(urls), json::serialize(before));
+            return;
+        }
+        QCOMPARE(urls.size(), before.size() + 1);
+        const json::object& added = urls.back().get_object();
+        QCOMPARE(QString::fromStdString(str(added, "playlist_name")), storedName);
+        QCOMPARE(QString::fromStdString(str(added, "url")), storedUrl);
+        QCOMPARE(QString::fromStdString(str(added, "username")), storedUser);
+        QCOMPARE(QString::fromStdString(str(added, "playlist_type")), type);
+    };
+
+    // Through the API.
+    const json::object apiRecord = deviceRecord(*server, "WINDOWS-API");
+    json::array list = asClientSends(apiRecord.at("urls").get_array());
+    list.push_back(json::object{{"is_created", false},
+                                {"playlist_type", type.toStdString()},
+                                {"url", url.toStdString()},
+                                {"origin_type", type.toStdString()},
+                                {"origin_url", url.toStdString()},
+                                {"password", password.toStdString()},
+                                {"username", username.toStdString()},
+                                {"playlist_name", name.toStdString()}});
+    const Answer a = post(*server, "/api//update_playlist",
+                          json::object{{"mac_address", apiRecord.at("mac_address")},
+                                       {"app_type", "windows"},
+                                       {"playlists", list}});
+    QCOMPARE(a.payload.has_value(), accepted);
+    check("WINDOWS-API", apiRecord.at("urls").get_array());
+
+    // Through the web page.
+    const json::object webRecord = deviceRecord(*server, "WINDOWS-PAGE");
+    auto res = webPost(*server, "/portal/add",
+                       {{"mac", str(webRecord, "mac_address")},
+                        {"key", str(webRecord, "device_key")},
+                        {"kind", type == "xc" ? "xc" : "m3u"},
+                        {"name", name.toStdString()},
+                        {"url", url.toStdString()},
+                        {"username", username.toStdString()},
+                        {"password", password.toStdString()}});
+    QVERIFY(res && res->status == 200);
+    QCOMPARE(res->body.find("class=\"error\"") == std::string::npos, accepted);
+    check("WINDOWS-PAGE", webRecord.at("urls").get_array());
 }
 
 QTEST_GUILESS_MAIN(TestDevServerPortal)

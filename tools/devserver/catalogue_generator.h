@@ -41,7 +41,9 @@ public:
 
     // Stream id lookups for the media routes.
     bool isChannel(int64_t streamId) const { return streamId >= 1 && streamId <= channels_; }
-    bool isMovie(int64_t streamId) const { return streamId > channels_ && streamId <= int64_t(channels_) + movies_; }
+    bool isMovie(int64_t streamId) const {
+        return streamId > channels_ && streamId <= int64_t(channels_) + movies_;
+    }
     bool isEpisode(int64_t streamId) const;
 
     // Title for a generated picture: kind is "channel", "movie", "series",

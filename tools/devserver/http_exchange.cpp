@@ -18,7 +18,9 @@ void Exchange::text(int status, std::string body, const char* contentType) {
     res.set_content(std::move(body), contentType);
 }
 
-void Exchange::notFound() { text(404, "Not Found\n"); }
+void Exchange::notFound() {
+    text(404, "Not Found\n");
+}
 
 bool Credentials::matches(const std::string& u, const std::string& p) const {
     // Evaluate both so a wrong user name takes as long as a wrong password.
@@ -42,12 +44,23 @@ std::string htmlEscape(std::string_view text) {
     out.reserve(text.size() + 16);
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -59,11 +72,21 @@ std::string jsonEscape(std::string_view text) {
     out.reserve(text.size() + 8);
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";

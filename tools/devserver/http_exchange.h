@@ -12,7 +12,7 @@
 struct Exchange {
     const httplib::Request& req;
     httplib::Response& res;
-    std::string path;                 // repeated slashes collapsed
+    std::string path; // repeated slashes collapsed
     DevFault fault = DevFault::none;
     const std::atomic<bool>* stopping = nullptr;
 
@@ -36,7 +36,9 @@ struct Credentials {
 std::string collapseSlashes(std::string_view path);
 std::string htmlEscape(std::string_view text);
 std::string jsonEscape(std::string_view text); // without the surrounding quotes
-inline std::string jsonString(std::string_view text) { return '"' + jsonEscape(text) + '"'; }
+inline std::string jsonString(std::string_view text) {
+    return '"' + jsonEscape(text) + '"';
+}
 // Constant-time comparison for secrets (device keys, passwords).
 bool secretEquals(std::string_view a, std::string_view b);
 // Sleeps up to ms, waking early when the server stops.

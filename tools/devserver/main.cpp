@@ -28,24 +28,33 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("Local portal, demo Xtream panel, M3U playlists and media for Ilo Player."));
     parser.addHelpOption();
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port (0 = a free one)."),
-                                     QStringLiteral("P"), QStringLiteral("8080"));
-    const QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("Data directory (SQLite file)."),
-                                     QStringLiteral("DIR"), QDir::current().filePath(QStringLiteral("devserver-data")));
-    const QCommandLineOption bindOpt(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+                                     QStringLiteral("Port (0 = a free one)."), QStringLiteral("P"),
+                                     QStringLiteral("8080"));
+    const QCommandLineOption dataOpt(
+        QStringLiteral("data"), QStringLiteral("Data directory (SQLite file)."),
+        QStringLiteral("DIR"), QDir::current().filePath(QStringLiteral("devserver-data")));
+    const QCommandLineOption bindOpt(QStringLiteral("bind"),
+                                     QStringLiteral("Address to listen on."),
                                      QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption moviesOpt(QStringLiteral("movies"), QStringLiteral("Number of movies."),
-                                       QStringLiteral("N"), QStringLiteral("60"));
-    const QCommandLineOption seriesOpt(QStringLiteral("series"), QStringLiteral("Number of series."),
-                                       QStringLiteral("N"), QStringLiteral("12"));
-    const QCommandLineOption channelsOpt(QStringLiteral("channels"), QStringLiteral("Number of live channels."),
+    const QCommandLineOption moviesOpt(QStringLiteral("movies"),
+                                       QStringLiteral("Number of movies."), QStringLiteral("N"),
+                                       QStringLiteral("60"));
+    const QCommandLineOption seriesOpt(QStringLiteral("series"),
+                                       QStringLiteral("Number of series."), QStringLiteral("N"),
+                                       QStringLiteral("12"));
+    const QCommandLineOption channelsOpt(QStringLiteral("channels"),
+                                         QStringLiteral("Number of live channels."),
                                          QStringLiteral("N"), QStringLiteral("40"));
-    const QCommandLineOption emptySeriesOpt(QStringLiteral("empty-series"), QStringLiteral("The panel has no series."));
-    const QCommandLineOption expiredOpt(QStringLiteral("expired"), QStringLiteral("The demo account has expired."));
-    const QCommandLineOption mediaOpt(QStringLiteral("media"), QStringLiteral("Folder made by scripts/make-media."),
+    const QCommandLineOption emptySeriesOpt(QStringLiteral("empty-series"),
+                                            QStringLiteral("The panel has no series."));
+    const QCommandLineOption expiredOpt(QStringLiteral("expired"),
+                                        QStringLiteral("The demo account has expired."));
+    const QCommandLineOption mediaOpt(QStringLiteral("media"),
+                                      QStringLiteral("Folder made by scripts/make-media."),
                                       QStringLiteral("DIR"));
-    parser.addOptions({portOpt, dataOpt, bindOpt, moviesOpt, seriesOpt, channelsOpt, emptySeriesOpt, expiredOpt,
-                       mediaOpt});
+    parser.addOptions({portOpt, dataOpt, bindOpt, moviesOpt, seriesOpt, channelsOpt, emptySeriesOpt,
+                       expiredOpt, mediaOpt});
     parser.process(app);
 
     auto number = [&parser](const QCommandLineOption& opt, int max) {
@@ -84,7 +93,8 @@ int main(int argc, char** argv) {
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::quit(); });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     const int rc = app.exec();

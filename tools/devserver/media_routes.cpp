@@ -1,7 +1,7 @@
 #include "media_routes.h"
 
-#include "catalogue_generator.h"
 #include "card_image.h"
+#include "catalogue_generator.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,7 +21,8 @@ std::vector<std::string> splitPath(const std::string& path) {
     size_t start = 1;
     while (start <= path.size()) {
         const size_t end = path.find('/', start);
-        parts.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -69,7 +70,8 @@ MediaRoutes::MediaRoutes(CatalogueGenerator& catalogue, Credentials account, std
         QTextStream in(&playlist);
         while (!in.atEnd()) {
             const QString line = in.readLine().trimmed();
-            if (line.startsWith(QLatin1String("#EXTINF:"))) pending = line.mid(8).section(QLatin1Char(','), 0, 0).toDouble();
+            if (line.startsWith(QLatin1String("#EXTINF:")))
+                pending = line.mid(8).section(QLatin1Char(','), 0, 0).toDouble();
             else if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')) && pending > 0) {
                 // Only plain file names of our own folder.
                 if (!line.contains(QLatin1Char('/')) && !line.contains(QLatin1String("..")))
@@ -123,15 +125,22 @@ bool MediaRoutes::handle(Exchange& ex) {
         const auto [idText, ext] = splitExt(parts[3]);
         const int64_t id = toId(idText);
         if (area == "live") {
-            if (!catalogue_.isChannel(id)) ex.notFound();
-            else if (ext == "m3u8") serveLiveHls(ex, "/hls/" + parts[1] + "/" + parts[2] + "/" + idText + "/");
-            else serveLiveTs(ex);
+            if (!catalogue_.isChannel(id))
+                ex.notFound();
+            else if (ext == "m3u8")
+                serveLiveHls(ex, "/hls/" + parts[1] + "/" + parts[2] + "/" + idText + "/");
+            else
+                serveLiveTs(ex);
         } else if (area == "movie") {
-            if (!catalogue_.isMovie(id)) ex.notFound();
-            else serveFile(ex, "movie.mkv", "video/x-matroska");
+            if (!catalogue_.isMovie(id))
+                ex.notFound();
+            else
+                serveFile(ex, "movie.mkv", "video/x-matroska");
         } else {
-            if (!catalogue_.isEpisode(id)) ex.notFound();
-            else serveFile(ex, "episode.mkv", "video/x-matroska");
+            if (!catalogue_.isEpisode(id))
+                ex.notFound();
+            else
+                serveFile(ex, "episode.mkv", "video/x-matroska");
         }
         return true;
     }
@@ -149,14 +158,15 @@ void MediaRoutes::serveFile(Exchange& ex, const std::string& name, const char* t
     const std::atomic<bool>* stopping = ex.stopping;
     // No explicit status: the server answers 206 when the request had a Range.
     ex.res.set_header("Accept-Ranges", "bytes");
-    ex.res.set_content_provider(size, type, [=](size_t offset, size_t length, httplib::DataSink& sink) {
-        if (stopping && stopping->load()) return false;
-        if (cutShort && offset >= size / 2) return false;
-        char buf[64 * 1024];
-        const ssize_t n = ::pread(file->fd, buf, std::min(length, sizeof buf), off_t(offset));
-        if (n <= 0) return false;
-        return sink.write(buf, size_t(n));
-    });
+    ex.res.set_content_provider(
+        size, type, [=](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (stopping && stopping->load()) return false;
+            if (cutShort && offset >= size / 2) return false;
+            char buf[64 * 1024];
+            const ssize_t n = ::pread(file->fd, buf, std::min(length, sizeof buf), off_t(offset));
+            if (n <= 0) return false;
+            return sink.write(buf, size_t(n));
+        });
 }
 
 void MediaRoutes::serveLiveTs(Exchange& ex) {
@@ -206,10 +216,12 @@ void MediaRoutes::serveLiveHls(Exchange& ex, const std::string& prefix) {
     const int64_t loops = int64_t(now / loop);
     double within = now - double(loops) * loop;
     int64_t j = 0;
-    while (j < n - 1 && within >= segments_[size_t(j)].seconds) within -= segments_[size_t(j++)].seconds;
+    while (j < n - 1 && within >= segments_[size_t(j)].seconds)
+        within -= segments_[size_t(j++)].seconds;
     const int64_t current = loops * n + j;
     const int64_t first = std::max<int64_t>(0, current - 2);
-    std::string out = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(int(std::ceil(target))) +
+    std::string out = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" +
+                      std::to_string(int(std::ceil(target))) +
                       "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first) +
                       "\n#EXT-X-DISCONTINUITY-SEQUENCE:" + std::to_string(first / n) + "\n";
     for (int64_t q = first; q <= current; ++q) {
@@ -238,8 +250,10 @@ void MediaRoutes::servePicture(Exchange& ex, const std::string& kind, const std:
     }
     if (png.isEmpty()) {
         int w = 200, h = 300; // posters and covers
-        if (kind == "channel") h = 200;
-        else if (kind == "episode") w = 320, h = 180;
+        if (kind == "channel")
+            h = 200;
+        else if (kind == "episode")
+            w = 320, h = 180;
         png = CardImage::png(*title, w, h);
         std::lock_guard lock(pictureMutex_);
         if (pictures_.size() >= 4000) pictures_.clear();

@@ -34,14 +34,14 @@ private:
     void playlistInfo(Exchange& ex, const boost::json::object& request);
     void updatePlaylist(Exchange& ex, const boost::json::object& request);
     void changeParentPin(Exchange& ex, const boost::json::object& request);
-    static void fail(Exchange& ex, int status, const char* message);
+    static void fail(Exchange& ex, int status, std::string_view message);
     static void answer(Exchange& ex, const boost::json::value& payload);
 
     PortalDb& db_;
     DemoAddresses demo_;
 };
 
-// Reads an entry of the client's list; nothing when it is not a usable playlist.
-std::optional<PortalPlaylist> playlistFromClient(const boost::json::object& o);
-// "http://host:port/get.php?username=…" → "http://host:port" for Xtream entries.
-QString xtreamServerOf(const QString& url);
+// Reads an entry of the client's list and holds it to the same rules as the
+// web page (tidyPlaylist); nothing, with the reason in *why, when it is not
+// an acceptable playlist.
+std::optional<PortalPlaylist> playlistFromClient(const boost::json::object& o, QString* why);

@@ -70,45 +70,55 @@ PortalDb::~PortalDb() {
     if (db_) sqlite3_close(db_);
 }
 
-bool PortalDb::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool PortalDb::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool PortalDb::open(const QString& path, QString* error) {
     std::lock_guard lock(mutex_);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2")
+                         .arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_close(db_);
         db_ = nullptr;
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    const bool ok = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON") &&
-                    exec("CREATE TABLE IF NOT EXISTS devices ("
-                         " id INTEGER PRIMARY KEY,"
-                         " app_device_id TEXT NOT NULL UNIQUE,"
-                         " mac_address TEXT NOT NULL UNIQUE,"
-                         " device_key TEXT NOT NULL UNIQUE,"
-                         " parent_pin TEXT NOT NULL DEFAULT '',"
-                         " created_at INTEGER NOT NULL DEFAULT (strftime('%s','now')))") &&
-                    exec("CREATE TABLE IF NOT EXISTS playlists ("
-                         " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                         " device_id INTEGER NOT NULL REFERENCES devices(id) ON DELETE CASCADE,"
-                         " position INTEGER NOT NULL,"
-                         " name TEXT NOT NULL, url TEXT NOT NULL, type TEXT NOT NULL,"
-                         " username TEXT NOT NULL, password TEXT NOT NULL,"
-                         " demo_kind TEXT NOT NULL DEFAULT '')") &&
-                    exec("CREATE INDEX IF NOT EXISTS playlists_device ON playlists(device_id, position)");
+    const bool ok =
+        exec("PRAGMA journal_mode=WAL") && exec("PRAGMA foreign_keys=ON") &&
+        exec("CREATE TABLE IF NOT EXISTS devices ("
+             " id INTEGER PRIMARY KEY,"
+             " app_device_id TEXT NOT NULL UNIQUE,"
+             " mac_address TEXT NOT NULL UNIQUE,"
+             " device_key TEXT NOT NULL UNIQUE,"
+             " parent_pin TEXT NOT NULL DEFAULT '',"
+             " created_at INTEGER NOT NULL DEFAULT (strftime('%s','now')))") &&
+        exec("CREATE TABLE IF NOT EXISTS playlists ("
+             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " device_id INTEGER NOT NULL REFERENCES devices(id) ON DELETE CASCADE,"
+             " position INTEGER NOT NULL,"
+             " name TEXT NOT NULL, url TEXT NOT NULL, type TEXT NOT NULL,"
+             " username TEXT NOT NULL, password TEXT NOT NULL,"
+             " demo_kind TEXT NOT NULL DEFAULT '')") &&
+        exec("CREATE INDEX IF NOT EXISTS playlists_device ON playlists(device_id, position)");
     if (!ok) {
-        if (error) *error = QStringLiteral("cannot set up %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (error)
+            *error = QStringLiteral("cannot set up %1: %2")
+                         .arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
         return false;
     }
     return true;
 }
 
 std::optional<PortalDevice> PortalDb::deviceWhere(const char* column, const QString& value) {
-    const QByteArray sql = QByteArray("SELECT id, app_device_id, mac_address, device_key, parent_pin FROM devices WHERE ") +
-                           column + " = ?1";
+    const QByteArray sql =
+        QByteArray(
+            "SELECT id, app_device_id, mac_address, device_key, parent_pin FROM devices WHERE ") +
+        column + " = ?1";
     Stmt s(db_, sql.constData());
     s.bind(1, value);
     if (s.step() != SQLITE_ROW) return std::nullopt;
@@ -123,7 +133,8 @@ std::optional<PortalDevice> PortalDb::findOrCreateDevice(const QString& appDevic
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (auto d = deviceWhere("app_device_id", appDeviceId)) return d;
         if (!exec("BEGIN IMMEDIATE")) return std::nullopt;
-        Stmt ins(db_, "INSERT INTO devices(app_device_id, mac_address, device_key) VALUES(?1, ?2, ?3)");
+        Stmt ins(db_,
+                 "INSERT INTO devices(app_device_id, mac_address, device_key) VALUES(?1, ?2, ?3)");
         ins.bind(1, appDeviceId).bind(2, randomMac()).bind(3, randomDeviceKey());
         if (ins.step() != SQLITE_DONE) {
             exec("ROLLBACK");
@@ -160,13 +171,16 @@ QList<PortalPlaylist> PortalDb::playlists(qint64 deviceId) {
     Stmt s(db_, "SELECT id, name, url, type, username, password, demo_kind FROM playlists"
                 " WHERE device_id = ?1 ORDER BY position, id");
     s.bind(1, deviceId);
-    while (s.step() == SQLITE_ROW) out << readPlaylist(s);
+    while (s.step() == SQLITE_ROW)
+        out << readPlaylist(s);
     return out;
 }
 
 bool PortalDb::insertPlaylist(qint64 deviceId, int position, const PortalPlaylist& p) {
-    Stmt s(db_, "INSERT INTO playlists(device_id, position, name, url, type, username, password, demo_kind)"
-                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Stmt s(
+        db_,
+        "INSERT INTO playlists(device_id, position, name, url, type, username, password, demo_kind)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     s.bind(1, deviceId).bind(2, qint64(position)).bind(3, p.name).bind(4, p.url).bind(5, p.type);
     s.bind(6, p.username).bind(7, p.password).bind(8, p.demoKind);
     return s.step() == SQLITE_DONE;
@@ -177,7 +191,8 @@ bool PortalDb::replacePlaylists(qint64 deviceId, const QList<PortalPlaylist>& li
     if (!db_ || list.size() > maxPlaylists) return false;
     const QList<PortalPlaylist> current = playlists(deviceId);
     QHash<qint64, PortalPlaylist> byId;
-    for (const auto& p : current) byId.insert(p.id, p);
+    for (const auto& p : current)
+        byId.insert(p.id, p);
 
     if (!exec("BEGIN IMMEDIATE")) return false;
     bool ok = true;

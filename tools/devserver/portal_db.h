@@ -16,7 +16,7 @@ struct PortalDevice {
 };
 
 struct PortalPlaylist {
-    qint64 id = 0;        // 0 = not stored yet
+    qint64 id = 0; // 0 = not stored yet
     QString name, url, type, username, password;
     // "xc" or "m3u" for the two seeded demo playlists, whose addresses are
     // made from the running server's address when answered (ports change).

@@ -1,9 +1,8 @@
 #include "portal_web.h"
 
+#include "playlist_rules.h"
 #include "portal_api.h"
 #include "portal_db.h"
-
-#include <QUrl>
 
 namespace {
 
@@ -23,23 +22,21 @@ small{color:#aaa}
 std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + htmlEscape(title) + "</title>" + style + "</head><body><main>" + body +
+           "<title>" +
+           htmlEscape(title) + "</title>" + style + "</head><body><main>" + body +
            "</main></body></html>\n";
 }
 
 // Hidden fields that carry the device's credentials to the next form.
 std::string credentialFields(const PortalDevice& d) {
     return "<input type=\"hidden\" name=\"mac\" value=\"" + htmlEscape(d.macAddress.toStdString()) +
-           "\"><input type=\"hidden\" name=\"key\" value=\"" + htmlEscape(d.deviceKey.toStdString()) + "\">";
+           "\"><input type=\"hidden\" name=\"key\" value=\"" +
+           htmlEscape(d.deviceKey.toStdString()) + "\">";
 }
 
-bool isWebAddress(const QString& s) {
-    const QUrl url(s, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-           !url.host().isEmpty();
+QString field(Exchange& ex, const char* name) {
+    return QString::fromStdString(ex.param(name)).trimmed();
 }
-
-QString field(Exchange& ex, const char* name) { return QString::fromStdString(ex.param(name)).trimmed(); }
 
 } // namespace
 
@@ -58,8 +55,10 @@ bool PortalWeb::handle(Exchange& ex) {
     }
     if ((p == "/portal/add" || p == "/portal/delete") && ex.isPost()) {
         if (auto device = authenticate(ex)) {
-            if (p == "/portal/add") add(ex, *device);
-            else remove(ex, *device);
+            if (p == "/portal/add")
+                add(ex, *device);
+            else
+                remove(ex, *device);
         }
         return true;
     }
@@ -80,14 +79,16 @@ std::optional<PortalDevice> PortalWeb::authenticate(Exchange& ex) {
 }
 
 void PortalWeb::loginPage(Exchange& ex, int status, const std::string& error) {
-    std::string body = "<h1>Ilo Player — my playlists</h1>"
-                       "<p>Open <b>Settings → User Account</b> in the player to see your device's MAC address and "
-                       "device key.</p>";
+    std::string body =
+        "<h1>Ilo Player — my playlists</h1>"
+        "<p>Open <b>Settings → User Account</b> in the player to see your device's MAC address and "
+        "device key.</p>";
     if (!error.empty()) body += "<p class=\"error\">" + htmlEscape(error) + "</p>";
     body += "<form class=\"box\" method=\"post\" action=\"/portal/mylist\">"
             "<label for=\"mac\">MAC address</label><input id=\"mac\" name=\"mac\" required "
             "placeholder=\"00:1A:2B:3C:4D:5E\" autocomplete=\"off\">"
-            "<label for=\"key\">Device key</label><input id=\"key\" name=\"key\" type=\"password\" required "
+            "<label for=\"key\">Device key</label><input id=\"key\" name=\"key\" type=\"password\" "
+            "required "
             "autocomplete=\"off\"><button type=\"submit\">Show my playlists</button></form>";
     ex.html(status, page("Ilo Player — my playlists", body));
 }
@@ -109,48 +110,71 @@ void PortalWeb::devicePage(Exchange& ex, const PortalDevice& device, const std::
             const auto& o = v.get_object();
             auto str = [&o](const char* k) { return std::string(o.at(k).get_string()); };
             const bool xc = str("playlist_type") == "xc";
-            body += "<tr><td>" + htmlEscape(str("playlist_name")) + "</td><td>" + (xc ? "Xtream" : "M3U") +
-                    "</td><td>" + htmlEscape(str("url")) + "</td><td>" + htmlEscape(str("username")) +
-                    "</td><td><form method=\"post\" action=\"/portal/delete\">" + credentialFields(device) +
-                    "<input type=\"hidden\" name=\"id\" value=\"" + htmlEscape(str("id")) +
+            body += "<tr><td>" + htmlEscape(str("playlist_name")) + "</td><td>" +
+                    (xc ? "Xtream" : "M3U") + "</td><td>" + htmlEscape(str("url")) + "</td><td>" +
+                    htmlEscape(str("username")) +
+                    "</td><td><form method=\"post\" action=\"/portal/delete\">" +
+                    credentialFields(device) + "<input type=\"hidden\" name=\"id\" value=\"" +
+                    htmlEscape(str("id")) +
                     "\"><button class=\"danger\" type=\"submit\">Delete</button></form></td></tr>";
         }
         body += "</table>";
     }
-    body += "<h2>Add an M3U playlist</h2><form class=\"box\" method=\"post\" action=\"/portal/add\">" +
-            credentialFields(device) +
-            "<input type=\"hidden\" name=\"kind\" value=\"m3u\">"
-            "<label for=\"m3u-name\">Playlist name</label><input id=\"m3u-name\" name=\"name\" maxlength=\"100\">"
-            "<label for=\"m3u-url\">M3U address</label><input id=\"m3u-url\" name=\"url\" type=\"url\" required "
-            "placeholder=\"http://example.com/playlist.m3u\" maxlength=\"2000\">"
-            "<button type=\"submit\">Add playlist</button></form>"
-            "<h2>Add an Xtream Codes account</h2><form class=\"box\" method=\"post\" action=\"/portal/add\">" +
-            credentialFields(device) +
-            "<input type=\"hidden\" name=\"kind\" value=\"xc\">"
-            "<label for=\"xc-name\">Playlist name</label><input id=\"xc-name\" name=\"name\" maxlength=\"100\">"
-            "<label for=\"xc-url\">Server address</label><input id=\"xc-url\" name=\"url\" type=\"url\" required "
-            "placeholder=\"http://panel.example.com:8080\" maxlength=\"2000\">"
-            "<label for=\"xc-user\">User name</label><input id=\"xc-user\" name=\"username\" required maxlength=\"200\">"
-            "<label for=\"xc-pass\">Password</label><input id=\"xc-pass\" name=\"password\" type=\"password\" required "
-            "maxlength=\"200\"><button type=\"submit\">Add account</button></form>"
-            "<p><small>Restart the player, or open Change Playlist, to see the changes.</small></p>";
+    // The inputs carry the same limits as tidyPlaylist checks.
+    const std::string nameLimit = std::to_string(PlaylistRules::maxName);
+    const std::string addressLimit = std::to_string(PlaylistRules::maxAddress);
+    const std::string credentialLimit = std::to_string(PlaylistRules::maxCredential);
+    body +=
+        "<h2>Add an M3U playlist</h2><form class=\"box\" method=\"post\" action=\"/portal/add\">" +
+        credentialFields(device) +
+        "<input type=\"hidden\" name=\"kind\" value=\"m3u\">"
+        "<label for=\"m3u-name\">Playlist name</label><input id=\"m3u-name\" name=\"name\" "
+        "maxlength=\"" +
+        nameLimit +
+        "\">"
+        "<label for=\"m3u-url\">M3U address</label><input id=\"m3u-url\" name=\"url\" type=\"url\" "
+        "required "
+        "placeholder=\"http://example.com/playlist.m3u\" maxlength=\"" +
+        addressLimit +
+        "\">"
+        "<button type=\"submit\">Add playlist</button></form>"
+        "<h2>Add an Xtream Codes account</h2><form class=\"box\" method=\"post\" "
+        "action=\"/portal/add\">" +
+        credentialFields(device) +
+        "<input type=\"hidden\" name=\"kind\" value=\"xc\">"
+        "<label for=\"xc-name\">Playlist name</label><input id=\"xc-name\" name=\"name\" "
+        "maxlength=\"" +
+        nameLimit +
+        "\">"
+        "<label for=\"xc-url\">Server address</label><input id=\"xc-url\" name=\"url\" "
+        "type=\"url\" required "
+        "placeholder=\"http://panel.example.com:8080\" maxlength=\"" +
+        addressLimit +
+        "\">"
+        "<label for=\"xc-user\">User name</label><input id=\"xc-user\" name=\"username\" required "
+        "maxlength=\"" +
+        credentialLimit +
+        "\">"
+        "<label for=\"xc-pass\">Password</label><input id=\"xc-pass\" name=\"password\" "
+        "type=\"password\" required "
+        "maxlength=\"" +
+        credentialLimit +
+        "\"><button type=\"submit\">Add account</button></form>"
+        "<p><small>Restart the player, or open Change Playlist, to see the changes.</small></p>";
     ex.html(200, page("Ilo Player — my playlists", body));
 }
 
 void PortalWeb::add(Exchange& ex, const PortalDevice& device) {
-    const bool xc = field(ex, "kind") == QLatin1String("xc");
     PortalPlaylist p;
-    p.type = xc ? QStringLiteral("xc") : QStringLiteral("general");
-    p.name = field(ex, "name").left(100);
-    p.url = xc ? xtreamServerOf(field(ex, "url")) : field(ex, "url");
-    p.username = xc ? field(ex, "username") : QString();
-    p.password = xc ? QString::fromStdString(ex.param("password")) : QString();
-    if (p.name.isEmpty()) p.name = xc ? QStringLiteral("Xtream account") : QStringLiteral("M3U playlist");
-    if (p.url.size() > 2000 || !isWebAddress(p.url))
-        return devicePage(ex, device, {}, "The address must start with http:// or https:// and name a host.");
-    if (xc && (p.username.isEmpty() || p.password.isEmpty() || p.username.size() > 200 || p.password.size() > 200))
-        return devicePage(ex, device, {}, "An Xtream account needs a user name and a password.");
-    if (!db_.addPlaylist(device.id, p)) return devicePage(ex, device, {}, "The playlist could not be saved.");
+    p.type =
+        field(ex, "kind") == QLatin1String("xc") ? QStringLiteral("xc") : QStringLiteral("general");
+    p.name = field(ex, "name");
+    p.url = field(ex, "url");
+    p.username = field(ex, "username");
+    p.password = QString::fromStdString(ex.param("password"));
+    if (const auto why = tidyPlaylist(p)) return devicePage(ex, device, {}, why->toStdString());
+    if (!db_.addPlaylist(device.id, p))
+        return devicePage(ex, device, {}, "The playlist could not be saved.");
     devicePage(ex, device, "Playlist added.", {});
 }
 
@@ -158,8 +182,10 @@ void PortalWeb::remove(Exchange& ex, const PortalDevice& device) {
     const QString id = field(ex, "id");
     const auto before = db_.playlists(device.id);
     bool found = false;
-    for (const auto& p : before) found = found || QString::number(p.id) == id;
+    for (const auto& p : before)
+        found = found || QString::number(p.id) == id;
     if (!found) return devicePage(ex, device, {}, "That playlist does not exist.");
-    if (!db_.removePlaylists(device.id, {id})) return devicePage(ex, device, {}, "The playlist could not be deleted.");
+    if (!db_.removePlaylists(device.id, {id}))
+        return devicePage(ex, device, {}, "The playlist could not be deleted.");
     devicePage(ex, device, "Playlist deleted.", {});
 }

@@ -20,7 +20,8 @@ public:
 private:
     std::optional<PortalDevice> authenticate(Exchange& ex);
     void loginPage(Exchange& ex, int status, const std::string& error);
-    void devicePage(Exchange& ex, const PortalDevice& device, const std::string& message, const std::string& error);
+    void devicePage(Exchange& ex, const PortalDevice& device, const std::string& message,
+                    const std::string& error);
     void add(Exchange& ex, const PortalDevice& device);
     void remove(Exchange& ex, const PortalDevice& device);
 
