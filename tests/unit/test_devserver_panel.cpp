@@ -25,8 +25,9 @@ httplib::Result get(DevServer& s, const std::string& target, const httplib::Head
 }
 
 std::string api(DevServer& s, const std::string& action = {}) {
-    return "/player_api.php?username=" + s.demoUser().toStdString() + "&password=" +
-           s.demoPassword().toStdString() + (action.empty() ? "" : "&action=" + action);
+    return "/player_api.php?username=" + s.demoUser().toStdString() +
+           "&password=" + s.demoPassword().toStdString() +
+           (action.empty() ? "" : "&action=" + action);
 }
 
 json::value getJson(DevServer& s, const std::string& target) {
@@ -38,8 +39,10 @@ json::value getJson(DevServer& s, const std::string& target) {
 }
 
 bool matchesTime(const json::value& v) {
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    return v.is_string() && re.match(QString::fromStdString(std::string(v.get_string()))).hasMatch();
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    return v.is_string() &&
+           re.match(QString::fromStdString(std::string(v.get_string()))).hasMatch();
 }
 
 // "s" = JSON string, "n" = JSON number, "o" = object, "a" = array
@@ -47,15 +50,21 @@ bool hasType(const json::object& o, const std::string& key, char type) {
     const auto* v = o.if_contains(key);
     if (!v) return false;
     switch (type) {
-    case 's': return v->is_string();
-    case 'n': return v->is_number();
-    case 'o': return v->is_object();
-    case 'a': return v->is_array();
+    case 's':
+        return v->is_string();
+    case 'n':
+        return v->is_number();
+    case 'o':
+        return v->is_object();
+    case 'a':
+        return v->is_array();
     }
     return false;
 }
 
-bool haveMedia() { return QFile::exists(testMediaDir() + "/movie.mkv"); }
+bool haveMedia() {
+    return QFile::exists(testMediaDir() + "/movie.mkv");
+}
 
 } // namespace
 
@@ -106,9 +115,11 @@ void TestDevServerPanel::login() {
         QVERIFY(matchesTime(server.at("time_now")));
         QVERIFY(hasType(server, "timestamp_now", 'n'));
         // time_now is the panel's wall clock for timestamp_now.
-        const QDateTime wall = QDateTime::fromString(QString::fromStdString(std::string(server.at("time_now").get_string())),
-                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QVERIFY(qAbs(wall.toSecsSinceEpoch() - server.at("timestamp_now").to_number<qint64>()) <= 2);
+        const QDateTime wall = QDateTime::fromString(
+            QString::fromStdString(std::string(server.at("time_now").get_string())),
+            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(qAbs(wall.toSecsSinceEpoch() - server.at("timestamp_now").to_number<qint64>()) <=
+                2);
     }
 }
 
@@ -117,16 +128,27 @@ void TestDevServerPanel::listActions_data() {
     QTest::addColumn<QString>("categoriesAction"); // whose ids the items' category_id must name
     QTest::addColumn<QString>("fields");           // key:type, comma separated
 
-    QTest::newRow("live categories") << "get_live_categories" << "" << "category_id:s,category_name:s";
-    QTest::newRow("vod categories") << "get_vod_categories" << "" << "category_id:s,category_name:s";
-    QTest::newRow("series categories") << "get_series_categories" << "" << "category_id:s,category_name:s";
-    QTest::newRow("live streams") << "get_live_streams" << "get_live_categories"
+    QTest::newRow("live categories") << "get_live_categories"
+                                     << ""
+                                     << "category_id:s,category_name:s";
+    QTest::newRow("vod categories") << "get_vod_categories"
+                                    << ""
+                                    << "category_id:s,category_name:s";
+    QTest::newRow("series categories") << "get_series_categories"
+                                       << ""
+                                       << "category_id:s,category_name:s";
+    QTest::newRow("live streams") << "get_live_streams"
+                                  << "get_live_categories"
                                   << "stream_id:n,name:s,stream_icon:s,added:s,category_id:s";
-    QTest::newRow("vod streams") << "get_vod_streams" << "get_vod_categories"
-                                 << "stream_id:n,name:s,stream_icon:s,rating:s,added:s,category_id:s,"
-                                    "container_extension:s,trailer:s";
-    QTest::newRow("series") << "get_series" << "get_series_categories"
-                            << "series_id:n,name:s,cover:s,rating:s,category_id:s,youtube_trailer:s";
+    QTest::newRow("vod streams")
+        << "get_vod_streams"
+        << "get_vod_categories"
+        << "stream_id:n,name:s,stream_icon:s,rating:s,added:s,category_id:s,"
+           "container_extension:s,trailer:s";
+    QTest::newRow("series")
+        << "get_series"
+        << "get_series_categories"
+        << "series_id:n,name:s,cover:s,rating:s,category_id:s,youtube_trailer:s";
 }
 
 void TestDevServerPanel::listActions() {
@@ -138,8 +160,10 @@ void TestDevServerPanel::listActions() {
     QVERIFY(!v.get_array().empty());
     QSet<std::string> ids;
     if (!categoriesAction.isEmpty()) {
-        const json::value categories = getJson(*server_, api(*server_, categoriesAction.toStdString()));
-        for (const auto& c : categories.get_array()) ids.insert(std::string(c.at("category_id").get_string()));
+        const json::value categories =
+            getJson(*server_, api(*server_, categoriesAction.toStdString()));
+        for (const auto& c : categories.get_array())
+            ids.insert(std::string(c.at("category_id").get_string()));
     }
     bool sawAdult = false;
     for (const auto& item : v.get_array()) {
@@ -158,19 +182,24 @@ void TestDevServerPanel::listActions() {
     // Restricting to one category gives that category's items only.
     if (!ids.isEmpty()) {
         const std::string cat = *ids.begin();
-        const json::value one = getJson(*server_, api(*server_, action.toStdString()) + "&category_id=" + cat);
+        const json::value one =
+            getJson(*server_, api(*server_, action.toStdString()) + "&category_id=" + cat);
         QVERIFY(one.is_array() && !one.get_array().empty());
-        for (const auto& item : one.get_array()) QCOMPARE(std::string(item.at("category_id").get_string()), cat);
+        for (const auto& item : one.get_array())
+            QCOMPARE(std::string(item.at("category_id").get_string()), cat);
     }
 }
 
 void TestDevServerPanel::guideSpansYesterdayToTomorrow() {
-    const json::value v = getJson(*server_, api(*server_, "get_simple_data_table") + "&stream_id=1");
+    const json::value v =
+        getJson(*server_, api(*server_, "get_simple_data_table") + "&stream_id=1");
     const auto& listings = v.at("epg_listings").get_array();
     QVERIFY(listings.size() > 24);
     const QDate today = QDate::currentDate();
     auto date = [](const json::value& t) {
-        return QDateTime::fromString(QString::fromStdString(std::string(t.get_string())), "yyyy-MM-dd HH:mm:ss").date();
+        return QDateTime::fromString(QString::fromStdString(std::string(t.get_string())),
+                                     "yyyy-MM-dd HH:mm:ss")
+            .date();
     };
     QCOMPARE(date(listings.front().at("start")), today.addDays(-1));
     QCOMPARE(date(listings.back().at("start")), today.addDays(1));
@@ -180,19 +209,21 @@ void TestDevServerPanel::guideSpansYesterdayToTomorrow() {
         const auto& o = l.get_object();
         QVERIFY(hasType(o, "id", 's'));
         QVERIFY(matchesTime(o.at("start")) && matchesTime(o.at("end")));
-        const QByteArray title = QByteArray::fromBase64(QByteArray::fromStdString(std::string(o.at("title").get_string())));
+        const QByteArray title = QByteArray::fromBase64(
+            QByteArray::fromStdString(std::string(o.at("title").get_string())));
         QVERIFY(!title.isEmpty());
         archived += o.at("has_archive").to_number<int>() == 1;
-        const QDateTime start = QDateTime::fromString(QString::fromStdString(std::string(o.at("start").get_string())),
-                                                      "yyyy-MM-dd HH:mm:ss");
-        const QDateTime end = QDateTime::fromString(QString::fromStdString(std::string(o.at("end").get_string())),
-                                                    "yyyy-MM-dd HH:mm:ss");
+        const QDateTime start = QDateTime::fromString(
+            QString::fromStdString(std::string(o.at("start").get_string())), "yyyy-MM-dd HH:mm:ss");
+        const QDateTime end = QDateTime::fromString(
+            QString::fromStdString(std::string(o.at("end").get_string())), "yyyy-MM-dd HH:mm:ss");
         current += start <= now && now < end;
     }
     QVERIFY(archived > 0);
     QCOMPARE(current, 1);
     // An unknown channel has an empty guide, not an error.
-    QCOMPARE(json::serialize(getJson(*server_, api(*server_, "get_simple_data_table") + "&stream_id=999999")),
+    QCOMPARE(json::serialize(
+                 getJson(*server_, api(*server_, "get_simple_data_table") + "&stream_id=999999")),
              std::string(R"({"epg_listings":[]})"));
 }
 
@@ -201,7 +232,8 @@ void TestDevServerPanel::details() {
     const std::string vodId = json::serialize(movies[0].at("stream_id"));
     const json::value vod = getJson(*server_, api(*server_, "get_vod_info") + "&vod_id=" + vodId);
     QVERIFY(hasType(vod.get_object(), "info", 'o'));
-    for (const char* k : {"description", "plot", "releasedate", "cast", "duration", "director", "youtube_trailer"})
+    for (const char* k :
+         {"description", "plot", "releasedate", "cast", "duration", "director", "youtube_trailer"})
         QVERIFY2(hasType(vod.at("info").get_object(), k, 's'), k);
 
     // Every series: episodes keyed by season number in order, pictures set.
@@ -209,7 +241,8 @@ void TestDevServerPanel::details() {
     bool sawUndeclaredGap = false;
     for (const auto& s : series) {
         const std::string id = json::serialize(s.at("series_id"));
-        const json::value info = getJson(*server_, api(*server_, "get_series_info") + "&series_id=" + id);
+        const json::value info =
+            getJson(*server_, api(*server_, "get_series_info") + "&series_id=" + id);
         const auto& seasons = info.at("seasons").get_array();
         const auto& episodes = info.at("episodes").get_object();
         QVERIFY(!episodes.empty());
@@ -218,7 +251,8 @@ void TestDevServerPanel::details() {
             QCOMPARE(std::string(key), std::to_string(expected++));
             for (const auto& e : list.get_array()) {
                 const auto& o = e.get_object();
-                QVERIFY(hasType(o, "id", 's') && hasType(o, "title", 's') && hasType(o, "container_extension", 's'));
+                QVERIFY(hasType(o, "id", 's') && hasType(o, "title", 's') &&
+                        hasType(o, "container_extension", 's'));
                 QVERIFY(hasType(o.at("info").get_object(), "movie_image", 's'));
                 QCOMPARE(o.at("season").to_number<int>(), expected - 1);
             }
@@ -240,8 +274,8 @@ void TestDevServerPanel::emptySeriesPanel() {
 }
 
 void TestDevServerPanel::m3uPlaylists() {
-    const std::string creds = "username=" + server_->demoUser().toStdString() + "&password=" +
-                              server_->demoPassword().toStdString();
+    const std::string creds = "username=" + server_->demoUser().toStdString() +
+                              "&password=" + server_->demoPassword().toStdString();
     for (const std::string output : {"ts", "m3u8"}) {
         auto res = get(*server_, "/get.php?" + creds + "&type=m3u_plus&output=" + output);
         QVERIFY(res && res->status == 200);
@@ -262,7 +296,9 @@ void TestDevServerPanel::m3uPlaylists() {
                 ++movies;
             } else if (url.contains("/series/")) {
                 ++episodes;
-                QVERIFY(QRegularExpression("tvg-name=\"[^\"]+ S\\d\\d E\\d\\d\"").match(lines[i]).hasMatch());
+                QVERIFY(QRegularExpression("tvg-name=\"[^\"]+ S\\d\\d E\\d\\d\"")
+                            .match(lines[i])
+                            .hasMatch());
             }
         }
         QCOMPARE(live, 40);
@@ -284,8 +320,10 @@ void TestDevServerPanel::wrongCredentials_data() {
     QTest::newRow("m3u") << "/get.php?username=nope&password=demopass&type=m3u_plus" << 401;
     QTest::newRow("live") << "/live/demo/nope/1.ts" << 403;
     QTest::newRow("movie") << "/movie/demo/nope/41.mkv" << 403;
-    QTest::newRow("timeshift") << "/streaming/timeshift.php?username=demo&password=x&stream=1&start=2024-01-01:10-00&duration=30"
-                               << 403;
+    QTest::newRow("timeshift")
+        << "/streaming/"
+           "timeshift.php?username=demo&password=x&stream=1&start=2024-01-01:10-00&duration=30"
+        << 403;
     QTest::newRow("unknown movie") << "/movie/demo/demopass/999999.mkv" << 404;
 }
 
@@ -307,20 +345,27 @@ void TestDevServerPanel::mediaWithRange() {
         std::string range;
         qint64 from, to;
     };
-    for (const Case& c : {Case{"bytes=0-99", 0, 99}, Case{"bytes=5000000-5000999", 5000000, 5000999},
-                          Case{"bytes=" + std::to_string(whole.size() - 10) + "-", whole.size() - 10, whole.size() - 1}}) {
+    for (const Case& c :
+         {Case{"bytes=0-99", 0, 99}, Case{"bytes=5000000-5000999", 5000000, 5000999},
+          Case{"bytes=" + std::to_string(whole.size() - 10) + "-", whole.size() - 10,
+               whole.size() - 1}}) {
         auto res = get(*server_, movie, {{"Range", c.range}});
         QVERIFY(res);
         QCOMPARE(res->status, 206);
         QCOMPARE(QByteArray::fromStdString(res->body), whole.mid(c.from, c.to - c.from + 1));
-        QCOMPARE(res->get_header_value("Content-Range"),
-                 "bytes " + std::to_string(c.from) + "-" + std::to_string(c.to) + "/" + std::to_string(whole.size()));
+        QCOMPARE(res->get_header_value("Content-Range"), "bytes " + std::to_string(c.from) + "-" +
+                                                             std::to_string(c.to) + "/" +
+                                                             std::to_string(whole.size()));
     }
     auto full = get(*server_, "/series/demo/demopass/" + std::to_string(40 + 60 + 1) + ".mkv");
     QVERIFY(full && full->status == 200 && full->get_header_value("Accept-Ranges") == "bytes");
-    auto shift = get(*server_, "/streaming/timeshift.php?username=demo&password=demopass&stream=1&start=2024-01-01:10-00&duration=30",
-                     {{"Range", "bytes=0-3"}});
-    QVERIFY(shift && shift->status == 206 && QByteArray::fromStdString(shift->body) == whole.left(4));
+    auto shift = get(
+        *server_,
+        "/streaming/"
+        "timeshift.php?username=demo&password=demopass&stream=1&start=2024-01-01:10-00&duration=30",
+        {{"Range", "bytes=0-3"}});
+    QVERIFY(shift && shift->status == 206 &&
+            QByteArray::fromStdString(shift->body) == whole.left(4));
 }
 
 void TestDevServerPanel::liveStreams() {
@@ -333,13 +378,15 @@ void TestDevServerPanel::liveStreams() {
         return received.size() < 188 * 500;
     });
     QVERIFY(received.size() >= 188 * 500);
-    for (size_t i = 0; i < 188 * 500; i += 188) QCOMPARE(received[i], '\x47'); // MPEG-TS sync bytes
+    for (size_t i = 0; i < 188 * 500; i += 188)
+        QCOMPARE(received[i], '\x47'); // MPEG-TS sync bytes
 
     auto playlist = get(*server_, "/live/demo/demopass/1.m3u8");
     QVERIFY(playlist && playlist->status == 200);
     QVERIFY(playlist->body.rfind("#EXTM3U", 0) == 0);
     QVERIFY(playlist->body.find("#EXT-X-ENDLIST") == std::string::npos);
-    const QStringList segments = QString::fromStdString(playlist->body).split('\n').filter(QRegularExpression("^/hls/"));
+    const QStringList segments =
+        QString::fromStdString(playlist->body).split('\n').filter(QRegularExpression("^/hls/"));
     QVERIFY(segments.size() >= 2);
     for (const QString& seg : segments) {
         auto s = get(*server_, seg.toStdString());
@@ -377,10 +424,12 @@ void TestDevServerPanel::faults() {
     o.slowMs = 400;
     auto s = startDevServer(dir.path(), o);
     QVERIFY(s);
-    const std::string target = prefix.startsWith("/api") ? "/api//update_playlist" : api(*s, "get_vod_streams");
+    const std::string target =
+        prefix.startsWith("/api") ? "/api//update_playlist" : api(*s, "get_vod_streams");
     auto ask = [&] {
         httplib::Client client("127.0.0.1", s->port());
-        return prefix.startsWith("/api") ? client.Post(target.c_str(), "{}", "application/json") : client.Get(target.c_str());
+        return prefix.startsWith("/api") ? client.Post(target.c_str(), "{}", "application/json")
+                                         : client.Get(target.c_str());
     };
     s->setFault(prefix, DevFault(fault));
     // Another route is not touched.
@@ -417,7 +466,8 @@ void TestDevServerPanel::faults() {
         QVERIFY(res && res->status == 200);
         QVERIFY2(took >= 350, qPrintable(QString::number(took)));
         break;
-    default: break;
+    default:
+        break;
     }
 
     s->clearFaults();

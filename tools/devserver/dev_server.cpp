@@ -1,5 +1,6 @@
 #include "dev_server.h"
 
+#include "byte_ranges.h"
 #include "catalogue_generator.h"
 #include "hold_switches.h"
 #include "http_exchange.h"
@@ -9,6 +10,7 @@
 #include "portal_api.h"
 #include "portal_db.h"
 #include "portal_web.h"
+#include "request_log.h"
 #include "request_match.h"
 
 #include <QDir>
@@ -21,7 +23,6 @@
 namespace {
 constexpr const char* kDemoUser = "demo";
 constexpr const char* kDemoPassword = "demopass";
-constexpr int kMaxLoggedRequests = 5000;
 } // namespace
 
 struct DevServer::Impl {
@@ -42,15 +43,15 @@ struct DevServer::Impl {
     std::unique_ptr<M3uRoute> m3uRoute;
     std::unique_ptr<MediaRoutes> mediaRoutes;
 
-    mutable QMutex mutex; // faults and the request log
+    mutable QMutex mutex; // faults
     QList<QPair<RequestMatch, DevFault>> faults;
     HoldSwitches holds;
-    QList<DevRequest> log;
+    RequestLog log;
 
     QString baseUrl() const { return QStringLiteral("http://%1:%2").arg(host).arg(port); }
     DevFault faultFor(const httplib::Request& req, const std::string& path) const;
-    void record(const httplib::Request& req);
     void dispatch(const httplib::Request& req, httplib::Response& res);
+    void route(const httplib::Request& req, httplib::Response& res);
 };
 
 DevFault DevServer::Impl::faultFor(const httplib::Request& req, const std::string& path) const {
@@ -66,20 +67,13 @@ DevFault DevServer::Impl::faultFor(const httplib::Request& req, const std::strin
     return fault;
 }
 
-void DevServer::Impl::record(const httplib::Request& req) {
-    DevRequest r;
-    r.method = QString::fromStdString(req.method);
-    r.path = QString::fromStdString(req.path);
-    const size_t q = req.target.find('?');
-    if (q != std::string::npos) r.query = QString::fromStdString(req.target.substr(q + 1));
-    r.body = QByteArray::fromStdString(req.body);
-    QMutexLocker lock(&mutex);
-    log.append(std::move(r));
-    if (log.size() > kMaxLoggedRequests) log.removeFirst();
+void DevServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
+    log.add(req);
+    route(req, res);
+    applyRanges(req, res);
 }
 
-void DevServer::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
-    record(req);
+void DevServer::Impl::route(const httplib::Request& req, httplib::Response& res) {
     Exchange ex{req, res, collapseSlashes(req.path), DevFault::none, &stopping};
     ex.fault = faultFor(req, ex.path);
     holds.pass(req, ex.path);
@@ -284,11 +278,9 @@ int DevServer::holdCaught(int id) const {
 }
 
 QList<DevRequest> DevServer::requests() const {
-    QMutexLocker lock(&d->mutex);
-    return d->log;
+    return d->log.entries();
 }
 
 void DevServer::clearRequests() {
-    QMutexLocker lock(&d->mutex);
     d->log.clear();
 }

@@ -24,9 +24,11 @@ struct DevServerOptions {
 enum class DevFault { none, slow, http500, html, truncatedJson, closeMidBody };
 
 // One request as the server saw it (path as sent, query without the "?").
+// The log is bounded by bytes: body holds at most the first 64 KiB.
 struct DevRequest {
     QString method, path, query;
     QByteArray body;
+    qsizetype bodySize = 0; // the body's full length
 };
 
 class DevServer {

@@ -156,7 +156,8 @@ void MediaRoutes::serveFile(Exchange& ex, const std::string& name, const char* t
     const size_t size = size_t(st.st_size);
     const bool cutShort = ex.fault == DevFault::closeMidBody;
     const std::atomic<bool>* stopping = ex.stopping;
-    // No explicit status: the server answers 206 when the request had a Range.
+    // No explicit status: the dispatcher answers 206 or 416 from the Range
+    // header (byte_ranges.h).
     ex.res.set_header("Accept-Ranges", "bytes");
     ex.res.set_content_provider(
         size, type, [=](size_t offset, size_t length, httplib::DataSink& sink) {
