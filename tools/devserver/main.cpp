@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
                 qPrintable(server.demoUser()));
     std::printf("demo M3U:     %s\n", qPrintable(server.demoM3uUrl()));
     if (options.mediaDir.isEmpty()) std::printf("no --media folder: stream addresses answer 404\n");
+    const QHostAddress bound(options.bind);
+    if (!bound.isLoopback() && options.bind != QLatin1String("localhost"))
+        std::fprintf(
+            stderr,
+            "ilo-devserver: warning: the portal API trusts a MAC address alone; put %s behind "
+            "TLS and an authenticating proxy before others can reach it\n",
+            qPrintable(options.bind));
     std::fflush(stdout);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
