@@ -69,11 +69,16 @@ public:
     // pass untouched); count <= 0 catches every one until released. When
     // several switches match, the oldest one with room catches the request.
     //
-    //   const int id = server->holdAnswers("/player_api.php?username=alice");
-    //   ... start loading playlist A ...
+    //   const int id = server->holdAnswers("/player_api.php", 1);
+    //   ... select playlist A (its first panel request is caught) ...
     //   QTRY_COMPARE(server->heldNow(id), 1);   // A's request is waiting
-    //   ... choose playlist B, which loads at once ...
+    //   ... select playlist B (an M3U, or the panel: the switch is spent) ...
     //   server->releaseHold(id);                 // A's answer arrives last
+    //
+    // The demo panel knows one account, so two Xtream playlists on it differ
+    // in nothing a switch can see: catch by count as above, or give A and B
+    // different routes (the panel and demoM3uUrl()), or narrow by an action
+    // ("/player_api.php?action=get_live_streams").
     //
     // Thread-safe; the calls never block the caller.
     int holdAnswers(const QString& match, int count = 0);
