@@ -15,6 +15,7 @@ public:
     using Placeholder = std::function<void(QPainter&, const QRectF&)>;
 
     NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder, QWidget* parent = nullptr);
+    ~NetworkImage() override;
     void setUrl(const QString& url);
     QString url() const { return url_; }
     bool hasPicture() const { return !pixmap_.isNull(); }
@@ -31,4 +32,5 @@ private:
     qreal radius_;
     Placeholder placeholder_;
     QPixmap pixmap_;
+    QSize pixmapSize_;
 };
