@@ -201,7 +201,7 @@ void ImageCache::pump() {
     }
 }
 
-void ImageCache::start(const QString& url) {
+void ImageCache::start(QString url) {
     queue_.pop_front();
     Pending& p = pending_[url];
     p.stage = Stage::Downloading;

@@ -89,7 +89,7 @@ private:
     ImageCache();
     bool wanted(const Pending& p) const { return p.anonymous || !p.owners.isEmpty(); }
     void pump();
-    void start(const QString& url);
+    void start(QString url); // by value: it pops the queue entry it is given
     void finish(QNetworkReply* reply, const QString& url);
     void decode(const QString& url, const QByteArray& bytes);
     void fail(const QString& url);
