@@ -23,8 +23,8 @@ constexpr qint64 maxDownloadBytes = 20ll * 1024 * 1024;
 constexpr int maxRetryFactor = 32;
 
 QString memoryKey(const QString& url, const QSize& size) {
-    return size.isValid() ? url + QLatin1Char('\n') + QString::number(size.width()) + QLatin1Char('x') +
-                                QString::number(size.height())
+    return size.isValid() ? url + QLatin1Char('\n') + QString::number(size.width()) +
+                                QLatin1Char('x') + QString::number(size.height())
                           : url;
 }
 
@@ -48,17 +48,21 @@ QImage decodeAt(const QByteArray& bytes, const QSize& target) {
     QImage img = reader.read();
     if (img.isNull()) return img;
     // The formats the raster painter blits fastest.
-    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                     : QImage::Format_RGB32);
 }
 
 QList<QImage> decodeAll(const QByteArray& bytes, const QList<QSize>& sizes) {
     QList<QImage> out;
     out.reserve(sizes.size());
-    for (const QSize& s : sizes) out.append(decodeAt(bytes, s));
+    for (const QSize& s : sizes)
+        out.append(decodeAt(bytes, s));
     return out;
 }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 } // namespace
 
 ImageCache& ImageCache::instance() {
@@ -117,7 +121,8 @@ QPixmap ImageCache::request(const QString& url, const QSize& size, const QObject
             // Only web pictures: a provider's logo address never reads local
             // files, and a bad address will not get better by waiting.
             failed_.insert(url, Failure{0, 1});
-            QMetaObject::invokeMethod(this, [this, url] { Q_EMIT loaded(url, false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, url] { Q_EMIT loaded(url, false); }, Qt::QueuedConnection);
             return {};
         }
         it = pending_.insert(url, Pending{});
@@ -166,7 +171,8 @@ void ImageCache::releaseAll(const QObject* owner) {
     const auto own = byOwner_.find(owner);
     if (own == byOwner_.end()) return;
     const QSet<QString> urls = *own;
-    for (const QString& url : urls) release(url, owner);
+    for (const QString& url : urls)
+        release(url, owner);
     // The destroyed() connection stays; a second releaseAll finds nothing.
 }
 
@@ -235,7 +241,8 @@ void ImageCache::finish(QNetworkReply* reply, const QString& url) {
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 299))) {
+    if (reply->error() != QNetworkReply::NoError ||
+        (status != 0 && (status < 200 || status > 299))) {
         fail(url);
         pump();
         return;
@@ -252,37 +259,38 @@ void ImageCache::decode(const QString& url, const QByteArray& bytes) {
     p.reply = nullptr;
     const QList<QSize> sizes = p.sizes;
     auto* watcher = new QFutureWatcher<QList<QImage>>(this);
-    connect(watcher, &QFutureWatcher<QList<QImage>>::finished, this, [this, watcher, url, sizes, bytes] {
-        watcher->deleteLater();
-        const QList<QImage> images = watcher->result();
-        bool any = false;
-        for (qsizetype i = 0; i < images.size(); ++i) {
-            if (images[i].isNull()) continue;
-            any = true;
-            auto* pm = new QPixmap(QPixmap::fromImage(images[i]));
-            const int cost = qMax(1, int(qint64(pm->width()) * pm->height() * 4 / 1024));
-            memory_.insert(memoryKey(url, sizes[i]), pm, cost);
-        }
-        if (!any) {
-            // Not a picture (an error page, a truncated file).
-            fail(url);
-            return;
-        }
-        const auto it = pending_.find(url);
-        if (it == pending_.end()) return;
-        QList<QSize> more;
-        for (const QSize& s : std::as_const(it->sizes))
-            if (!sizes.contains(s)) more.append(s);
-        if (!more.isEmpty()) {
-            // Another size was asked for meanwhile.
-            it->sizes = more;
-            decode(url, bytes);
-            return;
-        }
-        failed_.remove(url);
-        erasePending(url);
-        Q_EMIT loaded(url, true);
-    });
+    connect(watcher, &QFutureWatcher<QList<QImage>>::finished, this,
+            [this, watcher, url, sizes, bytes] {
+                watcher->deleteLater();
+                const QList<QImage> images = watcher->result();
+                bool any = false;
+                for (qsizetype i = 0; i < images.size(); ++i) {
+                    if (images[i].isNull()) continue;
+                    any = true;
+                    auto* pm = new QPixmap(QPixmap::fromImage(images[i]));
+                    const int cost = qMax(1, int(qint64(pm->width()) * pm->height() * 4 / 1024));
+                    memory_.insert(memoryKey(url, sizes[i]), pm, cost);
+                }
+                if (!any) {
+                    // Not a picture (an error page, a truncated file).
+                    fail(url);
+                    return;
+                }
+                const auto it = pending_.find(url);
+                if (it == pending_.end()) return;
+                QList<QSize> more;
+                for (const QSize& s : std::as_const(it->sizes))
+                    if (!sizes.contains(s)) more.append(s);
+                if (!more.isEmpty()) {
+                    // Another size was asked for meanwhile.
+                    it->sizes = more;
+                    decode(url, bytes);
+                    return;
+                }
+                failed_.remove(url);
+                erasePending(url);
+                Q_EMIT loaded(url, true);
+            });
     watcher->setFuture(QtConcurrent::run(decodeAll, bytes, sizes));
 }
 
@@ -303,6 +311,7 @@ void ImageCache::watch(QWidget* w) {
 }
 
 void ImageCache::clearMemory() {
+    peakInFlight_ = inFlight_;
     memory_.clear();
     bytes_.clear();
     failed_.clear();

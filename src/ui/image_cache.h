@@ -64,7 +64,8 @@ public:
     int downloadsInFlight() const { return inFlight_; }
     int peakDownloadsInFlight() const { return peakInFlight_; }
     int queuedDownloads() const { return int(queue_.size()); }
-    // Tests: forget pictures, bytes and failures in memory (not the disk).
+    // Tests: forget pictures, bytes and failures in memory (not the disk),
+    // and start the peak of downloads in flight afresh.
     void clearMemory();
 
 Q_SIGNALS:

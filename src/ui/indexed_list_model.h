@@ -33,8 +33,7 @@
 #include <QVariant>
 #include <memory>
 
-template <class Record>
-class IndexedListModel : public RecordListModel {
+template <class Record> class IndexedListModel : public RecordListModel {
 public:
     using Ptr = std::shared_ptr<Record>;
     using List = QList<Ptr>;
@@ -63,8 +62,7 @@ public:
     }
 
     // The indexes of the records that pass keep, in order: rows for setRows().
-    template <class Keep>
-    std::vector<int> rowsWhere(Keep&& keep) const {
+    template <class Keep> std::vector<int> rowsWhere(Keep&& keep) const {
         std::vector<int> out;
         for (int i = 0; i < int(records_.size()); ++i)
             if (keep(*records_[i])) out.push_back(i);

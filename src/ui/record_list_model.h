@@ -63,8 +63,7 @@ protected:
     virtual int sourceCount() const = 0;
     // For subclasses that swap their records: wraps the change in one reset
     // and shows every record afterwards unless rows are given.
-    template <class Change>
-    void resetWith(Change&& change, std::vector<int>* rows) {
+    template <class Change> void resetWith(Change&& change, std::vector<int>* rows) {
         beginResetModel();
         forgetWaits();
         change();

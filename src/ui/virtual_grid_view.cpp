@@ -30,9 +30,9 @@ void VirtualGridView::resizeEvent(QResizeEvent* e) {
 
 void VirtualGridView::updateCells() {
     // Each column takes an equal step of the width; the cell is the step
-    // less the gap, so the last column's gap is the free strip at the edge
-    // (a step a pixel too wide would wrap one column fewer).
-    const int step = qMax(1, viewport()->width() / grid_.columns);
+    // less the gap, so the last column's gap is the free strip at the edge.
+    // QListView wraps a line once it would reach the last pixel, hence - 1.
+    const int step = qMax(1, (viewport()->width() - 1) / grid_.columns);
     const QSize cell(qMax(1, step - grid_.gap), qMax(1, grid_.cellHeight));
     if (cell == cell_ && rowSize() == QSize(step, cell.height() + grid_.gap)) return;
     cell_ = cell;

@@ -47,27 +47,38 @@ void VirtualListView::setRowSize(const QSize& size) {
 void VirtualListView::scrollToRow(int row, int ms, const QEasingCurve& curve) {
     if (!model() || row < 0 || row >= model()->rowCount(rootIndex())) return;
     const QRect r = visualRect(model()->index(row, 0, rootIndex()));
-    if (scrollsAlongY()) scroll_->animate(verticalScrollBar(), verticalScrollBar()->value() + r.top(), ms, curve);
-    else scroll_->animate(horizontalScrollBar(), horizontalScrollBar()->value() + r.left(), ms, curve);
+    if (scrollsAlongY())
+        scroll_->animate(verticalScrollBar(), verticalScrollBar()->value() + r.top(), ms, curve);
+    else
+        scroll_->animate(horizontalScrollBar(), horizontalScrollBar()->value() + r.left(), ms,
+                         curve);
 }
 
-bool VirtualListView::isScrollAnimating() const { return scroll_->isRunning(); }
+bool VirtualListView::isScrollAnimating() const {
+    return scroll_->isRunning();
+}
 
 int VirtualListView::scrollTarget() const {
     if (scroll_->isRunning()) return scroll_->target();
     return scrollsAlongY() ? verticalScrollBar()->value() : horizontalScrollBar()->value();
 }
 
-bool VirtualListView::scrollsAlongY() const { return (flow() == TopToBottom) != isWrapping(); }
+bool VirtualListView::scrollsAlongY() const {
+    return (flow() == TopToBottom) != isWrapping();
+}
 
 qreal VirtualListView::hoverValue(const QModelIndex& index) const {
-    const qreal t = hoverAnim_->state() == QAbstractAnimation::Running ? hoverAnim_->currentValue().toReal() : 1.0;
+    const qreal t = hoverAnim_->state() == QAbstractAnimation::Running
+                        ? hoverAnim_->currentValue().toReal()
+                        : 1.0;
     if (index == hovered_) return t;
     if (index == leaving_) return 1.0 - t;
     return 0.0;
 }
 
-void VirtualListView::setHoverAnimation(int ms) { hoverAnim_->setDuration(qMax(0, ms)); }
+void VirtualListView::setHoverAnimation(int ms) {
+    hoverAnim_->setDuration(qMax(0, ms));
+}
 
 void VirtualListView::setHovered(const QModelIndex& index) {
     if (index == hovered_) return;
@@ -115,20 +126,30 @@ std::pair<int, int> VirtualListView::visibleRows() const {
     const int extent = alongY ? viewport()->height() : viewport()->width();
     // Rows are laid out in order along the scrolling axis: two binary searches.
     auto rect = [&](int row) { return visualRect(model()->index(row, 0, rootIndex())); };
-    auto end = [&](int row) { const QRect r = rect(row); return alongY ? r.bottom() : r.right(); };
-    auto start = [&](int row) { const QRect r = rect(row); return alongY ? r.top() : r.left(); };
+    auto end = [&](int row) {
+        const QRect r = rect(row);
+        return alongY ? r.bottom() : r.right();
+    };
+    auto start = [&](int row) {
+        const QRect r = rect(row);
+        return alongY ? r.top() : r.left();
+    };
     int lo = 0, hi = n; // first row whose end is on screen
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (end(mid) < 0) lo = mid + 1;
-        else hi = mid;
+        if (end(mid) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     const int first = lo;
     lo = first, hi = n; // first row that starts past the screen
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (start(mid) < extent) lo = mid + 1;
-        else hi = mid;
+        if (start(mid) < extent)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (first >= lo) return {0, -1};
     return {first, lo - 1};
@@ -141,6 +162,13 @@ void VirtualListView::reportVisibleRows() {
     if (rows == reported_) return;
     reported_ = rows;
     records->setVisibleRows(rows.first, rows.second);
+}
+
+void VirtualListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles) {
+    // QListView repaints the whole viewport for any change; rows here all
+    // have one size, so a changed row needs only its own rectangle.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void VirtualListView::paintEvent(QPaintEvent* e) {

@@ -33,25 +33,29 @@ void PictureServer::answer(QTcpSocket* s) {
     hits_[path]++;
     order_.append(path);
     auto ok = [](const QByteArray& type, const QByteArray& body) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: max-age=3600\r\nContent-Length: " +
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+               "\r\nCache-Control: max-age=3600\r\nContent-Length: " +
                QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
     QByteArray reply;
-    if (path.startsWith(QLatin1String("/img/"))) reply = ok("image/png", png_);
+    if (path.startsWith(QLatin1String("/img/")))
+        reply = ok("image/png", png_);
     else if (path.startsWith(QLatin1String("/html/")))
-        reply = ok("image/png", "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>");
+        reply =
+            ok("image/png", "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>");
     else if (path.startsWith(QLatin1String("/truncated/"))) {
         // Headers promise the whole file; the body stops halfway and the
         // connection closes.
-        reply = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png_.size()) +
-                "\r\n\r\n" + png_.left(png_.size() / 2);
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                QByteArray::number(png_.size()) + "\r\n\r\n" + png_.left(png_.size() / 2);
         s->write(reply);
         s->disconnectFromHost();
         return;
     } else if (path.startsWith(QLatin1String("/close/"))) {
         s->disconnectFromHost();
         return;
-    } else reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    } else
+        reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
     if (delayMs_ <= 0) {
         s->write(reply);
         return;

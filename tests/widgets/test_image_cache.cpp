@@ -70,7 +70,8 @@ private Q_SLOTS:
         auto& cache = ImageCache::instance();
         QSignalSpy loaded(&cache, &ImageCache::loaded);
         int placeholderPaints = 0;
-        NetworkImage image(address, NetworkImage::Fit::Fill, 6, [&](QPainter&, const QRectF&) { ++placeholderPaints; });
+        NetworkImage image(address, NetworkImage::Fit::Fill, 6,
+                           [&](QPainter&, const QRectF&) { ++placeholderPaints; });
         image.resize(100, 150);
         image.show();
         QTRY_COMPARE(loaded.size(), 1);
@@ -117,11 +118,13 @@ private Q_SLOTS:
         cache.setMaxDownloads(2);
         QObject rows;
         auto path = [](int i) { return QStringLiteral("/img/q%1.png").arg(i); };
-        for (int i = 0; i < 8; ++i) cache.request(server.url(path(i)), QSize(10, 10), &rows);
+        for (int i = 0; i < 8; ++i)
+            cache.request(server.url(path(i)), QSize(10, 10), &rows);
         QCOMPARE(cache.downloadsInFlight(), 2);
         QCOMPARE(cache.queuedDownloads(), 6);
         // Rows 2..4 scrolled away before their turn: never downloaded.
-        for (int i = 2; i <= 4; ++i) cache.release(server.url(path(i)), &rows);
+        for (int i = 2; i <= 4; ++i)
+            cache.release(server.url(path(i)), &rows);
         QCOMPARE(cache.queuedDownloads(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(server.totalHits(), 5, 3000);
         QTRY_COMPARE(cache.downloadsInFlight(), 0);
@@ -157,7 +160,8 @@ private Q_SLOTS:
         {
             QObject gone;
             for (int i = 0; i < 5; ++i)
-                cache.request(server.url(QStringLiteral("/img/gone%1.png").arg(i)), QSize(10, 10), &gone);
+                cache.request(server.url(QStringLiteral("/img/gone%1.png").arg(i)), QSize(10, 10),
+                              &gone);
             QCOMPARE(cache.queuedDownloads(), 5);
         }
         QCOMPARE(cache.queuedDownloads(), 0);
@@ -175,8 +179,8 @@ private Q_SLOTS:
         col->setContentsMargins(0, 0, 0, 0);
         constexpr int rows = 2000;
         for (int i = 0; i < rows; ++i) {
-            auto* img = new NetworkImage(server.url(QStringLiteral("/img/row%1.png").arg(i)), NetworkImage::Fit::Cover,
-                                         0, nullptr);
+            auto* img = new NetworkImage(server.url(QStringLiteral("/img/row%1.png").arg(i)),
+                                         NetworkImage::Fit::Cover, 0, nullptr);
             img->setFixedHeight(100);
             col->addWidget(img);
         }
@@ -187,7 +191,8 @@ private Q_SLOTS:
         QTest::qWait(100);
         QApplication::processEvents();
         const int started = ImageCache::instance().downloadsStarted() - before;
-        QVERIFY2(started > 0 && started <= 10, qPrintable(QStringLiteral("started %1 downloads").arg(started)));
+        QVERIFY2(started > 0 && started <= 10,
+                 qPrintable(QStringLiteral("started %1 downloads").arg(started)));
     }
 
 private:
