@@ -261,6 +261,8 @@ int main(int argc, char** argv) {
     list.viewport()->repaint();
     std::printf("  list: model + first layout + first paint of %d rows: %.1f ms\n", kChannels,
                 bench::msSince(t0));
+    // Before any picture is in: what the models and the laid-out views hold.
+    std::printf("  memory the two models and views add: %.1f MB\n", rssMb() - rssBefore);
     settle(3000);
 
     const Result g = scrollPages(grid, 400);
@@ -278,6 +280,7 @@ int main(int argc, char** argv) {
             const auto t1 = std::chrono::steady_clock::now();
             movieModel.setRows(index.filterAndSortRows(QStringLiteral("all"),
                                                        QString::fromLatin1(s), ContentSort::AToZ));
+            grid.doItemsLayout(); // every row laid out, as the next frame would
             grid.viewport()->repaint();
             swap.push_back(bench::msSince(t1));
             QApplication::processEvents();
@@ -289,7 +292,9 @@ int main(int argc, char** argv) {
 
     settle(3000);
     const double rssAfter = rssMb();
-    std::printf("  memory the models, views and picture cache add: %.1f MB (RSS %.1f -> %.1f MB; "
+    // Pictures are bounded by the cache (decoded and encoded); the dev
+    // server keeps its own picture store in this process too.
+    std::printf("  with pictures and the in-process server: %.1f MB (RSS %.1f -> %.1f MB; "
                 "peak %ld MB)\n",
                 rssAfter - rssBefore, rssBefore, rssAfter, bench::peakRssMb());
     std::printf("  downloads: %d started, at most %d in flight (bound %d)\n",
