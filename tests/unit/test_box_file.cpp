@@ -14,13 +14,15 @@ namespace {
 
 QByteArray le32(quint32 v) {
     QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xff);
     return b;
 }
 
 QByteArray le64(quint64 v) {
     QByteArray b(8, 0);
-    for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i)
+        b[i] = char((v >> (8 * i)) & 0xff);
     return b;
 }
 
@@ -42,7 +44,9 @@ QByteArray rawFrame(const QByteArray& key, const QByteArray& value, char keyKind
     return frame + le32(BoxCodec::crc32(frame.constData(), frame.size()));
 }
 
-QByteArray textValue(const QByteArray& s) { return QByteArray(1, 4) + le32(quint32(s.size())) + s; }
+QByteArray textValue(const QByteArray& s) {
+    return QByteArray(1, 4) + le32(quint32(s.size())) + s;
+}
 
 struct Opened {
     std::unique_ptr<BoxFile> file;
@@ -68,6 +72,15 @@ QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
+// Appends text values (nullopt = delete) the way the box's writer does.
+bool appendText(BoxFile& file, const QList<QPair<QString, std::optional<QString>>>& entries,
+                QString* error) {
+    QList<BoxFile::Entry> list;
+    for (const auto& [key, value] : entries)
+        list.append({key, value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt});
+    return file.append(list, error);
+}
+
 } // namespace
 
 class TestBoxFile : public QObject {
@@ -79,15 +92,16 @@ private Q_SLOTS:
             auto o = openBox(dir.path());
             QVERIFY2(o.file, qPrintable(o.error));
             QString error;
-            QVERIFY(o.file->append({{QStringLiteral("lock-code"), QStringLiteral("1234")}}, &error));
+            QVERIFY(appendText(*o.file, {{QStringLiteral("lock-code"), QStringLiteral("1234")}},
+                               &error));
         }
         const QByteArray bytes = readFile(dir.path() + "/box.ilobox");
         QCOMPARE(bytes.size(), 28);
         QCOMPARE(bytes.left(4), le32(28));
-        QCOMPARE(bytes.at(4), char(1));                      // text key
-        QCOMPARE(bytes.at(5), char(9));                      // key length
+        QCOMPARE(bytes.at(4), char(1)); // text key
+        QCOMPARE(bytes.at(5), char(9)); // key length
         QCOMPARE(bytes.mid(6, 9), QByteArray("lock-code"));
-        QCOMPARE(bytes.at(15), char(4));                     // text value tag
+        QCOMPARE(bytes.at(15), char(4)); // text value tag
         QCOMPARE(bytes.mid(16, 4), le32(4));
         QCOMPARE(bytes.mid(20, 4), QByteArray("1234"));
         QCOMPARE(bytes.mid(24, 4), le32(BoxCodec::crc32(bytes.constData(), 24)));
@@ -96,7 +110,7 @@ private Q_SLOTS:
     }
 
     void damagedTailIsCut_data() {
-        QTest::addColumn<int>("cut");      // bytes removed from the end
+        QTest::addColumn<int>("cut");       // bytes removed from the end
         QTest::addColumn<int>("survivors"); // keys left
         QTest::newRow("last frame one byte short") << 1 << 2;
         QTest::newRow("three bytes of the last frame left") << 20 - 3 << 2;
@@ -119,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), qint64(goodEnd));
         // The next append goes right after the last good frame.
         QString error;
-        QVERIFY(o.file->append({{"d", "4444"}}, &error));
+        QVERIFY(appendText(*o.file, {{"d", "4444"}}, &error));
         o.file.reset();
         auto again = openBox(dir.path());
         QCOMPARE(again.values.value("d").toString(), QStringLiteral("4444"));
@@ -128,7 +142,8 @@ private Q_SLOTS:
 
     void corruptChecksumStopsReading() {
         QTemporaryDir dir;
-        QByteArray data = rawFrame("a", textValue("1")) + rawFrame("b", textValue("2")) + rawFrame("c", textValue("3"));
+        QByteArray data = rawFrame("a", textValue("1")) + rawFrame("b", textValue("2")) +
+                          rawFrame("c", textValue("3"));
         data[int(data.size() / 3) + 8] ^= 0x40; // flip a bit in the middle frame's key
         writeFile(dir.path() + "/box.ilobox", data);
         auto o = openBox(dir.path());
@@ -160,8 +175,10 @@ private Q_SLOTS:
         data += rawFrame("reals", QByteArray(1, 7) + le32(1) + f64(0.25));
         data += rawFrame("flags", QByteArray(1, 8) + le32(2) + QByteArray("\x01\x00", 2));
         data += rawFrame("texts", QByteArray(1, 9) + le32(2) + le32(1) + "x" + le32(2) + "yz");
-        data += rawFrame("mixed", QByteArray(1, 10) + le32(2) + textValue("m") + QByteArray(1, 3) + QByteArray(1, 0));
-        data += rawFrame("map", QByteArray(1, 11) + le32(1) + textValue("k") + QByteArray(1, 2) + f64(1.5));
+        data += rawFrame("mixed", QByteArray(1, 10) + le32(2) + textValue("m") + QByteArray(1, 3) +
+                                      QByteArray(1, 0));
+        data += rawFrame("map", QByteArray(1, 11) + le32(1) + textValue("k") + QByteArray(1, 2) +
+                                    f64(1.5));
         data += rawFrame(QByteArray(), QByteArray()); // placeholder replaced below
         data.chop(rawFrame(QByteArray(), QByteArray()).size());
         // An integer key (kind 0).
@@ -194,8 +211,8 @@ private Q_SLOTS:
         {
             auto o = openBox(dir.path());
             QString e;
-            QVERIFY(o.file->append({{"a", "1"}, {"b", "2"}}, &e));
-            QVERIFY(o.file->append({{"a", std::nullopt}}, &e));
+            QVERIFY(appendText(*o.file, {{"a", "1"}, {"b", "2"}}, &e));
+            QVERIFY(appendText(*o.file, {{"a", std::nullopt}}, &e));
             QCOMPARE(o.file->deadFrames(), 1);
         }
         auto o = openBox(dir.path());
@@ -205,7 +222,8 @@ private Q_SLOTS:
 
     void unknownKeyKindFailsOpen() {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/box.ilobox", rawFrame("a", textValue("1")) + rawFrame("b", textValue("2"), 7));
+        writeFile(dir.path() + "/box.ilobox",
+                  rawFrame("a", textValue("1")) + rawFrame("b", textValue("2"), 7));
         auto o = openBox(dir.path());
         QVERIFY(!o.file);
         QVERIFY(!o.error.isEmpty());
@@ -224,16 +242,19 @@ private Q_SLOTS:
         const QString path = dir.path() + "/box.ilobox";
         auto o = openBox(dir.path());
         QString e;
-        for (int i = 0; i < keys; ++i) QVERIFY(o.file->append({{QString::number(i), "v"}}, &e));
-        for (int i = 0; i < quietOverwrites; ++i) QVERIFY(o.file->append({{QString::number(i % keys), "w" + QString::number(i)}}, &e));
+        for (int i = 0; i < keys; ++i)
+            QVERIFY(appendText(*o.file, {{QString::number(i), "v"}}, &e));
+        for (int i = 0; i < quietOverwrites; ++i)
+            QVERIFY(
+                appendText(*o.file, {{QString::number(i % keys), "w" + QString::number(i)}}, &e));
         QCOMPARE(o.file->deadFrames(), quietOverwrites);
         const qint64 before = QFileInfo(path).size();
-        QVERIFY(o.file->append({{"0", "last"}}, &e));
+        QVERIFY(appendText(*o.file, {{"0", "last"}}, &e));
         QCOMPARE(o.file->deadFrames(), 0);
         QVERIFY(QFileInfo(path).size() < before);
         QVERIFY(!QFile::exists(path + "c"));
         // Writes after the compaction land at the new end.
-        QVERIFY(o.file->append({{"after", "x"}}, &e));
+        QVERIFY(appendText(*o.file, {{"after", "x"}}, &e));
         o.file.reset();
         auto again = openBox(dir.path());
         QCOMPARE(again.values.size(), keys + 1);
@@ -281,8 +302,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto o = openBox(dir.path());
         QString e;
-        QVERIFY(!o.file->append({{QString(256, 'k'), "v"}}, &e));
-        QVERIFY(o.file->append({{QString(255, 'k'), "v"}}, &e));
+        QVERIFY(!appendText(*o.file, {{QString(256, 'k'), "v"}}, &e));
+        QVERIFY(appendText(*o.file, {{QString(255, 'k'), "v"}}, &e));
     }
 
     // A write that the file system refuses half-way leaves the index as it
@@ -292,7 +313,7 @@ private Q_SLOTS:
         const QString path = dir.path() + "/box.ilobox";
         auto o = openBox(dir.path());
         QString e;
-        QVERIFY(o.file->append({{"a", "1"}}, &e));
+        QVERIFY(appendText(*o.file, {{"a", "1"}}, &e));
         const qint64 size = QFileInfo(path).size();
 
         std::signal(SIGXFSZ, SIG_IGN);
@@ -301,7 +322,7 @@ private Q_SLOTS:
         rlimit small = old;
         small.rlim_cur = rlim_t(size + 10);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool ok = o.file->append({{"a", QString(100, 'x')}, {"b", "2"}}, &e);
+        const bool ok = appendText(*o.file, {{"a", QString(100, 'x')}, {"b", "2"}}, &e);
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!ok);
         QVERIFY(!e.isEmpty());
@@ -309,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(o.file->deadFrames(), 0);
         QCOMPARE(QFileInfo(path).size(), size);
 
-        QVERIFY(o.file->append({{"c", "3"}}, &e));
+        QVERIFY(appendText(*o.file, {{"c", "3"}}, &e));
         o.file.reset();
         auto again = openBox(dir.path());
         QCOMPARE(again.values.value("a").toString(), QStringLiteral("1"));
