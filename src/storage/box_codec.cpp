@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <zlib.h>
 
 namespace BoxCodec {
 
@@ -281,21 +280,6 @@ bool isIntKey(const QString& key) {
 
 quint32 readLe32(const char* p) {
     return getLe<quint32>(p);
-}
-
-quint32 crc32Update(quint32 crc, const char* data, qsizetype size) {
-    uLong c = crc;
-    while (size > 0) {
-        const uInt chunk = uInt(qMin<qsizetype>(size, 1 << 30));
-        c = ::crc32(c, reinterpret_cast<const Bytef*>(data), chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return quint32(c);
-}
-
-quint32 crc32(const char* data, qsizetype size) {
-    return crc32Update(crc32Init(), data, size);
 }
 
 bool appendFrameHead(QByteArray& out, const QString& key, const QByteArray* utf8) {

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -54,9 +56,10 @@ struct Opened {
     QString error;
 };
 
-Opened openBox(const QString& dir, const QString& name = QStringLiteral("box.ilobox")) {
+Opened openBox(const QString& dir, const QString& name = QStringLiteral("box.ilobox"),
+               BoxFile::Mode mode = BoxFile::Mode::readWrite) {
     Opened o;
-    o.file = BoxFile::open(dir, name, &o.values, &o.error);
+    o.file = BoxFile::open(dir, name, &o.values, &o.error, mode);
     return o;
 }
 
@@ -140,15 +143,122 @@ private Q_SLOTS:
         QCOMPARE(again.file->recoveredBytes(), qint64(0));
     }
 
-    void corruptChecksumStopsReading() {
+    // A damaged frame in the middle takes every later frame with it, but the
+    // bytes cut off are kept beside the box first, and a read-only open
+    // reads the same keys without touching anything.
+    void flippedBitInAMiddleFrame_data() {
+        QTest::addColumn<int>("middleSize"); // text bytes of the middle frame
+        QTest::newRow("small frames") << 1;
+        QTest::newRow("a middle frame bigger than the read buffer") << (2 << 20);
+    }
+    void flippedBitInAMiddleFrame() {
+        QFETCH(int, middleSize);
         QTemporaryDir dir;
-        QByteArray data = rawFrame("a", textValue("1")) + rawFrame("b", textValue("2")) +
-                          rawFrame("c", textValue("3"));
-        data[int(data.size() / 3) + 8] ^= 0x40; // flip a bit in the middle frame's key
-        writeFile(dir.path() + "/box.ilobox", data);
+        const QString path = dir.path() + "/box.ilobox";
+        const QByteArray a = rawFrame("a", textValue("1"));
+        QByteArray b = rawFrame("b", textValue(QByteArray(middleSize, 'b')));
+        const QByteArray c = rawFrame("c", textValue("3"));
+        b[b.size() / 2] = char(b[b.size() / 2] ^ 0x10);
+        const QByteArray data = a + b + c;
+        writeFile(path, data);
+
+        {
+            auto ro = openBox(dir.path(), "box.ilobox", BoxFile::Mode::readOnly);
+            QVERIFY2(ro.file, qPrintable(ro.error));
+            QCOMPARE(ro.values.keys(), QStringList{"a"});
+            QCOMPARE(ro.file->recoveredBytes(), qint64(b.size() + c.size()));
+        }
+        QCOMPARE(readFile(path), data);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"box.ilobox"});
+
         auto o = openBox(dir.path());
-        QVERIFY(o.file);
+        QVERIFY2(o.file, qPrintable(o.error));
         QCOMPARE(o.values.keys(), QStringList{"a"});
+        QCOMPARE(readFile(path), a);
+        QVERIFY(o.file->cutPath().startsWith(path + ".cut-"));
+        QCOMPARE(readFile(o.file->cutPath()), b + c);
+        o.file.reset();
+        auto again = openBox(dir.path());
+        QCOMPARE(again.file->recoveredBytes(), qint64(0));
+    }
+
+    // A frame whose length and checksum are right but whose contents this
+    // reader cannot read is someone's data, not a torn tail: the open fails
+    // with the reason and no byte of the file changes.
+    void readableFrameWithUnreadableContents_data() {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("reason");
+        QByteArray deep;
+        for (int i = 0; i < 70; ++i)
+            deep += QByteArray(1, 10) + le32(1);
+        deep += QByteArray(1, 0);
+        QTest::newRow("value tag 12")
+            << rawFrame("x", QByteArray(1, 12) + "payload") << "unknown kind (tag 12)";
+        QTest::newRow("tag 12 in a frame bigger than the read buffer")
+            << rawFrame("x", QByteArray(1, 12) + QByteArray(3 << 20, 'p')) << "tag 12";
+        QTest::newRow("lists nested 70 deep") << rawFrame("x", deep) << "nested deeper";
+        QTest::newRow("text longer than its frame")
+            << rawFrame("x", QByteArray(1, 4) + le32(99) + "ab") << "past the end";
+        QTest::newRow("unknown key kind") << rawFrame("x", textValue("1"), 7) << "key kind";
+    }
+    void readableFrameWithUnreadableContents() {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/box.ilobox";
+        const QByteArray data = rawFrame("a", textValue("1")) + bad +
+                                rawFrame("b", textValue("2")) + rawFrame("c", textValue("3"));
+        writeFile(path, data);
+        for (auto mode : {BoxFile::Mode::readWrite, BoxFile::Mode::readOnly}) {
+            auto o = openBox(dir.path(), "box.ilobox", mode);
+            QVERIFY(!o.file);
+            QVERIFY2(o.error.contains(reason), qPrintable(o.error));
+            QVERIFY2(o.error.contains("offset 17"), qPrintable(o.error));
+            QVERIFY(o.values.isEmpty());
+        }
+        QCOMPARE(readFile(path), data);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"box.ilobox", "box.lock"}));
+    }
+
+    // The folding CRC must agree with zlib's at every length and alignment.
+    void checksumMatchesZlib() {
+        QByteArray data(70000, Qt::Uninitialized);
+        QRandomGenerator rng(3);
+        for (char& ch : data)
+            ch = char(rng.bounded(256));
+        for (int start : {0, 1, 7, 15})
+            for (int size : {0, 1, 15, 16, 63, 64, 65, 127, 128, 1000, 4097, 65536}) {
+                const char* p = data.constData() + start;
+                const quint32 expected =
+                    quint32(::crc32(0, reinterpret_cast<const Bytef*>(p), uInt(size)));
+                QCOMPARE(BoxCodec::crc32(p, size), expected);
+                // Split anywhere, the running CRC is the same.
+                const int half = size / 3;
+                QCOMPARE(BoxCodec::crc32Update(BoxCodec::crc32(p, half), p + half, size - half),
+                         expected);
+            }
+    }
+
+    // Big values are written from where they lie and read straight into
+    // their own buffers; both must give back every byte.
+    void bigAndSmallValuesRoundTrip() {
+        QTemporaryDir dir;
+        QString big(3 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = QChar(char16_t(u'a' + (i * 7) % 26));
+        big[17] = QChar(0x20ac); // a multi-byte character inside
+        {
+            auto o = openBox(dir.path());
+            QString e;
+            QVERIFY(appendText(*o.file, {{"small", "s"}, {"big", big}, {"after", "x"}}, &e));
+            QVERIFY(appendText(*o.file, {{"big2", big.left(70000)}}, &e));
+        }
+        auto o = openBox(dir.path());
+        QCOMPARE(o.values.size(), 4);
+        QCOMPARE(o.values.value("big").toString(), big);
+        QCOMPARE(o.values.value("big2").toString(), big.left(70000));
+        QCOMPARE(o.values.value("after").toString(), QStringLiteral("x"));
+        QCOMPARE(o.file->recoveredBytes(), qint64(0));
     }
 
     void emptyAndMissingFiles() {
@@ -218,15 +328,6 @@ private Q_SLOTS:
         auto o = openBox(dir.path());
         QCOMPARE(o.values.keys(), QStringList{"b"});
         QCOMPARE(o.file->deadFrames(), 1);
-    }
-
-    void unknownKeyKindFailsOpen() {
-        QTemporaryDir dir;
-        writeFile(dir.path() + "/box.ilobox",
-                  rawFrame("a", textValue("1")) + rawFrame("b", textValue("2"), 7));
-        auto o = openBox(dir.path());
-        QVERIFY(!o.file);
-        QVERIFY(!o.error.isEmpty());
     }
 
     void compactionThresholds_data() {
