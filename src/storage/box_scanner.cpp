@@ -7,8 +7,10 @@
 namespace {
 // The read buffer; frames up to this size are read through it.
 constexpr qsizetype chunkSize = 1 << 20;
+// What a refill reads beyond the bytes asked for.
+constexpr qsizetype readAhead = 64 << 10;
 // Big values are read and checksummed in pieces of this size.
-constexpr qsizetype pieceSize = 256 << 10;
+constexpr qsizetype pieceSize = 64 << 10;
 
 // Where the kept bytes of a value start: a value that is exactly one text
 // keeps its UTF-8 alone (5: after the tag and byte count), anything else
@@ -23,16 +25,20 @@ qsizetype textStart(const char* value, qsizetype valueSize) {
 } // namespace
 
 BoxScanner::BoxScanner(int fd, qint64 fileSize)
-    : fd_(fd), size_(fileSize), buf_(size_t(chunkSize)) {}
+    : fd_(fd), size_(fileSize), capacity_(qsizetype(qMin<qint64>(chunkSize, fileSize))),
+      buf_(new char[size_t(capacity_)]) {}
 
 bool BoxScanner::fill(qsizetype n) {
     if (len_ - pos_ >= n) return true;
-    std::memmove(buf_.data(), buf_.data() + pos_, size_t(len_ - pos_));
+    std::memmove(buf_.get(), buf_.get() + pos_, size_t(len_ - pos_));
     bufOffset_ += pos_;
     len_ -= pos_;
     pos_ = 0;
     while (len_ < n) {
-        const ssize_t got = ::read(fd_, buf_.data() + len_, size_t(chunkSize - len_));
+        // Read ahead a little, not a whole buffer: the bytes of a big value
+        // that land here have to be copied out again.
+        const qsizetype want = qMin(capacity_ - len_, qMax(n - len_, readAhead));
+        const ssize_t got = ::read(fd_, buf_.get() + len_, size_t(want));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         len_ += got;
@@ -67,7 +73,7 @@ BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredV
     frameOffset_ = bufOffset_ + pos_;
     if (frameOffset_ >= size_) return Result::end;
     if (!fill(4)) return Result::torn;
-    length = BoxCodec::readLe32(buf_.data() + pos_);
+    length = BoxCodec::readLe32(buf_.get() + pos_);
     if (length < 8 || qint64(length) > size_ - frameOffset_) return Result::torn;
     body = BoxCodec::FrameBody();
     value = BoxCodec::StoredValue();
@@ -77,7 +83,7 @@ BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredV
 BoxScanner::Result BoxScanner::readSmall(quint32 length, BoxCodec::FrameBody& body,
                                          BoxCodec::StoredValue& value) {
     if (!fill(length)) return Result::torn; // the file shrank under us
-    const char* p = buf_.data() + pos_;
+    const char* p = buf_.get() + pos_;
     if (BoxCodec::readLe32(p + length - 4) != BoxCodec::crc32(p, length - 4)) return Result::torn;
     const QByteArrayView frameBody(p + 4, length - 8);
     const QString bad = BoxCodec::parseBody(frameBody, body);
@@ -102,7 +108,7 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     // and text size) is in the buffer, and the value goes into its own
     // allocation, partly from the buffer and the rest read straight into it.
     if (!fill(BoxCodec::maxHeadSize)) return Result::torn;
-    const char* p = buf_.data() + pos_;
+    const char* p = buf_.get() + pos_;
     const QString bad = BoxCodec::parseBody(QByteArrayView(p + 4, BoxCodec::maxHeadSize - 4), body);
     const qsizetype tagAt = 4 + body.valueStart;
     // A head that cannot be read is still checksummed before it may fail
@@ -120,7 +126,7 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     pos_ = len_ = 0;
     if (::lseek(fd_, restAt, SEEK_SET) < 0 ||
         !readInto(value.bytes.data() + inBuffer, value.bytes.size() - inBuffer, crc) || !fill(4) ||
-        BoxCodec::readLe32(buf_.data()) != crc) {
+        BoxCodec::readLe32(buf_.get()) != crc) {
         value = BoxCodec::StoredValue();
         return Result::torn;
     }

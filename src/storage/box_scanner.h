@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <vector>
+#include <memory>
 
 class BoxScanner {
 public:
@@ -39,7 +39,8 @@ private:
 
     int fd_;
     qint64 size_;
-    std::vector<char> buf_;
+    qsizetype capacity_; // of buf_: the file's size, at most 1 MB
+    std::unique_ptr<char[]> buf_;
     qsizetype pos_ = 0;    // next unread byte in buf_
     qsizetype len_ = 0;    // valid bytes in buf_
     qint64 bufOffset_ = 0; // file offset of buf_[0]
