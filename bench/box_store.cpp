@@ -30,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,15 @@ double mb(qint64 bytes) {
     return bytes / 1048576.0;
 }
 
-double plainRead(const QString& path) {
+// CPU time of this thread (ms): steadier than wall time on a shared machine.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double plainRead(const QString& path, double* cpuMs) {
+    const double cpu0 = threadCpuMs();
     QElapsedTimer t;
     t.start();
     QFile f(path);
@@ -57,14 +66,17 @@ double plainRead(const QString& path) {
     QByteArray all = f.readAll();
     volatile char sink = all.isEmpty() ? 0 : all.at(all.size() / 2);
     (void)sink;
+    *cpuMs = threadCpuMs() - cpu0;
     return t.nsecsElapsed() / 1e6;
 }
 
-double openBox(const QString& dir, const QString& name, int* keys) {
+double openBox(const QString& dir, const QString& name, int* keys, double* cpuMs) {
+    const double cpu0 = threadCpuMs();
     QElapsedTimer t;
     t.start();
     Box* box = BoxStore::openBoxIn(dir, name);
     const double ms = t.nsecsElapsed() / 1e6;
+    *cpuMs = threadCpuMs() - cpu0;
     *keys = box ? box->length() : -1;
     BoxStore::closeAll();
     return ms;
@@ -133,18 +145,22 @@ void openVersusRead(const QString& dir) {
     const qint64 size = QFile(path).size();
     std::printf("1. open a %.1f MB box against a plain read of the file (7 rounds, interleaved)\n",
                 mb(size));
-    std::vector<double> reads, opens, ratios;
+    std::vector<double> reads, opens, ratios, cpuRatios;
     int keys = 0;
     for (int round = 0; round < 7; ++round) {
-        reads.push_back(plainRead(path));
-        opens.push_back(openBox(dir, "bench", &keys));
+        double readCpu = 0, openCpu = 0;
+        reads.push_back(plainRead(path, &readCpu));
+        opens.push_back(openBox(dir, "bench", &keys, &openCpu));
         ratios.push_back(opens.back() / reads.back());
+        cpuRatios.push_back(openCpu / readCpu);
     }
     bench::report("plain read (QFile::readAll)", bench::stats(reads));
     bench::report(qPrintable(QStringLiteral("open box (%1 keys)").arg(keys)), bench::stats(opens));
     const auto r = bench::stats(ratios);
     std::printf("  ratio open / plain read: median %.2f, best %.2f (budget 1.25)\n", r.median,
                 r.min);
+    const auto c = bench::stats(cpuRatios);
+    std::printf("  the same in CPU time of the thread: median %.2f, best %.2f\n", c.median, c.min);
     const auto rss = runChild("--open", dir, "bench");
     if (rss.size() == 3)
         std::printf("  memory held by the open box: %.1f MB for a %.1f MB file (peak of the "

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,15 @@ qsizetype textStart(const char* value, qsizetype valueSize) {
         qsizetype(BoxCodec::readLe32(value + 1)) == valueSize - 5)
         return 5;
     return 0;
+}
+// A big value is written once, by read(2), and kept: on 2 MB pages its
+// memory costs a few page faults instead of hundreds, and fewer TLB misses
+// when it is checksummed and parsed.
+void preferHugePages(char* data, qsizetype size) {
+    constexpr quintptr huge = 2 << 20;
+    const quintptr start = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 } // namespace
 
@@ -117,6 +127,7 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
         bad.isEmpty() ? tagAt + textStart(p + tagAt, qsizetype(length) - 4 - tagAt) : 4;
     value.isText = destStart > tagAt;
     value.bytes = QByteArray(qsizetype(length) - 4 - destStart, Qt::Uninitialized);
+    preferHugePages(value.bytes.data(), value.bytes.size());
     quint32 crc = BoxCodec::crc32(p, destStart);
     const qsizetype inBuffer = qMin<qsizetype>(len_ - pos_, qsizetype(length) - 4) - destStart;
     std::memcpy(value.bytes.data(), p + destStart, size_t(inBuffer));
