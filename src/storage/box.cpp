@@ -7,48 +7,65 @@
 #include <QPointer>
 #include <cstdio>
 
-Box::Box(QString name, std::unique_ptr<BoxFile> file, BoxWriter* writer)
-    : name_(std::move(name)), file_(std::move(file)), writer_(writer) {}
+Box::Box(QString name, std::unique_ptr<BoxFile> file, BoxWriter* writer,
+         const QHash<QString, BoxCodec::StoredValue>& values)
+    : name_(std::move(name)), file_(std::move(file)), writer_(writer) {
+    values_.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        values_.insert(it.key(), Slot{it.value(), 0});
+}
 
-Box::~Box() { close(); }
+Box::~Box() {
+    close();
+}
 
-bool Box::contains(const QString& key) const { return values_.contains(key); }
-
-const QVariant& Box::valueOf(const Slot& slot) const {
-    if (!slot.raw.isNull()) {
-        slot.value = BoxCodec::decodeValue(slot.raw).value_or(QVariant());
-        slot.raw = QByteArrayView();
-    }
-    return slot.value;
+bool Box::contains(const QString& key) const {
+    return values_.contains(key);
 }
 
 QVariant Box::get(const QString& key) const {
     auto it = values_.constFind(key);
-    return it == values_.cend() ? QVariant() : valueOf(*it);
+    return it == values_.cend() ? QVariant() : BoxCodec::decodeStored(it->value);
 }
 
 QString Box::getText(const QString& key) const {
     auto it = values_.constFind(key);
     if (it == values_.cend()) return QString();
-    const QVariant& v = valueOf(*it);
-    if (v.typeId() == QMetaType::QString) return v.toString();
-    if (v.typeId() == QMetaType::Nullptr) return QString();
-    return v.toString();
+    if (it->value.isText) return QString::fromUtf8(it->value.bytes);
+    const QVariant v = BoxCodec::decodeStored(it->value);
+    return v.typeId() == QMetaType::Nullptr ? QString() : v.toString();
 }
 
-QStringList Box::keys() const { return values_.keys(); }
+QByteArray Box::getUtf8(const QString& key) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend()) return QByteArray();
+    return it->value.isText ? it->value.bytes : getText(key).toUtf8();
+}
 
-void Box::put(const QString& key, const QString& value) { putAll({{key, value}}); }
+QStringList Box::keys() const {
+    return values_.keys();
+}
+
+void Box::put(const QString& key, const QString& value) {
+    putUtf8(key, value.toUtf8());
+}
+
+void Box::putUtf8(const QString& key, const QByteArray& utf8) {
+    enqueue({{key, utf8}}, false);
+}
 
 void Box::putAll(const QList<QPair<QString, QString>>& entries) {
-    QList<QPair<QString, QVariant>> list;
-    for (const auto& [k, v] : entries) list.append({k, QVariant(v)});
+    QList<QPair<QString, QByteArray>> list;
+    for (const auto& [k, v] : entries)
+        list.append({k, v.toUtf8()});
     enqueue(list, false);
 }
 
-void Box::remove(const QString& key) { enqueue({{key, QVariant()}}, true); }
+void Box::remove(const QString& key) {
+    enqueue({{key, QByteArray()}}, true);
+}
 
-void Box::enqueue(const QList<QPair<QString, QVariant>>& entries, bool isDelete) {
+void Box::enqueue(const QList<QPair<QString, QByteArray>>& entries, bool isDelete) {
     if (!file_) return;
     const quint64 gen = ++generation_;
     // What a failed write restores: the value each key had before this call.
@@ -61,8 +78,8 @@ void Box::enqueue(const QList<QPair<QString, QVariant>>& entries, bool isDelete)
             values_.remove(key);
             frames.append({key, std::nullopt});
         } else {
-            values_.insert(key, Slot{value, {}, gen});
-            frames.append({key, value.toString()});
+            values_.insert(key, Slot{BoxCodec::StoredValue{value, true}, gen});
+            frames.append({key, value});
         }
     }
     QPointer<Box> self(this);
@@ -81,8 +98,10 @@ void Box::enqueue(const QList<QPair<QString, QVariant>>& entries, bool isDelete)
                     auto it = self->values_.find(key);
                     // A later write of the key wins over this failed one.
                     if (it != self->values_.end() && it->generation > gen) continue;
-                    if (slot) self->values_.insert(key, *slot);
-                    else self->values_.remove(key);
+                    if (slot)
+                        self->values_.insert(key, *slot);
+                    else
+                        self->values_.remove(key);
                 }
                 Q_EMIT self->writeFailed(error);
             },

@@ -19,29 +19,66 @@ QString intKeyName(quint32 key);
 bool isIntKey(const QString& key);
 
 quint32 crc32(const char* data, qsizetype size);
+// Continues a CRC-32 (start with crc32Init()).
+quint32 crc32Update(quint32 crc, const char* data, qsizetype size);
+constexpr quint32 crc32Init() {
+    return 0;
+}
 
-// Appends one frame to out. value invalid = deletion. False when the key
-// cannot be written (text key over 255 UTF-8 bytes).
-bool appendFrame(QByteArray& out, const QString& key, const QVariant* value);
+quint32 readLe32(const char* p);
 
-// A frame read from a buffer.
-struct Frame {
-    QString key;
-    quint32 length = 0;
-    bool isDelete = false;
-    QByteArrayView value; // tagged value bytes (tag first), empty for deletes
+// Longest frame head before a text value's bytes: length, key kind, key
+// byte count and 255 key bytes, value tag and text byte count.
+constexpr qsizetype maxHeadSize = 4 + 1 + 1 + 255 + 1 + 4;
+
+// Appends the head of a frame that stores `utf8` as a text value (or a
+// deletion when utf8 is null): everything up to the text bytes. The frame
+// is complete once the text bytes and frameTrailer() follow. False when the
+// key cannot be written (text key over 255 UTF-8 bytes).
+bool appendFrameHead(QByteArray& out, const QString& key, const QByteArray* utf8);
+// The CRC of a frame whose head and text are given.
+quint32 frameCrc(QByteArrayView head, QByteArrayView text);
+
+// Appends one whole frame: head, text, CRC.
+bool appendFrame(QByteArray& out, const QString& key, const QByteArray* utf8);
+
+// A value as it sits in a box: a text value keeps its UTF-8 bytes alone,
+// anything else keeps its tagged bytes (tag first). Decoded on each read so
+// that a box never holds a value twice.
+struct StoredValue {
+    QByteArray bytes;
+    bool isText = true;
 };
 
-enum class ReadResult { ok, bad, badKeyKind };
+// Parsed fields of a checksummed frame's body (bytes 4..L-5).
+struct FrameBody {
+    QString key;
+    bool isDelete = false;
+    qsizetype valueStart = 0; // offset of the tag within the body
+};
 
-// Reads the frame at data[offset]. bad = torn or corrupt (stop reading);
-// badKeyKind = a checksummed frame with an unknown key kind.
-ReadResult readFrame(QByteArrayView data, qsizetype offset, Frame& frame);
+// Why a frame that checks out cannot be read; empty when it can.
+QString parseBody(QByteArrayView body, FrameBody& out);
 
-// True when bytes hold exactly one well-formed tagged value (cheap for text).
-bool isWellFormed(QByteArrayView bytes);
+// Nesting allowed in lists and maps; deeper values are refused as garbage.
+constexpr int maxDepth = 64;
+
+// Checks that bytes start with one readable tagged value (tags 0–11,
+// nesting up to maxDepth) without building it. Empty on success, else why.
+QString checkValue(QByteArrayView bytes);
 
 // Decodes a tagged value (tags 0–11). nullopt when malformed or unknown tag.
 std::optional<QVariant> decodeValue(QByteArrayView bytes);
+QVariant decodeStored(const StoredValue& value);
+
+// Writes a tagged value as JSON text through `sink`, a piece at a time,
+// without building it in memory. False when the value is malformed.
+bool writeJson(QByteArrayView bytes, const std::function<void(QByteArrayView)>& sink);
+// A JSON string literal of the given UTF-8 bytes (invalid sequences become
+// U+FFFD).
+void appendJsonString(QByteArray& out, QByteArrayView utf8);
+// A JSON number for a stored real: integers print without a fraction,
+// other values in their shortest exact form, non-finite values as null.
+void appendJsonNumber(QByteArray& out, double d);
 
 } // namespace BoxCodec

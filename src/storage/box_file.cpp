@@ -1,181 +1,379 @@
 #include "box_file.h"
 
-#include "box_codec.h"
+#include "box_scanner.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// Reads the whole file in one go; boxes are read once, at open.
-bool readAll(QFile& f, QByteArray& out) {
-    const qint64 size = f.size();
-    out.resize(size);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = f.read(out.data() + got, size - got);
+QString sysError(int err = errno) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Why an open(2) of one of the box's files failed, in words a user can act on.
+QString openFailure(const QString& what, const QString& path, const QString& dir, int err) {
+    if (err == ELOOP)
+        return QStringLiteral("%1 %2 is a symbolic link; refusing to follow it").arg(what, path);
+    if (err == EACCES || err == EROFS || err == EPERM)
+        return QStringLiteral("cannot write in the data directory %1: %2").arg(dir, sysError(err));
+    return QStringLiteral("cannot open %1 %2: %3").arg(what, path, sysError(err));
+}
+
+bool isRegularFile(const QString& path, bool* exists) {
+    struct stat st {};
+    *exists = ::lstat(native(path).constData(), &st) == 0;
+    return *exists && S_ISREG(st.st_mode);
+}
+
+// Writes every byte of the pieces at `offset`, in as few calls as the
+// system allows.
+bool writeAllAt(int fd, qint64 offset, std::vector<iovec> pieces) {
+    size_t first = 0;
+    while (first < pieces.size()) {
+        const int count = int(std::min<size_t>(pieces.size() - first, IOV_MAX));
+        const ssize_t n = ::pwritev(fd, pieces.data() + first, count, offset);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        got += n;
+        offset += n;
+        size_t left = size_t(n);
+        while (first < pieces.size() && left >= pieces[first].iov_len)
+            left -= pieces[first++].iov_len;
+        if (left) {
+            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+            pieces[first].iov_len -= left;
+        }
     }
     return true;
 }
+
+bool writeAllAt(int fd, qint64 offset, const char* data, qsizetype size) {
+    return writeAllAt(fd, offset, {iovec{const_cast<char*>(data), size_t(size)}});
+}
+
+bool readAllAt(int fd, qint64 offset, char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size_t(size), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Makes a rename or a new file in the directory itself durable.
+bool syncDirectory(const QString& dir) {
+    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Values above this size are handed to the kernel from where they lie
+// instead of being copied into the write buffer.
+constexpr qsizetype copyLimit = 64 << 10;
+// The byte rule of compaction only matters once the file is this large.
+constexpr qint64 deadBytesFloor = 1 << 20;
+
 } // namespace
 
-BoxFile::~BoxFile() { close(); }
+BoxFile::~BoxFile() {
+    close();
+}
 
 std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName,
-                                       QHash<QString, QVariant>* values, QString* error) {
-    QHash<QString, QByteArrayView> raw;
-    std::shared_ptr<const QByteArray> buffer;
-    auto box = openRaw(dir, fileName, &raw, &buffer, error);
+                                       QHash<QString, QVariant>* values, QString* error,
+                                       Mode mode) {
+    QHash<QString, BoxCodec::StoredValue> stored;
+    auto box = open(dir, fileName, &stored, error, mode);
     if (!box) return nullptr;
     values->clear();
-    for (auto it = raw.cbegin(); it != raw.cend(); ++it)
-        values->insert(it.key(), BoxCodec::decodeValue(it.value()).value_or(QVariant()));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        values->insert(it.key(), BoxCodec::decodeStored(*it));
     return box;
 }
 
-std::unique_ptr<BoxFile> BoxFile::openRaw(const QString& dirIn, const QString& fileName,
-                                          QHash<QString, QByteArrayView>* values,
-                                          std::shared_ptr<const QByteArray>* bufferOut, QString* error) {
-    QString dir = dirIn;
-    while (dir.endsWith(QLatin1Char('\\'))) dir.chop(1);
-    if (!QDir().mkpath(dir)) {
-        if (error) *error = QStringLiteral("cannot create %1").arg(dir);
-        return nullptr;
-    }
+std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName,
+                                       QHash<QString, BoxCodec::StoredValue>* values,
+                                       QString* error, Mode mode) {
     std::unique_ptr<BoxFile> box(new BoxFile());
-    box->path_ = dir + QLatin1Char('/') + fileName;
-    const QString compactPath = box->path_ + QLatin1Char('c');
-    if (QFile::exists(box->path_)) {
-        QFile::remove(compactPath);
-    } else if (QFile::exists(compactPath)) {
-        std::fputs("Restoring compacted file.\n", stderr);
-        QFile::rename(compactPath, box->path_);
-    }
-
-    // The lock file: one process at a time per box.
-    QString base = fileName;
-    if (base.endsWith(QLatin1String(".ilobox"))) base.chop(7);
-    box->lockPath_ = dir + QLatin1Char('/') + base + QStringLiteral(".lock");
-    box->lockFd_ = ::open(QFile::encodeName(box->lockPath_).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (box->lockFd_ < 0 || ::flock(box->lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (error) *error = QStringLiteral("box %1 is locked: %2").arg(fileName, sysError());
-        if (box->lockFd_ >= 0) ::close(box->lockFd_);
-        box->lockFd_ = -1;
+    QString why;
+    if (!box->openFiles(dir, fileName, mode, &why) || !box->readFrames(values, mode, &why)) {
+        if (error) *error = why;
+        values->clear();
         return nullptr;
     }
-
-    box->file_.setFileName(box->path_);
-    if (!box->file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(box->path_, box->file_.errorString());
-        return nullptr;
-    }
-    auto buffer = std::make_shared<QByteArray>();
-    QByteArray& data = *buffer;
-    if (!readAll(box->file_, data)) {
-        if (error) *error = QStringLiteral("cannot read %1").arg(box->path_);
-        return nullptr;
-    }
-
-    qsizetype offset = 0;
-    BoxCodec::Frame frame;
-    while (offset < data.size()) {
-        const auto r = BoxCodec::readFrame(data, offset, frame);
-        if (r == BoxCodec::ReadResult::badKeyKind) {
-            if (error) *error = QStringLiteral("box %1 holds an unknown key kind").arg(fileName);
-            return nullptr;
-        }
-        if (r == BoxCodec::ReadResult::bad) break;
-        // A checksummed frame whose value does not parse is treated as the damaged tail.
-        if (!frame.isDelete && !BoxCodec::isWellFormed(frame.value)) break;
-        auto it = box->index_.find(frame.key);
-        if (it != box->index_.end()) ++box->dead_;
-        if (frame.isDelete) {
-            if (it != box->index_.end()) box->index_.erase(it);
-            values->remove(frame.key);
-        } else {
-            box->index_.insert(frame.key, Loc{offset, frame.length});
-            values->insert(frame.key, frame.value);
-        }
-        offset += frame.length;
-    }
-    if (offset < data.size()) {
-        std::fputs("Recovering corrupted box.\n", stderr);
-        box->recovered_ = data.size() - offset;
-        if (!box->file_.resize(offset)) {
-            if (error) *error = QStringLiteral("cannot repair %1").arg(box->path_);
-            return nullptr;
-        }
-    }
-    box->end_ = offset;
-    *bufferOut = std::move(buffer);
     return box;
+}
+
+bool BoxFile::openFiles(const QString& dirIn, const QString& fileName, Mode mode, QString* error) {
+    dir_ = dirIn;
+    while (dir_.endsWith(QLatin1Char('\\')))
+        dir_.chop(1);
+    name_ = fileName;
+    path_ = dir_ + QLatin1Char('/') + fileName;
+    const QString compactPath = path_ + QLatin1Char('c');
+    const bool readOnly = mode == Mode::readOnly;
+    bool boxExists = false, compactExists = false;
+    const bool boxRegular = isRegularFile(path_, &boxExists);
+    const bool compactRegular = isRegularFile(compactPath, &compactExists);
+    QString readPath = path_;
+
+    if (readOnly) {
+        // Read what an open would read, and leave every file as it is.
+        if (!boxExists && compactExists)
+            readPath = compactPath;
+        else if (!boxExists) {
+            *error = QStringLiteral("there is no box file %1").arg(path_);
+            return false;
+        }
+    } else {
+        if (!QDir().mkpath(dir_)) {
+            *error = QStringLiteral("cannot create the data directory %1").arg(dir_);
+            return false;
+        }
+        // The lock first: nothing below may run while another process has the box.
+        QString base = fileName;
+        if (base.endsWith(QLatin1String(".ilobox"))) base.chop(7);
+        const QString lockPath = dir_ + QLatin1Char('/') + base + QStringLiteral(".lock");
+        lockFd_ =
+            ::open(native(lockPath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ < 0) {
+            *error = openFailure(QStringLiteral("lock file"), lockPath, dir_, errno);
+            return false;
+        }
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            *error = errno == EWOULDBLOCK
+                         ? QStringLiteral("box %1 is locked by another process").arg(fileName)
+                         : QStringLiteral("cannot lock box %1: %2").arg(fileName, sysError());
+            return false;
+        }
+        if (boxExists) {
+            if (compactExists) ::unlink(native(compactPath).constData());
+        } else if (compactExists) {
+            if (!compactRegular) {
+                *error =
+                    QStringLiteral("compaction file %1 is not a regular file").arg(compactPath);
+                return false;
+            }
+            std::fputs("Restoring compacted file.\n", stderr);
+            if (::rename(native(compactPath).constData(), native(path_).constData()) != 0) {
+                *error = QStringLiteral("cannot restore %1: %2").arg(compactPath, sysError());
+                return false;
+            }
+        }
+    }
+    if (boxExists && !boxRegular && readPath == path_) {
+        struct stat st {};
+        ::lstat(native(path_).constData(), &st);
+        *error = S_ISLNK(st.st_mode)
+                     ? openFailure(QStringLiteral("box file"), path_, dir_, ELOOP)
+                     : QStringLiteral("box file %1 is not a regular file").arg(path_);
+        return false;
+    }
+    const int flags = readOnly ? O_RDONLY : O_RDWR | O_CREAT;
+    fd_ = ::open(native(readPath).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+        *error = openFailure(QStringLiteral("box file"), readPath, dir_, errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("box file %1 is not a regular file").arg(readPath);
+        return false;
+    }
+    end_ = st.st_size;
+    return true;
+}
+
+void BoxFile::index(const QString& key, qint64 offset, quint32 length) {
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        ++dead_;
+        liveBytes_ -= it->length;
+        *it = Loc{offset, length};
+    } else {
+        index_.insert(key, Loc{offset, length});
+    }
+    liveBytes_ += length;
+}
+
+void BoxFile::unindex(const QString& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    ++dead_;
+    liveBytes_ -= it->length;
+    index_.erase(it);
+}
+
+bool BoxFile::readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mode, QString* error) {
+    values->clear();
+    BoxScanner scanner(fd_, end_);
+    BoxCodec::FrameBody body;
+    BoxCodec::StoredValue value;
+    quint32 length = 0;
+    for (;;) {
+        const auto r = scanner.next(body, value, length);
+        if (r == BoxScanner::Result::end) break;
+        if (r == BoxScanner::Result::unreadable) {
+            // Valid frames that this reader does not understand are someone's
+            // data: refuse the box and leave the file alone.
+            *error = QStringLiteral("box %1 cannot be read: %2; the file is left as it is")
+                         .arg(name_, scanner.why());
+            return false;
+        }
+        if (r == BoxScanner::Result::torn) {
+            const qint64 offset = scanner.offset();
+            recovered_ = end_ - offset;
+            if (mode == Mode::readWrite && !keepAndCut(offset, error)) return false;
+            end_ = offset;
+            break;
+        }
+        if (body.isDelete) {
+            unindex(body.key);
+            values->remove(body.key);
+        } else {
+            index(body.key, scanner.offset(), length);
+            values->insert(body.key, std::move(value));
+        }
+    }
+    return true;
+}
+
+// Cuts the damaged tail from `offset` on, after keeping a copy of it beside
+// the box: a damaged frame in the middle takes every later frame with it,
+// and those bytes must stay recoverable by hand.
+bool BoxFile::keepAndCut(qint64 offset, QString* error) {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        cutPath_ = path_ + QStringLiteral(".cut-") + stamp +
+                   (attempt ? QStringLiteral("-%1").arg(attempt) : QString());
+        out = ::open(native(cutPath_).constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (out < 0 && errno != EEXIST) break;
+    }
+    bool ok = out >= 0;
+    std::vector<char> buffer(64000);
+    for (qint64 at = offset; ok && at < end_;) {
+        const qsizetype n = qsizetype(std::min<qint64>(qint64(buffer.size()), end_ - at));
+        ok = readAllAt(fd_, at, buffer.data(), n) && writeAllAt(out, at - offset, buffer.data(), n);
+        at += n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    const int err = errno;
+    if (out >= 0) ::close(out);
+    if (!ok) {
+        if (out >= 0) ::unlink(native(cutPath_).constData());
+        *error = QStringLiteral("box %1 has a damaged tail that cannot be set aside (%2): %3; the "
+                                "file is left as it is")
+                     .arg(name_, cutPath_, sysError(err));
+        cutPath_.clear();
+        return false;
+    }
+    syncDirectory(dir_);
+    std::fputs("Recovering corrupted box.\n", stderr);
+    std::fprintf(stderr, "The %lld bytes cut off are kept in %s\n",
+                 static_cast<long long>(end_ - offset), native(cutPath_).constData());
+    if (::ftruncate(fd_, offset) != 0) {
+        *error = QStringLiteral("cannot repair %1: %2").arg(path_, sysError());
+        return false;
+    }
+    return true;
 }
 
 bool BoxFile::append(const QList<Entry>& entries, QString* error) {
-    if (!file_.isOpen()) {
+    if (fd_ < 0) {
         if (error) *error = QStringLiteral("box is closed");
         return false;
     }
+    // Heads, CRCs and small values are encoded into one buffer, sized up
+    // front so that the pieces pointing into it stay put; big values are
+    // written from where they lie.
+    qsizetype room = 0;
+    for (const Entry& e : entries)
+        room += BoxCodec::maxHeadSize + 4 +
+                (e.utf8 && e.utf8->size() <= copyLimit ? e.utf8->size() : 0);
     QByteArray buffer;
-    buffer.reserve(4096);
-    QList<qsizetype> starts;
+    buffer.reserve(room);
+    std::vector<iovec> io;
+    auto add = [&io](const char* data, qsizetype size) {
+        // Neighbouring bytes of the buffer go out as one piece.
+        if (!io.empty() && static_cast<const char*>(io.back().iov_base) + io.back().iov_len == data)
+            io.back().iov_len += size_t(size);
+        else
+            io.push_back({const_cast<char*>(data), size_t(size)});
+    };
+    QList<qint64> starts;
+    qint64 frameStart = 0;
     for (const Entry& e : entries) {
-        starts.append(buffer.size());
-        const QVariant v = e.value ? QVariant(*e.value) : QVariant();
-        if (!BoxCodec::appendFrame(buffer, e.key, e.value ? &v : nullptr)) {
+        starts.append(frameStart);
+        const qsizetype head = buffer.size();
+        const QByteArray* text = e.utf8 ? &*e.utf8 : nullptr;
+        if (!BoxCodec::appendFrameHead(buffer, e.key, text)) {
             if (error) *error = QStringLiteral("key too long: %1").arg(e.key.left(40));
             return false;
         }
+        frameStart += BoxCodec::readLe32(buffer.constData() + head);
+        const QByteArrayView textView = text ? QByteArrayView(*text) : QByteArrayView();
+        const quint32 crc = BoxCodec::frameCrc(QByteArrayView(buffer).sliced(head), textView);
+        if (textView.size() > copyLimit) {
+            add(buffer.constData() + head, buffer.size() - head);
+            add(textView.data(), textView.size());
+        } else {
+            buffer.append(textView);
+        }
+        const qsizetype tail = textView.size() > copyLimit ? buffer.size() : head;
+        for (int i = 0; i < 4; ++i)
+            buffer.append(char((crc >> (8 * i)) & 0xff));
+        add(buffer.constData() + tail, buffer.size() - tail);
     }
     const qint64 oldEnd = end_;
-    bool ok = file_.seek(oldEnd);
-    qint64 written = 0;
-    while (ok && written < buffer.size()) {
-        const qint64 n = file_.write(buffer.constData() + written, buffer.size() - written);
-        if (n <= 0) ok = false;
-        else written += n;
-    }
-    ok = ok && file_.flush();
-    if (!ok) {
-        if (error) *error = QStringLiteral("write to %1 failed: %2").arg(path_, file_.errorString());
+    if (!writeAllAt(fd_, oldEnd, std::move(io))) {
+        if (error) *error = QStringLiteral("write to %1 failed: %2").arg(path_, sysError());
         // Drop the partial bytes; the next write starts at the old end again.
-        file_.unsetError();
-        file_.resize(oldEnd);
-        file_.seek(oldEnd);
+        if (::ftruncate(fd_, oldEnd) != 0) {
+            // The next write overwrites them anyway.
+        }
         return false;
     }
-    end_ = oldEnd + buffer.size();
+    end_ = oldEnd + frameStart;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        const qsizetype next = i + 1 < entries.size() ? starts[i + 1] : buffer.size();
-        auto it = index_.find(e.key);
-        const bool present = it != index_.end();
-        if (e.value) {
-            if (present) ++dead_;
-            index_.insert(e.key, Loc{oldEnd + starts[i], quint32(next - starts[i])});
-        } else if (present) {
-            ++dead_;
-            index_.erase(it);
-        }
+        const qint64 next = i + 1 < entries.size() ? starts[i + 1] : frameStart;
+        if (e.utf8)
+            index(e.key, oldEnd + starts[i], quint32(next - starts[i]));
+        else
+            unindex(e.key);
     }
     if (compactionDue()) {
-        QString ignored;
-        compact(&ignored);
+        QString failed;
+        if (!compact(&failed)) std::fprintf(stdout, "%s\n", qPrintable(failed));
     }
     return true;
 }
 
 bool BoxFile::compactionDue() const {
+    const qint64 deadBytes = end_ - liveBytes_;
+    if (deadBytes > liveBytes_ && deadBytes > deadBytesFloor) return true;
     if (dead_ <= 60) return false;
     if (index_.isEmpty()) return true;
     return double(dead_) / double(index_.size()) > 0.15;
@@ -184,50 +382,48 @@ bool BoxFile::compactionDue() const {
 bool BoxFile::compact(QString* error) {
     std::vector<std::pair<QString, Loc>> live;
     live.reserve(size_t(index_.size()));
-    for (auto it = index_.cbegin(); it != index_.cend(); ++it) live.emplace_back(it.key(), it.value());
-    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+    for (auto it = index_.cbegin(); it != index_.cend(); ++it)
+        live.emplace_back(it.key(), it.value());
+    std::sort(live.begin(), live.end(),
+              [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
 
     const QString compactPath = path_ + QLatin1Char('c');
-    QFile out(compactPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("cannot create %1").arg(compactPath);
+    ::unlink(native(compactPath).constData());
+    const int out = ::open(native(compactPath).constData(),
+                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        if (error)
+            *error =
+                QStringLiteral("compaction: cannot create %1: %2").arg(compactPath, sysError());
         return false;
     }
-    QByteArray buffer(64000, Qt::Uninitialized);
+    auto fail = [&](const QString& why) {
+        ::close(out);
+        ::unlink(native(compactPath).constData());
+        if (error) *error = QStringLiteral("compaction of %1: %2").arg(path_, why);
+        return false;
+    };
+    std::vector<char> buffer(64000);
+    qint64 written = 0;
     for (const auto& [key, loc] : live) {
-        if (!file_.seek(loc.offset)) {
-            out.close();
-            if (error) *error = QStringLiteral("compaction: seek failed");
-            return false;
-        }
-        qint64 left = loc.length;
-        while (left > 0) {
-            const qint64 n = file_.read(buffer.data(), qMin<qint64>(left, buffer.size()));
-            if (n <= 0 || out.write(buffer.constData(), n) != n) {
-                out.close();
-                if (error) *error = QStringLiteral("compaction: the box file ended early");
-                return false;
-            }
-            left -= n;
+        for (qint64 done = 0; done < loc.length;) {
+            const qsizetype n =
+                qsizetype(std::min<qint64>(qint64(buffer.size()), loc.length - done));
+            if (!readAllAt(fd_, loc.offset + done, buffer.data(), n))
+                return fail(QStringLiteral("the box file ended early"));
+            if (!writeAllAt(out, written, buffer.data(), n)) return fail(sysError());
+            done += n;
+            written += n;
         }
     }
-    if (!out.flush()) {
-        out.close();
-        if (error) *error = QStringLiteral("compaction: write failed");
-        return false;
-    }
-    out.close();
-    file_.close();
-    // rename(2) replaces the box file atomically; a crash leaves either file.
-    if (std::rename(QFile::encodeName(compactPath).constData(), QFile::encodeName(path_).constData()) != 0) {
-        if (error) *error = QStringLiteral("compaction: rename failed: %1").arg(sysError());
-        file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-        return false;
-    }
-    if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        if (error) *error = QStringLiteral("compaction: cannot reopen %1").arg(path_);
-        return false;
-    }
+    // The new file must be on disk before it replaces the old one, and the
+    // rename itself after: a power cut then leaves one whole file or the other.
+    if (::fsync(out) != 0) return fail(sysError());
+    if (::rename(native(compactPath).constData(), native(path_).constData()) != 0)
+        return fail(QStringLiteral("rename failed: %1").arg(sysError()));
+    syncDirectory(dir_);
+    ::close(fd_);
+    fd_ = out;
     qint64 offset = 0;
     for (const auto& [key, loc] : live) {
         index_[key].offset = offset;
@@ -239,18 +435,22 @@ bool BoxFile::compact(QString* error) {
 }
 
 bool BoxFile::clear(QString* error) {
-    if (!file_.resize(0)) {
-        if (error) *error = QStringLiteral("cannot clear %1").arg(path_);
+    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) {
+        if (error) *error = QStringLiteral("cannot clear %1: %2").arg(path_, sysError());
         return false;
     }
     index_.clear();
     end_ = 0;
+    liveBytes_ = 0;
     dead_ = 0;
     return true;
 }
 
 void BoxFile::close() {
-    if (file_.isOpen()) file_.close();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (lockFd_ >= 0) {
         ::flock(lockFd_, LOCK_UN);
         ::close(lockFd_);

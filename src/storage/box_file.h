@@ -3,7 +3,8 @@
 // torn tail, appends and compaction. Not thread-safe: after open, only the
 // writer thread touches it.
 
-#include <QFile>
+#include "box_codec.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,11 @@ class BoxFile {
 public:
     struct Entry {
         QString key;
-        std::optional<QString> value; // nullopt = delete
+        std::optional<QByteArray> utf8; // the text value; nullopt = delete
+    };
+    enum class Mode {
+        readWrite, // creates what is missing, takes the lock, repairs a torn tail
+        readOnly,  // changes nothing on disk (no lock, no repair, no leftovers removed)
     };
 
     ~BoxFile();
@@ -23,43 +28,56 @@ public:
     // the lock and reads every good frame into *values. nullptr + *error when
     // the box cannot be opened.
     static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName,
-                                         QHash<QString, QVariant>* values, QString* error);
-
-    // The same, without decoding: each value is left as its tagged bytes,
-    // pointing into *buffer (the file as read), to decode when first read.
-    static std::unique_ptr<BoxFile> openRaw(const QString& dir, const QString& fileName,
-                                            QHash<QString, QByteArrayView>* values,
-                                            std::shared_ptr<const QByteArray>* buffer, QString* error);
+                                         QHash<QString, BoxCodec::StoredValue>* values,
+                                         QString* error, Mode mode = Mode::readWrite);
+    // The same with the values decoded (tests, tools).
+    static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName,
+                                         QHash<QString, QVariant>* values, QString* error,
+                                         Mode mode = Mode::readWrite);
 
     // Appends the frames of one call in one write, then compacts when due.
     bool append(const QList<Entry>& entries, QString* error);
     bool clear(QString* error);
     void close();
 
-    // Compaction thresholds: more than 60 dead frames and dead / live > 0.15.
+    // Compaction runs when more than 60 frames are dead and dead / live keys
+    // > 0.15, or when dead bytes outweigh live bytes (and pass 1 MB): a few
+    // rewritten big values would otherwise let the file grow many times over.
     bool compactionDue() const;
     bool compact(QString* error);
 
     int deadFrames() const { return dead_; }
     int liveKeys() const { return int(index_.size()); }
     qint64 fileSize() const { return end_; }
+    qint64 liveBytes() const { return liveBytes_; }
     QString path() const { return path_; }
 
-    // Tests: the frames that recovery cut off on open (0 when none).
+    // The damaged tail found on open (0 when none): cut off and kept in
+    // cutPath() in read-write mode, only skipped in read-only mode.
     qint64 recoveredBytes() const { return recovered_; }
+    QString cutPath() const { return cutPath_; }
 
 private:
     BoxFile() = default;
+    bool openFiles(const QString& dir, const QString& fileName, Mode mode, QString* error);
+    bool readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mode, QString* error);
+    bool keepAndCut(qint64 offset, QString* error);
+    void index(const QString& key, qint64 offset, quint32 length);
+    void unindex(const QString& key);
+
     struct Loc {
         qint64 offset;
         quint32 length;
     };
+    QString dir_;
+    QString name_;
     QString path_;
-    QString lockPath_;
-    QFile file_;
+    int fd_ = -1;
     int lockFd_ = -1;
     QHash<QString, Loc> index_;
     qint64 end_ = 0;
+    qint64 liveBytes_ = 0;
     int dead_ = 0;
     qint64 recovered_ = 0;
+    QString cutPath_;
 };

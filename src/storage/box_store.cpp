@@ -4,16 +4,19 @@
 #include "box_file.h"
 #include "box_writer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 namespace {
 struct StoreState {
     QString home;
-    QHash<QString, Box*> open; // "dir/filename" → box
+    std::recursive_mutex mutex; // boxes may be opened off the UI thread
+    QHash<QString, Box*> open;  // "dir/filename" → box
     std::unique_ptr<BoxWriter> writer;
     bool exitHookSet = false;
 };
@@ -48,7 +51,9 @@ void BoxStore::init(const QString& home) {
     QDir().mkpath(home);
 }
 
-QString BoxStore::home() { return state().home; }
+QString BoxStore::home() {
+    return state().home;
+}
 
 QString BoxStore::fileNameFor(const QString& name) {
     // Lower-case first (names are case-insensitive), then percent-escape every
@@ -77,25 +82,35 @@ QString BoxStore::fileNameFor(const QString& name) {
     return QString::fromLatin1(out) + QLatin1String(extension);
 }
 
-Box* BoxStore::openBox(const QString& name, QString* error) { return openBoxIn(state().home, name, error); }
+Box* BoxStore::openBox(const QString& name, QString* error) {
+    return openBoxIn(state().home, name, error);
+}
 
 Box* BoxStore::openBoxIn(const QString& dir, const QString& name, QString* error) {
     StoreState& s = state();
     const QString key = openKey(dir, name);
-    if (Box* box = s.open.value(key)) return box;
-    QHash<QString, QByteArrayView> values;
-    std::shared_ptr<const QByteArray> buffer;
-    auto file = BoxFile::openRaw(dir, fileNameFor(name), &values, &buffer, error);
+    {
+        std::lock_guard lock(s.mutex);
+        if (Box* box = s.open.value(key)) return box;
+    }
+    // The file is read outside the lock: a big box takes a while.
+    QHash<QString, BoxCodec::StoredValue> values;
+    auto file = BoxFile::open(dir, fileNameFor(name), &values, error);
     if (!file) return nullptr;
-    Box* box = new Box(name.toLower(), std::move(file), writer());
-    box->buffer_ = std::move(buffer);
-    box->values_.reserve(values.size());
-    for (auto it = values.cbegin(); it != values.cend(); ++it) box->values_.insert(it.key(), Box::Slot{{}, it.value(), 0});
+    std::lock_guard lock(s.mutex);
+    if (Box* box = s.open.value(key)) return box; // cannot happen: the lock file is ours
+    Box* box = new Box(name.toLower(), std::move(file), writer(), values);
+    // Opened on a worker thread, the box still belongs to the application's
+    // thread, where its failure signals are delivered.
+    if (QCoreApplication* app = QCoreApplication::instance()) box->moveToThread(app->thread());
     s.open.insert(key, box);
     return box;
 }
 
-bool BoxStore::isBoxOpen(const QString& name) { return state().open.contains(openKey(state().home, name)); }
+bool BoxStore::isBoxOpen(const QString& name) {
+    std::lock_guard lock(state().mutex);
+    return state().open.contains(openKey(state().home, name));
+}
 
 void BoxStore::flushAll() {
     if (state().writer) state().writer->drain();
@@ -103,6 +118,7 @@ void BoxStore::flushAll() {
 
 void BoxStore::closeAll() {
     StoreState& s = state();
+    std::lock_guard lock(s.mutex);
     const auto boxes = s.open;
     s.open.clear();
     for (Box* box : boxes) {
@@ -114,6 +130,7 @@ void BoxStore::closeAll() {
 
 void BoxStore::closeBox(Box* box) {
     StoreState& s = state();
+    std::lock_guard lock(s.mutex);
     for (auto it = s.open.begin(); it != s.open.end(); ++it) {
         if (it.value() == box) {
             s.open.erase(it);

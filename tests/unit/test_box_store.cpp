@@ -24,15 +24,24 @@ private Q_SLOTS:
     void fileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("core box") << "hive-ilo-box" << "hive-ilo-box.ilobox";
-        QTest::newRow("numeric playlist id") << "ilo-42" << "ilo-42.ilobox";
-        QTest::newRow("upper case folds") << "ILO-AbC" << "ilo-abc.ilobox";
-        QTest::newRow("slash") << "ilo-a/b" << "ilo-a%2fb.ilobox";
-        QTest::newRow("backslash") << "ilo-a\\b" << "ilo-a%5cb.ilobox";
-        QTest::newRow("dot-dot path") << "ilo-../../etc" << "ilo-..%2f..%2fetc.ilobox";
-        QTest::newRow("bare dot-dot") << ".." << "%2e..ilobox";
-        QTest::newRow("NUL and control") << QString("ilo-a") + QChar(0) + "\n" << "ilo-a%00%0a.ilobox";
-        QTest::newRow("percent itself") << "ilo-%2f" << "ilo-%252f.ilobox";
+        QTest::newRow("core box") << "hive-ilo-box"
+                                  << "hive-ilo-box.ilobox";
+        QTest::newRow("numeric playlist id") << "ilo-42"
+                                             << "ilo-42.ilobox";
+        QTest::newRow("upper case folds") << "ILO-AbC"
+                                          << "ilo-abc.ilobox";
+        QTest::newRow("slash") << "ilo-a/b"
+                               << "ilo-a%2fb.ilobox";
+        QTest::newRow("backslash") << "ilo-a\\b"
+                                   << "ilo-a%5cb.ilobox";
+        QTest::newRow("dot-dot path") << "ilo-../../etc"
+                                      << "ilo-..%2f..%2fetc.ilobox";
+        QTest::newRow("bare dot-dot") << ".."
+                                      << "%2e..ilobox";
+        QTest::newRow("NUL and control") << QString("ilo-a") + QChar(0) + "\n"
+                                         << "ilo-a%00%0a.ilobox";
+        QTest::newRow("percent itself") << "ilo-%2f"
+                                        << "ilo-%252f.ilobox";
     }
     void fileNames() {
         QFETCH(QString, name);
@@ -43,8 +52,8 @@ private Q_SLOTS:
     void unsafeNamesStayInTheDirectory() {
         QTemporaryDir dir;
         const QString home = dir.path() + "/home";
-        for (const QString& id : {QStringLiteral("../../escape"), QStringLiteral("/abs/path"), QStringLiteral("a\\..\\b"),
-                                  QString(300, QChar('x'))}) {
+        for (const QString& id : {QStringLiteral("../../escape"), QStringLiteral("/abs/path"),
+                                  QStringLiteral("a\\..\\b"), QString(300, QChar('x'))}) {
             QString error;
             Box* box = BoxStore::openBoxIn(home, "ilo-" + id, &error);
             QVERIFY2(box, qPrintable(error));
@@ -52,10 +61,12 @@ private Q_SLOTS:
             box->flush();
         }
         BoxStore::closeAll();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"home"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"home"});
         const QStringList files = QDir(home).entryList(QDir::Files);
         QCOMPARE(files.filter(".ilobox").size(), 4);
-        for (const QString& f : files) QVERIFY2(f.size() <= 255, qPrintable(f));
+        for (const QString& f : files)
+            QVERIFY2(f.size() <= 255, qPrintable(f));
     }
 
     void namesAreCaseInsensitive() {
@@ -71,7 +82,8 @@ private Q_SLOTS:
     void writesReachTheDisk() {
         QTemporaryDir dir;
         Box* box = BoxStore::openBoxIn(dir.path(), "b");
-        for (int i = 0; i < 1000; ++i) box->put("k" + QString::number(i % 10), QString::number(i));
+        for (int i = 0; i < 1000; ++i)
+            box->put("k" + QString::number(i % 10), QString::number(i));
         QCOMPARE(box->getText("k9"), QStringLiteral("999"));
         box->remove("k0");
         QVERIFY(!box->contains("k0"));
@@ -144,13 +156,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("favorite");
         QTest::addColumn<QStringList>("locked");
         const QStringList cats{"7", "12"};
-        QTest::newRow("movie") << int(ContentsType::movie) << QStringList{"m1", "m2"} << QStringList{"fm"} << cats;
-        QTest::newRow("series") << int(ContentsType::series) << QStringList{"s1"} << QStringList{"fs"} << cats;
-        QTest::newRow("episod") << int(ContentsType::episod) << QStringList{"", "1-2"} << QStringList{"fe"} << QStringList{};
-        QTest::newRow("channel") << int(ContentsType::channel) << QStringList{"c1"} << QStringList{"fc", ""} << cats;
-        QTest::newRow("program") << int(ContentsType::program) << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("m3u") << int(ContentsType::m3u) << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("none") << int(ContentsType::none) << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("movie") << int(ContentsType::movie) << QStringList{"m1", "m2"}
+                               << QStringList{"fm"} << cats;
+        QTest::newRow("series") << int(ContentsType::series) << QStringList{"s1"}
+                                << QStringList{"fs"} << cats;
+        QTest::newRow("episod") << int(ContentsType::episod) << QStringList{"", "1-2"}
+                                << QStringList{"fe"} << QStringList{};
+        QTest::newRow("channel") << int(ContentsType::channel) << QStringList{"c1"}
+                                 << QStringList{"fc", ""} << cats;
+        QTest::newRow("program") << int(ContentsType::program) << QStringList{} << QStringList{}
+                                 << QStringList{};
+        QTest::newRow("m3u") << int(ContentsType::m3u) << QStringList{} << QStringList{}
+                             << QStringList{};
+        QTest::newRow("none") << int(ContentsType::none) << QStringList{} << QStringList{}
+                              << QStringList{};
     }
     void listsByKind() {
         QFETCH(int, kind);
