@@ -42,8 +42,7 @@ protected:
             pressed_ = dragging_ = false;
             return wasDragging; // a drag is not a click
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -60,9 +59,7 @@ namespace UiUtil {
 
 bool isFullScreenHeight(int windowHeight) { return windowHeight > 720; }
 
-bool isFullScreen(const QWidget* context) {
-    return context && isFullScreenHeight(context->window()->height());
-}
+bool isFullScreen(const QWidget* context) { return context && isFullScreenHeight(context->window()->height()); }
 
 void setScrollBehavior(QAbstractScrollArea* area) {
     if (!area || area->property("iloDragScroll").toBool()) return;

@@ -47,7 +47,8 @@ void NetworkImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Asked for only when painted: hidden rows never download.
     if (pixmap_.isNull()) pixmap_ = ImageCache::instance().get(url_);
-    if (!pixmap_.isNull()) drawPicture(p, rect(), pixmap_, fit_, radius_);
+    if (!pixmap_.isNull())
+        drawPicture(p, rect(), pixmap_, fit_, radius_);
     else if (placeholder_) {
         p.save();
         if (radius_ > 0) {

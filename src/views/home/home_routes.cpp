@@ -18,6 +18,4 @@ const HomeMenuEntry& homeMenuEntry(HomeMenu item) { return homeMenuEntries[int(i
 
 QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext&) { return comingSoon(item, blocs, false); }
 
-QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) {
-    return comingSoon(item, blocs, true);
-}
+QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) { return comingSoon(item, blocs, true); }
