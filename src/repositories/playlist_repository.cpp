@@ -4,6 +4,7 @@
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/ui_context.h"
 #include "core/app_values.h"
+#include "records/url_text.h"
 #include "core/language_text.h"
 #include "core/json_utf8.h"
 #include "core/portal_config.h"
@@ -312,12 +313,7 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
     XtreamAddress out;
     if (address.contains(QLatin1String("username=")) && address.contains(QLatin1String("password="))) {
         const QUrl url(address);
-        out.server = url.scheme() + QStringLiteral("://") + url.host();
-        const int port = url.port();
-        const int defaultPort = url.scheme() == QLatin1String("http")    ? 80
-                                : url.scheme() == QLatin1String("https") ? 443
-                                                                         : -1;
-        if (port != -1 && port != defaultPort) out.server += QLatin1Char(':') + QString::number(port);
+        out.server = UrlText::serverOf(url);
 
         // Form decoding, first value of each name; names compared in lower case.
         QStringList seen;
@@ -344,9 +340,9 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
         if (pieces.size() < 2) return out;
         out.server = pieces[0];
         const QStringList parts = pieces[1].split(QLatin1Char('/'));
-        out.username = parts.value(0);
+        out.username = UrlText::decodeSegment(parts.value(0));
         // No password segment: an empty password rather than a failure.
-        out.password = parts.value(1);
+        out.password = UrlText::decodeSegment(parts.value(1));
         return out;
     }
     out.server = address;
@@ -358,8 +354,7 @@ QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
     serverUrl = x.server;
     xtreamUsername = x.username;
     xtreamPassword = x.password;
-    xtreamApiUrl = x.server + QStringLiteral("/player_api.php?username=") + x.username +
-                   QStringLiteral("&password=") + x.password;
+    xtreamApiUrl = UrlText::apiUrl(x.server, x.username, x.password);
     co_return co_await login();
 }
 
