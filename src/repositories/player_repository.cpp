@@ -10,30 +10,24 @@
 PlayerRepository::PlayerRepository(UtilRepository& util, StorageRepository& storage)
     : util_(util), storage_(storage) {}
 
-QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id,
-                                     const QString& extension) const {
+QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id, const QString& extension) const {
     QString ext = extension;
     if (kind == QLatin1String("live")) {
         const QString format = storage_.getCoreData(QStringLiteral("stream-format"));
-        if (format == QLatin1String("1"))
-            ext = QStringLiteral("ts");
-        else if (format == QLatin1String("2"))
-            ext = QStringLiteral("m3u8");
-        else
-            ext = streamFormat;
+        if (format == QLatin1String("1")) ext = QStringLiteral("ts");
+        else if (format == QLatin1String("2")) ext = QStringLiteral("m3u8");
+        else ext = streamFormat;
     }
     return UrlText::streamUrl(serverUrl, kind, xtreamUsername, xtreamPassword, id, ext);
 }
 
-QString PlayerRepository::getProgramPlayUrl(const QString& streamId,
-                                            const ProgramModel& program) const {
+QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const {
     const qint64 start = program.startTimestamp.toLongLong();
     const qint64 stop = program.stopTimestamp.toLongLong();
-    const QString startText = QDateTime::fromSecsSinceEpoch(start).toLocalTime().toString(
-        QStringLiteral("yyyy-MM-dd:HH-mm"));
+    const QString startText =
+        QDateTime::fromSecsSinceEpoch(start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
     const qint64 minutes = (stop - start) / 60;
-    return UrlText::timeshiftUrl(serverUrl, xtreamUsername, xtreamPassword, streamId, startText,
-                                 minutes);
+    return UrlText::timeshiftUrl(serverUrl, xtreamUsername, xtreamPassword, streamId, startText, minutes);
 }
 
 QString PlayerRepository::continueKey(ContentsType kind) {
@@ -61,24 +55,20 @@ QCoro::Task<bool> PlayerRepository::liked(ContentsType kind, const QString& id) 
     if (!storage_.dataHive()) co_return false;
     QStringList list = storage_.getStringData(key).split(QLatin1Char(','));
     const qsizetype at = list.indexOf(id);
-    if (at >= 0)
-        list.removeAt(at);
-    else
-        list.append(id);
+    if (at >= 0) list.removeAt(at);
+    else list.append(id);
     storage_.saveStringData(key, list.join(QLatin1Char(',')));
     co_return true;
 }
 
-QCoro::Task<bool> PlayerRepository::saveToContinueWatching(ContentsType kind, const QString& id,
-                                                           double progress) {
+QCoro::Task<bool> PlayerRepository::saveToContinueWatching(ContentsType kind, const QString& id, double progress) {
     if (!storage_.dataHive()) co_return false;
     const QString key = continueKey(kind);
     const QString entry = id + QLatin1Char('-') + QString::number(progress, 'f', 2);
     QStringList list = storage_.getStringData(key).split(QLatin1Char(','));
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString& e = list[i];
-        if (e.left(e.indexOf(QLatin1Char('-')) < 0 ? e.size() : e.indexOf(QLatin1Char('-'))) ==
-            id) {
+        if (e.left(e.indexOf(QLatin1Char('-')) < 0 ? e.size() : e.indexOf(QLatin1Char('-'))) == id) {
             list.removeAt(i);
             break;
         }
