@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QUrl>
 #include <atomic>
 #include <thread>
 
@@ -161,7 +162,7 @@ bool DevServer::start() {
     d->host = (o.bind == QLatin1String("0.0.0.0") || o.bind.isEmpty()) ? QStringLiteral("127.0.0.1") : o.bind;
     if (d->host.contains(QLatin1Char(':'))) d->host = QLatin1Char('[') + d->host + QLatin1Char(']');
 
-    const Credentials account{kDemoUser, kDemoPassword};
+    const Credentials account{demoUser().toStdString(), demoPassword().toStdString()};
     d->catalogue = std::make_unique<CatalogueGenerator>(
         CatalogueSizes{o.movies, o.series, o.channels, o.emptySeries}, d->baseUrl().toStdString());
     d->portalApi = std::make_unique<PortalApi>(
@@ -198,11 +199,16 @@ QString DevServer::baseUrl() const { return d->baseUrl(); }
 QString DevServer::portalApiUrl() const { return baseUrl() + QStringLiteral("/api/"); }
 QString DevServer::webSiteUrl() const { return baseUrl() + QStringLiteral("/portal/"); }
 QString DevServer::panelUrl() const { return baseUrl(); }
-QString DevServer::demoUser() const { return QString::fromLatin1(kDemoUser); }
-QString DevServer::demoPassword() const { return QString::fromLatin1(kDemoPassword); }
+QString DevServer::demoUser() const {
+    return d->options.panelUser.isEmpty() ? QString::fromLatin1(kDemoUser) : d->options.panelUser;
+}
+QString DevServer::demoPassword() const {
+    return d->options.panelPassword.isEmpty() ? QString::fromLatin1(kDemoPassword) : d->options.panelPassword;
+}
 QString DevServer::demoXtreamPlaylistUrl() const {
+    auto enc = [](const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
     return baseUrl() + QStringLiteral("/get.php?username=%1&password=%2&type=m3u_plus&output=ts")
-                           .arg(demoUser(), demoPassword());
+                           .arg(enc(demoUser()), enc(demoPassword()));
 }
 QString DevServer::demoM3uUrl() const { return baseUrl() + QString::fromLatin1(M3uRoute::demoPath); }
 QString DevServer::errorString() const { return d->error; }
