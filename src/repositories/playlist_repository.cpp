@@ -7,6 +7,7 @@
 #include "core/language_text.h"
 #include "core/json_utf8.h"
 #include "core/portal_config.h"
+#include "records/json_text.h"
 #include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
@@ -37,7 +38,7 @@ QString serialized(const json::value& v) { return QString::fromStdString(json::s
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
     boost::system::error_code ec;
-    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    json::value v = JsonText::parsePanelJson(std::string_view(bytes.constData(), size_t(bytes.size())), ec);
     if (ec) return std::nullopt;
     return v;
 }

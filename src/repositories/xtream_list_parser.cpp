@@ -103,7 +103,8 @@ struct Handler {
         if (depth == 1) {
             if (isArray) return fail(ec);
             ++depth;
-            for (auto& v : values) v = Value();
+            for (auto& v : values)
+                v = Value();
             return true;
         }
         if (inNested()) {
@@ -123,7 +124,8 @@ struct Handler {
         if (inNested()) {
             nested += close;
             nestedFirst.pop_back();
-            if (!inNested() && field != None) values[field] = Value{Value::Other, std::move(nested)};
+            if (!inNested() && field != None)
+                values[field] = Value{Value::Other, std::move(nested)};
         }
         return true;
     }
@@ -214,10 +216,10 @@ struct Handler {
             }
         }
         const bool liked = favorites.contains(id), seen = watched.contains(id);
-        auto c = std::make_shared<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
-                                                std::move(icon), formOr(Rating, QStringLiteral("0")),
-                                                std::move(extension), std::move(added), QString(),
-                                                std::move(trailer), liked, seen, p);
+        auto c = std::make_shared<ContentModel>(
+            std::move(id), formOr(Category, QString()), std::move(title), std::move(icon),
+            formOr(Rating, QStringLiteral("0")), std::move(extension), std::move(added), QString(),
+            std::move(trailer), liked, seen, p);
         c->contentKind = keys.kind;
         out.append(std::move(c));
         return true;
@@ -230,8 +232,9 @@ namespace XtreamListParser {
 
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
                   const QSet<QString>& watched, const QHash<QString, double>& progress) {
-    json::basic_parser<Handler> p(json::parse_options(), Handler{keys, favorites, watched, progress, {}, 0, None,
-                                                                 {}, {}, {}, {}, false});
+    json::basic_parser<Handler> p(
+        JsonText::panelParseOptions(),
+        Handler{keys, favorites, watched, progress, {}, 0, None, {}, {}, {}, {}, false});
     p.handler().out.reserve(qsizetype(text.size() / 300));
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);
