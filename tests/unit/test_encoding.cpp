@@ -3,6 +3,7 @@
 
 #include "core/char_sequence.h"
 #include "repositories/data_encode_repository.h"
+#include "repositories/util_repository.h"
 
 #include <QTest>
 #include <boost/json/parse.hpp>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void answerForm();
     void badAnswersRaise_data();
     void badAnswersRaise();
+    void appSpecificMachineId_data();
+    void appSpecificMachineId();
 };
 
 void TestEncoding::requestRoundTripEveryHeadAndFiller_data() {
@@ -109,6 +112,26 @@ void TestEncoding::badAnswersRaise_data() {
 void TestEncoding::badAnswersRaise() {
     QFETCH(QString, encoded);
     QVERIFY_THROWS_EXCEPTION(DataEncodeRepository::DecodeError, DataEncodeRepository().customDecode(encoded));
+}
+
+// The Linux machine id never leaves the machine as it is: the device id is
+// the program-specific hash of it that machine-id(5) asks for (the same value
+// as `systemd-id128 machine-id --app-specific=4cb96ebb990f4734be8c407c5961f088`).
+void TestEncoding::appSpecificMachineId_data() {
+    QTest::addColumn<QString>("machineId");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("machine id") << "3d1219c7c4c5404aaa1f6d2a48adfda4" << "828f31a7ffdc4bb8853f2ee40f1818a3";
+    QTest::newRow("another") << "0123456789abcdef0123456789abcdef" << "444c0b8f741c4d0eaa2ad455342d15d8";
+    QTest::newRow("upper case reads alike") << "0123456789ABCDEF0123456789ABCDEF" << "444c0b8f741c4d0eaa2ad455342d15d8";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("too short") << "0123456789abcdef0123456789abcde" << "";
+    QTest::newRow("not hex") << "0123456789abcdef0123456789abcdeg" << "";
+}
+
+void TestEncoding::appSpecificMachineId() {
+    QFETCH(QString, machineId);
+    QFETCH(QString, id);
+    QCOMPARE(UtilRepository::appSpecificMachineId(machineId), id);
 }
 
 QTEST_GUILESS_MAIN(TestEncoding)
