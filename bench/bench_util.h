@@ -52,6 +52,17 @@ inline long peakRssMb() {
     return -1;
 }
 
+// Resets the peak above (Linux: VmHWM restarts from the current size), so
+// that one step's own peak can be read as peakRssMb() - rssMb() before it.
+inline void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline long rssMb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
 inline QString benchDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath(); }
 
 // Runs peers.mjs; an empty object when Node or the npm peers are missing.

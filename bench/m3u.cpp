@@ -1,6 +1,10 @@
 // bench_m3u: parse a generated 100 000-entry M3U (live, movies and series
 // mixed, some non-ASCII names) and compare with the npm parsers that peers
-// use, on the same file in the same run.
+// use, on the same file in the same run, with a plain memchr scan of the text
+// as the floor. Then two hostile shapes: 40 000 entries of one show
+// alternating two seasons (a season list as long as the playlist), and a
+// 95 MB playlist of one million distinct series (peak memory against the
+// size of the text).
 
 #include "bench_util.h"
 #include "repositories/m3u_parser.h"
@@ -8,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -52,6 +57,63 @@ std::string generate() {
     }
     return out;
 }
+
+// One show whose episodes alternate between two seasons.
+std::string alternatingSeasons(int entries) {
+    std::string out = "#EXTM3U\n";
+    for (int i = 0; i < entries; ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "#EXTINF:-1 tvg-name=\"Long Show S%02dE%02d\" group-title=\"Drama\",Long Show\n"
+                      "http://line.example.com/series/u/p/%d.mp4\n",
+                      1 + i % 2, 1 + (i / 2) % 99, 300000 + i);
+        out += line;
+    }
+    return out;
+}
+
+// A million series of one episode each: as many series records as entries.
+std::string distinctSeries(int entries) {
+    std::string out = "#EXTM3U\n";
+    out.reserve(size_t(entries) * 96);
+    for (int i = 0; i < entries; ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "#EXTINF:-1 tvg-name=\"Series %07d S01E01\" group-title=\"G%d\",x\n"
+                      "http://line.example.com/series/u/p/%d.mp4\n",
+                      i, i % 40, i);
+        out += line;
+    }
+    return out;
+}
+
+// The lines of the text, found with memchr: no parser reads it faster.
+size_t memchrLines(const std::string& text) {
+    size_t lines = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (const void* nl = std::memchr(p, '\n', size_t(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return lines;
+}
+
+// Parses once and reports the parse's own peak memory against the text.
+void peakOfOneParse(const char* what, const std::string& text) {
+    const long before = bench::rssMb();
+    bench::resetPeakRss();
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        const M3uCatalogue c = M3uParser::parse(text);
+        std::printf("  %s: %.1f MB, %lld series, parsed in %.0f ms\n", what, double(text.size()) / 1e6,
+                    (long long)c.series.size(), bench::msSince(t0));
+    }
+    const double peak = double(bench::peakRssMb() - before);
+    std::printf("    peak memory of the parse: %.0f MB = %.1fx the text (budget: a small multiple, <= 16x) %s\n",
+                peak, peak * 1048576 / double(text.size()),
+                peak * 1048576 <= 16.0 * double(text.size()) ? "OK" : "MISSED");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +143,16 @@ int main(int argc, char** argv) {
                 (long long)last.movies.size(), (long long)last.series.size(), (long long)episodes);
     const bench::Stats our = bench::stats(ours);
     bench::report("parseM3U (text to catalogue)", our);
+    std::vector<double> floors;
+    size_t lines = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        lines = memchrLines(text);
+        floors.push_back(bench::msSince(t0));
+    }
+    const bench::Stats floor = bench::stats(floors);
+    std::printf("  floor: %zu lines\n", lines);
+    bench::report("memchr scan of the same text (floor)", floor);
 
     const QJsonObject peers = bench::runPeers(QStringLiteral("m3u"), file, kRuns);
     if (peers.isEmpty()) {
@@ -92,9 +164,24 @@ int main(int argc, char** argv) {
     bench::report("m3u-parser-generator (node)", gen);
     bench::report("iptv-playlist-parser (node)", iptv);
     const double r1 = gen.median / our.median, r2 = iptv.median / our.median;
-    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 3x) %s\n", r1, r1 >= 3 ? "OK" : "MISSED");
-    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 10x) %s\n", r2, r2 >= 10 ? "OK" : "MISSED");
-    std::printf("  peak memory: ours %ld MB, node %d MB\n", bench::peakRssMb(),
+    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1, r1 >= 10 ? "OK" : "MISSED");
+    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2, r2 >= 20 ? "OK" : "MISSED");
+    std::printf("  parse vs the memchr floor: %.1fx\n", our.median / floor.median);
+    std::printf("  peak memory: ours %ld MB (whole bench so far), node %d MB (whole process)\n", bench::peakRssMb(),
                 peers.value(QStringLiteral("max_rss_mb")).toInt());
+
+    const std::string alternating = alternatingSeasons(40000);
+    std::vector<double> alt;
+    for (int r = 0; r < kRuns; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const M3uCatalogue c = M3uParser::parse(alternating);
+        alt.push_back(bench::msSince(t0));
+        if (r == 0)
+            std::printf("  one show, 40 000 episodes alternating two seasons: %lld series, %lld seasons\n",
+                        (long long)c.series.size(), (long long)c.series.first()->seasons->size());
+    }
+    bench::report("parseM3U, alternating seasons", bench::stats(alt));
+
+    peakOfOneParse("one million distinct series", distinctSeries(1000000));
     return 0;
 }

@@ -24,6 +24,12 @@ function time(fn) {
 
 const out = {};
 if (mode === 'json') {
+  // Node's own peak for one parse: the growth of its resident memory from
+  // just before the parse to the highest point, not the whole process.
+  const before = process.memoryUsage().rss;
+  let first = JSON.parse(text);
+  out.parse_peak_mb = Math.round((process.resourceUsage().maxRSS * 1024 - before) / 1048576);
+  first = null;
   let n = 0;
   out.json_parse_ms = time(() => { const v = JSON.parse(text); n = v.length; return v; });
   out.items = n;

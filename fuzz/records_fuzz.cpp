@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guarded([&] { XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"}, {}, {}, progress); });
     guarded([&] { XtreamListParser::parse(text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {}); });
     boost::json::error_code ec;
-    const boost::json::value v =
-        boost::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), ec);
+    // As panel answers are read: bytes that are not UTF-8 are let through.
+    const boost::json::value v = JsonText::parsePanelJson(text, ec);
     if (ec) return 0;
     if (v.is_object()) each(v.get_object());
     if (v.is_array())
