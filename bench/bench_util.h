@@ -63,7 +63,15 @@ inline long rssMb() {
     return -1;
 }
 
-inline QString benchDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath(); }
+// This folder (peers.mjs, node_modules). __FILE__ may be relative to the build
+// folder, so the build passes the folder in.
+inline QString benchDir() {
+#ifdef ILO_BENCH_DIR
+    return QStringLiteral(ILO_BENCH_DIR);
+#else
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+#endif
+}
 
 // Runs peers.mjs; an empty object when Node or the npm peers are missing.
 inline QJsonObject runPeers(const QString& mode, const QString& file, int runs) {
