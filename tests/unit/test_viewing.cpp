@@ -24,6 +24,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
         serverUrl = QStringLiteral("http://panel:8080");
         xtreamUsername = QStringLiteral("user");
+        // The password goes into addresses percent-encoded (the panel decodes it).
         xtreamPassword = QStringLiteral("pa ss");
         streamFormat = QStringLiteral("ts");
     }
@@ -35,16 +36,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("movie") << "" << "movie" << "1234" << "mkv" << "http://panel:8080/movie/user/pa ss/1234.mkv";
-        QTest::newRow("episode") << "" << "series" << "77" << "mp4" << "http://panel:8080/series/user/pa ss/77.mp4";
+        QTest::newRow("movie") << "" << "movie" << "1234" << "mkv" << "http://panel:8080/movie/user/pa%20ss/1234.mkv";
+        QTest::newRow("episode") << "" << "series" << "77" << "mp4" << "http://panel:8080/series/user/pa%20ss/77.mp4";
         QTest::newRow("live ignores extension") << "" << "live" << "55" << "mkv"
-                                                << "http://panel:8080/live/user/pa ss/55.ts";
+                                                << "http://panel:8080/live/user/pa%20ss/55.ts";
         QTest::newRow("override 2 gives m3u8") << "2" << "live" << "55" << "ts"
-                                               << "http://panel:8080/live/user/pa ss/55.m3u8";
-        QTest::newRow("override 1 gives ts") << "1" << "live" << "55" << "" << "http://panel:8080/live/user/pa ss/55.ts";
-        QTest::newRow("other override") << "3" << "live" << "55" << "" << "http://panel:8080/live/user/pa ss/55.ts";
+                                               << "http://panel:8080/live/user/pa%20ss/55.m3u8";
+        QTest::newRow("override 1 gives ts") << "1" << "live" << "55" << "" << "http://panel:8080/live/user/pa%20ss/55.ts";
+        QTest::newRow("other override") << "3" << "live" << "55" << "" << "http://panel:8080/live/user/pa%20ss/55.ts";
         QTest::newRow("override ignored for movies") << "2" << "movie" << "9" << "avi"
-                                                     << "http://panel:8080/movie/user/pa ss/9.avi";
+                                                     << "http://panel:8080/movie/user/pa%20ss/9.avi";
     }
     void playUrls() {
         QFETCH(QString, override);
@@ -72,7 +73,7 @@ private Q_SLOTS:
         const qint64 s = start.toSecsSinceEpoch();
         ProgramModel p(QStringLiteral("1"), QString(), QString::number(s), QString::number(s + lengthSecs), true);
         QCOMPARE(player->getProgramPlayUrl(QStringLiteral("55"), p),
-                 QStringLiteral("http://panel:8080/streaming/timeshift.php?username=user&password=pa ss&stream=55") +
+                 QStringLiteral("http://panel:8080/streaming/timeshift.php?username=user&password=pa%20ss&stream=55") +
                      tail);
     }
 
