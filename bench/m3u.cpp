@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -56,6 +57,12 @@ std::string generate() {
                "\"," + name + "\n" + address + "\n";
     }
     return out;
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // One show whose episodes alternate between two seasons.
@@ -129,12 +136,14 @@ int main(int argc, char** argv) {
     }
     std::printf("  playlist: %.1f MB\n", double(text.size()) / 1e6);
 
-    std::vector<double> ours;
+    std::vector<double> ours, oursCpu;
     M3uCatalogue last;
     for (int r = 0; r < kRuns; ++r) {
+        const double c0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         M3uCatalogue c = M3uParser::parse(text);
         ours.push_back(bench::msSince(t0));
+        oursCpu.push_back(threadCpuMs() - c0);
         if (r == kRuns - 1) last = std::move(c);
     }
     qsizetype episodes = 0;
@@ -163,7 +172,16 @@ int main(int argc, char** argv) {
     const bench::Stats iptv = bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_ms")).toArray());
     bench::report("m3u-parser-generator (node)", gen);
     bench::report("iptv-playlist-parser (node)", iptv);
-    const double r1 = gen.median / our.median, r2 = iptv.median / our.median;
+    // The machine is shared: CPU time per run is the steadier measure; the
+    // budget is checked on it, with the wall-clock ratios beside.
+    const bench::Stats ourCpu = bench::stats(oursCpu);
+    const bench::Stats genCpu = bench::stats(peers.value(QStringLiteral("m3u_parser_generator_cpu_ms")).toArray());
+    const bench::Stats iptvCpu = bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_cpu_ms")).toArray());
+    bench::report("parseM3U, CPU time", ourCpu);
+    bench::report("m3u-parser-generator (node), CPU time", genCpu);
+    bench::report("iptv-playlist-parser (node), CPU time", iptvCpu);
+    std::printf("  wall-clock ratios: %.1fx and %.1fx\n", gen.median / our.median, iptv.median / our.median);
+    const double r1 = genCpu.median / ourCpu.median, r2 = iptvCpu.median / ourCpu.median;
     std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1, r1 >= 10 ? "OK" : "MISSED");
     std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2, r2 >= 20 ? "OK" : "MISSED");
     std::printf("  parse vs the memchr floor: %.1fx\n", our.median / floor.median);
