@@ -13,7 +13,8 @@ class DataEncodeRepository;
 
 class UtilRepository {
 public:
-    UtilRepository(QNetworkAccessManager* http, StorageRepository& storage, DataEncodeRepository& encode);
+    UtilRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                   DataEncodeRepository& encode);
 
     // Sets deviceId (and macAddress from storage). Always true.
     QCoro::Task<bool> getDeviceId();

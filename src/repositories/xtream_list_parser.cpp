@@ -2,8 +2,8 @@
 
 #include "records/json_text.h"
 
-#include <boost/json/basic_parser_impl.hpp>
 #include <array>
+#include <boost/json/basic_parser_impl.hpp>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -56,7 +56,8 @@ struct Handler {
                                            {"added", Added}}};
     Field fieldOf(std::string_view k) const {
         for (const Wanted& w : wanted)
-            if (w.key.size() == k.size() && std::memcmp(w.key.data(), k.data(), k.size()) == 0) return w.field;
+            if (w.key.size() == k.size() && std::memcmp(w.key.data(), k.data(), k.size()) == 0)
+                return w.field;
         return None;
     }
 
@@ -95,7 +96,8 @@ struct Handler {
     }
     // A scalar value at the current place; makeText gives its text form, and
     // is only called when the value is wanted.
-    template <typename MakeText> bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
+    template <typename MakeText>
+    bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
         if (depth == 0) {
             ec = json::error::syntax; // not a list at all
             return false;
@@ -169,7 +171,8 @@ struct Handler {
             bytes = part;
         }
         const bool ok = scalar(
-            Value::String, [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
+            Value::String,
+            [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
         part.clear();
         return ok;
     }
@@ -197,19 +200,24 @@ struct Handler {
     }
     bool on_number_part(json::string_view, json::error_code&) { return true; }
     bool on_int64(int64_t i, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, [i] { return QString::number(i); }, ec);
+        return scalar(
+            Value::Other, [i] { return QString::number(i); }, ec);
     }
     bool on_uint64(uint64_t u, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, [u] { return QString::number(u); }, ec);
+        return scalar(
+            Value::Other, [u] { return QString::number(u); }, ec);
     }
     bool on_double(double d, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, [d] { return JsonText::realText(d); }, ec);
+        return scalar(
+            Value::Other, [d] { return JsonText::realText(d); }, ec);
     }
     bool on_bool(bool b, json::error_code& ec) {
-        return scalar(Value::Other, [b] { return b ? QStringLiteral("true") : QStringLiteral("false"); }, ec);
+        return scalar(
+            Value::Other, [b] { return b ? QStringLiteral("true") : QStringLiteral("false"); }, ec);
     }
     bool on_null(json::error_code& ec) {
-        return scalar(Value::Null, [] { return QStringLiteral("null"); }, ec);
+        return scalar(
+            Value::Null, [] { return QStringLiteral("null"); }, ec);
     }
     bool on_comment_part(json::string_view, json::error_code&) { return true; }
     bool on_comment(json::string_view, json::error_code&) { return true; }

@@ -53,9 +53,9 @@ private Q_SLOTS:
             << noT << QStringList{"AUTO", "OFF", "COMMENTARY", "ENG"} << 1 << 400;
         QTest::newRow("no language, untitled") << QList{autoT, noT, track("4")} << track("4")
                                                << QStringList{"AUTO", "OFF", "TRACK 4"} << 2 << 350;
-        QTest::newRow("pseudo-tracks once") << QList{autoT, noT, autoT, noT, track("1", "deu")}
-                                            << track("9") << QStringList{"AUTO", "OFF", "DEU"}
-                                            << -1 << 350;
+        QTest::newRow("pseudo-tracks once")
+            << QList{autoT, noT, autoT, noT, track("1", "deu")} << track("9")
+            << QStringList{"AUTO", "OFF", "DEU"} << -1 << 350;
         QList<PlayerTrack> many{autoT, noT};
         QStringList manyCaptions{"AUTO", "OFF"};
         for (const char* lang : {"ara", "deu", "eng", "fre", "ita", "jpn", "por"}) {
@@ -142,10 +142,12 @@ private Q_SLOTS:
                                         << "http://cdn.example/channels/news/index.m3u8";
         QTest::newRow("panel password anywhere") << "rtmp://cdn.example/app?auth=Pa55word"
                                                  << "rtmp://cdn.example/app?auth=*****";
-        QTest::newRow("pass and pwd") << "http://h.example/get.php?username=neo&pass=s3cret&pwd=s3cret&output=ts"
-                                      << "http://h.example/get.php?username=neo&pass=*****&pwd=*****&output=ts";
-        QTest::newRow("encoded and upper-case names") << "http://h.example/x?pa%73s=s3cret&PASSWORD=s3cret&p%77d=s3cret"
-                                                      << "http://h.example/x?pa%73s=*****&PASSWORD=*****&p%77d=*****";
+        QTest::newRow("pass and pwd")
+            << "http://h.example/get.php?username=neo&pass=s3cret&pwd=s3cret&output=ts"
+            << "http://h.example/get.php?username=neo&pass=*****&pwd=*****&output=ts";
+        QTest::newRow("encoded and upper-case names")
+            << "http://h.example/x?pa%73s=s3cret&PASSWORD=s3cret&p%77d=s3cret"
+            << "http://h.example/x?pa%73s=*****&PASSWORD=*****&p%77d=*****";
         QTest::newRow("playlist form") << "http://h.example/playlist/neo/s3cret/m3u_plus"
                                        << "http://h.example/playlist/neo/*****/m3u_plus";
         QTest::newRow("encoded password in a path") << "http://h.example/series/neo/a%2Fb%20c/9.mp4"
@@ -153,8 +155,10 @@ private Q_SLOTS:
         QTest::newRow("user info with an encoded colon") << "https://neo:s3%3Acret@h.example/"
                                                          << "https://neo:*****@h.example/";
         QTest::newRow("addresses inside a line")
-            << "Error transferring http://h.example/live/neo/s3cret/1.ts - see ftp://neo:s3cret@h.example/x"
-            << "Error transferring http://h.example/live/neo/*****/1.ts - see ftp://neo:*****@h.example/x";
+            << "Error transferring http://h.example/live/neo/s3cret/1.ts - see "
+               "ftp://neo:s3cret@h.example/x"
+            << "Error transferring http://h.example/live/neo/*****/1.ts - see "
+               "ftp://neo:*****@h.example/x";
         QTest::newRow("fragment kept") << "http://h.example/a?password=s3cret#top"
                                        << "http://h.example/a?password=*****#top";
         QTest::newRow("encoded panel password") << "http://h.example/x?auth=Pa55%2Bw%26rd"
@@ -163,9 +167,10 @@ private Q_SLOTS:
     void maskedAddress() {
         QFETCH(QString, address);
         QFETCH(QString, masked);
-        xtreamPassword = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("encoded panel"))
-                             ? QStringLiteral("Pa55+w&rd")
-                             : QStringLiteral("Pa55word");
+        xtreamPassword =
+            QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("encoded panel"))
+                ? QStringLiteral("Pa55+w&rd")
+                : QStringLiteral("Pa55word");
         QCOMPARE(maskPlayAddress(address), masked);
         xtreamPassword.clear();
     }
@@ -189,9 +194,11 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, fromCatalogue);
         QFETCH(bool, fromCommandLine);
-        for (const auto& [origin, allowed] : {std::pair{PlayerEngine::AddressOrigin::catalogue, fromCatalogue},
-                                              std::pair{PlayerEngine::AddressOrigin::commandLine, fromCommandLine}}) {
-            PlayerEngine engine(PlayerEngine::Config{PlayerEngine::VideoOutput::None, false, false});
+        for (const auto& [origin, allowed] :
+             {std::pair{PlayerEngine::AddressOrigin::catalogue, fromCatalogue},
+              std::pair{PlayerEngine::AddressOrigin::commandLine, fromCommandLine}}) {
+            PlayerEngine engine(
+                PlayerEngine::Config{PlayerEngine::VideoOutput::None, false, false});
             QVERIFY(engine.isValid());
             engine.open({address}, 0, origin);
             // A refused address is an error at once; an accepted one is loading.
