@@ -52,7 +52,26 @@ inline long peakRssMb() {
     return -1;
 }
 
-inline QString benchDir() { return QFileInfo(QStringLiteral(__FILE__)).absolutePath(); }
+// Resets the peak above (Linux: VmHWM restarts from the current size), so
+// that one step's own peak can be read as peakRssMb() - rssMb() before it.
+inline void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline long rssMb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+// This folder (peers.mjs, node_modules). __FILE__ may be relative to the build
+// folder, so the build passes the folder in.
+inline QString benchDir() {
+#ifdef ILO_BENCH_DIR
+    return QStringLiteral(ILO_BENCH_DIR);
+#else
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+#endif
+}
 
 // Runs peers.mjs; an empty object when Node or the npm peers are missing.
 inline QJsonObject runPeers(const QString& mode, const QString& file, int runs) {

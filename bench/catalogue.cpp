@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
     std::printf("  get_vod_streams: %.1f MB\n", double(movies.size()) / 1e6);
     std::vector<double> parse;
     qsizetype built = 0;
+    // The parse's own peak: from just before it to its highest point.
+    const long rssBeforeParse = bench::rssMb();
+    bench::resetPeakRss();
+    long parsePeak = 0;
     for (int r = 0; r < kParseRuns; ++r) {
         t0 = std::chrono::steady_clock::now();
         ContentList list =
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
                                                 ContentsType::movie);
         parse.push_back(bench::msSince(t0));
         built = list.size();
+        if (r == 0) parsePeak = bench::peakRssMb() - rssBeforeParse;
     }
     std::printf("  records built: %lld\n", (long long)built);
     std::vector<double> parseOnly;
@@ -131,6 +136,20 @@ int main(int argc, char** argv) {
     bench::report("for comparison: a Boost.JSON tree alone", bench::stats(parseOnly));
     const bench::Stats ours = bench::stats(parse);
     bench::report("parse + records, get_vod_streams", ours);
+
+    const QJsonObject node = bench::runPeers(QStringLiteral("json"), moviesFile, kParseRuns);
+    if (node.isEmpty()) return 1;
+    const bench::Stats js = bench::stats(node.value(QStringLiteral("json_parse_ms")).toArray());
+    bench::report("node JSON.parse, get_vod_streams", js);
+    std::printf("  peak memory of one parse: ours (parse + records) %ld MB, node JSON.parse %d MB (node process "
+                "%d MB)\n",
+                parsePeak, node.value(QStringLiteral("parse_peak_mb")).toInt(),
+                node.value(QStringLiteral("max_rss_mb")).toInt());
+    const double ratio = ours.median / js.median;
+    std::printf("  ratio: ours takes %.2f of JSON.parse's time (budget <= 0.25) %s\n", ratio,
+                ratio <= 0.25 ? "OK" : "MISSED");
+    // --parse: the parse comparison alone, without the loads.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--parse"))) return 0;
 
     // The whole load through the state machine.
     ContentBloc bloc;
@@ -166,13 +185,6 @@ int main(int argc, char** argv) {
                 (long long)warmStall);
     std::printf("  peak memory (whole process, server included): %ld MB\n", bench::peakRssMb());
 
-    const QJsonObject node = bench::runPeers(QStringLiteral("json"), moviesFile, kParseRuns);
-    if (node.isEmpty()) return 1;
-    const bench::Stats js = bench::stats(node.value(QStringLiteral("json_parse_ms")).toArray());
-    bench::report("node JSON.parse, get_vod_streams", js);
-    std::printf("  node peak memory: %d MB\n", node.value(QStringLiteral("max_rss_mb")).toInt());
-    const double ratio = js.median / ours.median;
-    std::printf("  ratio: ours %.2fx faster than JSON.parse (budget > 1x) %s\n", ratio, ratio > 1 ? "OK" : "MISSED");
     BoxStore::closeAll();
     return 0;
 }

@@ -1,6 +1,10 @@
 // bench_m3u: parse a generated 100 000-entry M3U (live, movies and series
 // mixed, some non-ASCII names) and compare with the npm parsers that peers
-// use, on the same file in the same run.
+// use, on the same file in the same run, with a plain memchr scan of the text
+// as the floor. Then two hostile shapes: 40 000 entries of one show
+// alternating two seasons (a season list as long as the playlist), and a
+// 95 MB playlist of one million distinct series (peak memory against the
+// size of the text).
 
 #include "bench_util.h"
 #include "repositories/m3u_parser.h"
@@ -8,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -16,10 +22,12 @@ constexpr int kRuns = 7;
 
 std::string generate() {
     std::mt19937 rng(42);
-    const char* words[] = {"Golden", "Silent", "River", "Harbour", "Night", "City", "Storm", "Crimson", "Wild",
-                           "Electric", "Ocean", "Mountain", "Ağaç", "Żółw", "Café", "Ночь", "東京", "Ünlü"};
-    const char* groups[] = {"News", "Sports", "Movies | Action", "Movies | Drama", "Kids", "Séries Françaises",
-                            "Documentaries", "Music", "Türkçe", "Adult"};
+    const char* words[] = {"Golden", "Silent",  "River", "Harbour",  "Night", "City",
+                           "Storm",  "Crimson", "Wild",  "Electric", "Ocean", "Mountain",
+                           "Ağaç",   "Żółw",    "Café",  "Ночь",     "東京",  "Ünlü"};
+    const char* groups[] = {
+        "News",          "Sports", "Movies | Action", "Movies | Drama", "Kids", "Séries Françaises",
+        "Documentaries", "Music",  "Türkçe",          "Adult"};
     auto word = [&] { return std::string(words[rng() % std::size(words)]); };
     std::string out = "#EXTM3U x-tvg-url=\"http://epg.example/guide.xml\"\n";
     out.reserve(size_t(kEntries) * 250);
@@ -29,10 +37,12 @@ std::string generate() {
         std::string name, address, group = groups[rng() % std::size(groups)];
         if (kind <= 2) {
             name = word() + " " + word() + " HD";
-            address = "http://line.example.com:8080/live/user123/pass456/" + std::to_string(100000 + i) + ".ts";
+            address = "http://line.example.com:8080/live/user123/pass456/" +
+                      std::to_string(100000 + i) + ".ts";
         } else if (kind <= 6) {
             name = word() + " " + word() + " (" + std::to_string(1970 + int(rng() % 55)) + ")";
-            address = "http://line.example.com:8080/movie/user123/pass456/" + std::to_string(200000 + i) + ".mkv";
+            address = "http://line.example.com:8080/movie/user123/pass456/" +
+                      std::to_string(200000 + i) + ".mkv";
         } else {
             if (++episode > 8) {
                 episode = 1;
@@ -44,13 +54,79 @@ std::string generate() {
             char mark[16];
             std::snprintf(mark, sizeof mark, "S%02dE%02d", season, episode);
             name = "Show " + std::to_string(show) + " " + mark;
-            address = "http://line.example.com:8080/series/user123/pass456/" + std::to_string(300000 + i) + ".mp4";
+            address = "http://line.example.com:8080/series/user123/pass456/" +
+                      std::to_string(300000 + i) + ".mp4";
         }
         out += "#EXTINF:-1 tvg-id=\"id" + std::to_string(i) + "\" tvg-name=\"" + name +
-               "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) + ".png\" group-title=\"" + group +
-               "\"," + name + "\n" + address + "\n";
+               "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) +
+               ".png\" group-title=\"" + group + "\"," + name + "\n" + address + "\n";
     }
     return out;
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// One show whose episodes alternate between two seasons.
+std::string alternatingSeasons(int entries) {
+    std::string out = "#EXTM3U\n";
+    for (int i = 0; i < entries; ++i) {
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "#EXTINF:-1 tvg-name=\"Long Show S%02dE%02d\" group-title=\"Drama\",Long Show\n"
+            "http://line.example.com/series/u/p/%d.mp4\n",
+            1 + i % 2, 1 + (i / 2) % 99, 300000 + i);
+        out += line;
+    }
+    return out;
+}
+
+// A million series of one episode each: as many series records as entries.
+std::string distinctSeries(int entries) {
+    std::string out = "#EXTM3U\n";
+    out.reserve(size_t(entries) * 96);
+    for (int i = 0; i < entries; ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "#EXTINF:-1 tvg-name=\"Series %07d S01E01\" group-title=\"G%d\",x\n"
+                      "http://line.example.com/series/u/p/%d.mp4\n",
+                      i, i % 40, i);
+        out += line;
+    }
+    return out;
+}
+
+// The lines of the text, found with memchr: no parser reads it faster.
+size_t memchrLines(const std::string& text) {
+    size_t lines = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (const void* nl = std::memchr(p, '\n', size_t(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return lines;
+}
+
+// Parses once and reports the parse's own peak memory against the text.
+void peakOfOneParse(const char* what, const std::string& text) {
+    const long before = bench::rssMb();
+    bench::resetPeakRss();
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        const M3uCatalogue c = M3uParser::parse(text);
+        std::printf("  %s: %.1f MB, %lld series, parsed in %.0f ms\n", what,
+                    double(text.size()) / 1e6, (long long)c.series.size(), bench::msSince(t0));
+    }
+    const double peak = double(bench::peakRssMb() - before);
+    std::printf("    peak memory of the parse: %.0f MB = %.1fx the text (budget: a small multiple, "
+                "<= 16x) %s\n",
+                peak, peak * 1048576 / double(text.size()),
+                peak * 1048576 <= 16.0 * double(text.size()) ? "OK" : "MISSED");
 }
 } // namespace
 
@@ -67,34 +143,80 @@ int main(int argc, char** argv) {
     }
     std::printf("  playlist: %.1f MB\n", double(text.size()) / 1e6);
 
-    std::vector<double> ours;
+    std::vector<double> ours, oursCpu;
     M3uCatalogue last;
     for (int r = 0; r < kRuns; ++r) {
+        const double c0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         M3uCatalogue c = M3uParser::parse(text);
         ours.push_back(bench::msSince(t0));
+        oursCpu.push_back(threadCpuMs() - c0);
         if (r == kRuns - 1) last = std::move(c);
     }
     qsizetype episodes = 0;
-    for (const auto& s : last.series) episodes += s->episods ? s->episods->size() : 0;
-    std::printf("  ours: %lld channels, %lld movies, %lld series (%lld episodes)\n", (long long)last.channels.size(),
-                (long long)last.movies.size(), (long long)last.series.size(), (long long)episodes);
+    for (const auto& s : last.series)
+        episodes += s->episods ? s->episods->size() : 0;
+    std::printf("  ours: %lld channels, %lld movies, %lld series (%lld episodes)\n",
+                (long long)last.channels.size(), (long long)last.movies.size(),
+                (long long)last.series.size(), (long long)episodes);
     const bench::Stats our = bench::stats(ours);
     bench::report("parseM3U (text to catalogue)", our);
+    std::vector<double> floors;
+    size_t lines = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        lines = memchrLines(text);
+        floors.push_back(bench::msSince(t0));
+    }
+    const bench::Stats floor = bench::stats(floors);
+    std::printf("  floor: %zu lines\n", lines);
+    bench::report("memchr scan of the same text (floor)", floor);
 
     const QJsonObject peers = bench::runPeers(QStringLiteral("m3u"), file, kRuns);
     if (peers.isEmpty()) {
         std::printf("  npm peers not available (run npm ci in bench/)\n");
         return 1;
     }
-    const bench::Stats gen = bench::stats(peers.value(QStringLiteral("m3u_parser_generator_ms")).toArray());
-    const bench::Stats iptv = bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_ms")).toArray());
+    const bench::Stats gen =
+        bench::stats(peers.value(QStringLiteral("m3u_parser_generator_ms")).toArray());
+    const bench::Stats iptv =
+        bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_ms")).toArray());
     bench::report("m3u-parser-generator (node)", gen);
     bench::report("iptv-playlist-parser (node)", iptv);
-    const double r1 = gen.median / our.median, r2 = iptv.median / our.median;
-    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 3x) %s\n", r1, r1 >= 3 ? "OK" : "MISSED");
-    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 10x) %s\n", r2, r2 >= 10 ? "OK" : "MISSED");
-    std::printf("  peak memory: ours %ld MB, node %d MB\n", bench::peakRssMb(),
-                peers.value(QStringLiteral("max_rss_mb")).toInt());
+    // The machine is shared: CPU time per run is the steadier measure; the
+    // budget is checked on it, with the wall-clock ratios beside.
+    const bench::Stats ourCpu = bench::stats(oursCpu);
+    const bench::Stats genCpu =
+        bench::stats(peers.value(QStringLiteral("m3u_parser_generator_cpu_ms")).toArray());
+    const bench::Stats iptvCpu =
+        bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_cpu_ms")).toArray());
+    bench::report("parseM3U, CPU time", ourCpu);
+    bench::report("m3u-parser-generator (node), CPU time", genCpu);
+    bench::report("iptv-playlist-parser (node), CPU time", iptvCpu);
+    std::printf("  wall-clock ratios: %.1fx and %.1fx\n", gen.median / our.median,
+                iptv.median / our.median);
+    const double r1 = genCpu.median / ourCpu.median, r2 = iptvCpu.median / ourCpu.median;
+    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1,
+                r1 >= 10 ? "OK" : "MISSED");
+    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2,
+                r2 >= 20 ? "OK" : "MISSED");
+    std::printf("  parse vs the memchr floor: %.1fx\n", our.median / floor.median);
+    std::printf("  peak memory: ours %ld MB (whole bench so far), node %d MB (whole process)\n",
+                bench::peakRssMb(), peers.value(QStringLiteral("max_rss_mb")).toInt());
+
+    const std::string alternating = alternatingSeasons(40000);
+    std::vector<double> alt;
+    for (int r = 0; r < kRuns; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const M3uCatalogue c = M3uParser::parse(alternating);
+        alt.push_back(bench::msSince(t0));
+        if (r == 0)
+            std::printf(
+                "  one show, 40 000 episodes alternating two seasons: %lld series, %lld seasons\n",
+                (long long)c.series.size(), (long long)c.series.first()->seasons->size());
+    }
+    bench::report("parseM3U, alternating seasons", bench::stats(alt));
+
+    peakOfOneParse("one million distinct series", distinctSeries(1000000));
     return 0;
 }

@@ -10,13 +10,18 @@ const [mode, file, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
 const text = readFileSync(file, 'utf8');
 
-function time(fn) {
+// Wall-clock milliseconds per run; the CPU time of each run goes to cpu[]
+// (on a busy shared machine the wall clock also counts other programs).
+function time(fn, cpu = []) {
   const ms = [];
   let keep;
   for (let i = 0; i < runs; i++) {
+    const c0 = process.cpuUsage();
     const t0 = process.hrtime.bigint();
     keep = fn();
     ms.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    const c = process.cpuUsage(c0);
+    cpu.push((c.user + c.system) / 1000);
     keep = null;
   }
   return ms;
@@ -24,6 +29,12 @@ function time(fn) {
 
 const out = {};
 if (mode === 'json') {
+  // Node's own peak for one parse: the growth of its resident memory from
+  // just before the parse to the highest point, not the whole process.
+  const before = process.memoryUsage().rss;
+  let first = JSON.parse(text);
+  out.parse_peak_mb = Math.round((process.resourceUsage().maxRSS * 1024 - before) / 1048576);
+  first = null;
   let n = 0;
   out.json_parse_ms = time(() => { const v = JSON.parse(text); n = v.length; return v; });
   out.items = n;
@@ -31,8 +42,12 @@ if (mode === 'json') {
   const { M3uParser } = await import('m3u-parser-generator');
   const iptv = require('iptv-playlist-parser');
   let a = 0, b = 0;
-  out.m3u_parser_generator_ms = time(() => { const p = new M3uParser().parse(text); a = p.medias.length; return p; });
-  out.iptv_playlist_parser_ms = time(() => { const p = iptv.parse(text); b = p.items.length; return p; });
+  out.m3u_parser_generator_cpu_ms = [];
+  out.iptv_playlist_parser_cpu_ms = [];
+  out.m3u_parser_generator_ms = time(() => { const p = new M3uParser().parse(text); a = p.medias.length; return p; },
+                                     out.m3u_parser_generator_cpu_ms);
+  out.iptv_playlist_parser_ms = time(() => { const p = iptv.parse(text); b = p.items.length; return p; },
+                                     out.iptv_playlist_parser_cpu_ms);
   out.items = { 'm3u-parser-generator': a, 'iptv-playlist-parser': b };
 }
 out.max_rss_mb = Math.round(process.resourceUsage().maxRSS / 1024);

@@ -28,7 +28,8 @@ void each(const boost::json::object& o) {
     guarded([&] { ProgramModel::fromJson(o); });
     guarded([&] { SeasonModel::fromJson(o); });
     guarded([&] { EpisodModel::fromJson(o); });
-    for (const auto& kv : o) (void)JsonText::textForm(kv.value());
+    for (const auto& kv : o)
+        (void)JsonText::textForm(kv.value());
 }
 } // namespace
 
@@ -36,11 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The streamed list reader: records or RecordError (NotAList included).
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const QHash<QString, double> progress{{QStringLiteral("1"), 0.5}};
-    guarded([&] { XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"}, {}, {}, progress); });
-    guarded([&] { XtreamListParser::parse(text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {}); });
+    guarded([&] {
+        XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"},
+                                {}, {}, progress);
+    });
+    guarded([&] {
+        XtreamListParser::parse(
+            text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {});
+    });
     boost::json::error_code ec;
-    const boost::json::value v =
-        boost::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), ec);
+    // As panel answers are read: bytes that are not UTF-8 are let through.
+    const boost::json::value v = JsonText::parsePanelJson(text, ec);
     if (ec) return 0;
     if (v.is_object()) each(v.get_object());
     if (v.is_array())

@@ -6,6 +6,7 @@
 #include "cli_commands.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "player/address_mask.h"
 #include "repositories/content_repository.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/playlist_repository.h"
@@ -15,8 +16,8 @@
 
 #include <QCoroTask>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QHash>
+#include "cli/cli_scratch.h"
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -27,7 +28,9 @@ namespace json = boost::json;
 
 constexpr int kFirstItems = 5;
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t) {
+    return t.toStdString();
+}
 
 // Indented JSON, for reading in a terminal.
 void pretty(std::string& out, const json::value& v, int depth) {
@@ -45,7 +48,9 @@ void pretty(std::string& out, const json::value& v, int depth) {
     } else if (v.is_array() && !v.get_array().empty()) {
         const auto& a = v.get_array();
         // Short lists of scalars stay on one line.
-        if (a.size() <= 12 && std::all_of(a.begin(), a.end(), [](const json::value& e) { return !e.is_structured(); })) {
+        if (a.size() <= 12 && std::all_of(a.begin(), a.end(), [](const json::value& e) {
+                return !e.is_structured();
+            })) {
             out += json::serialize(v);
             return;
         }
@@ -65,68 +70,75 @@ void pretty(std::string& out, const json::value& v, int depth) {
 
 json::object categories(const CategoryList& list) {
     json::array names;
-    for (const auto& c : list) names.push_back(json::string(s(c->title)));
+    for (const auto& c : list)
+        names.push_back(json::string(s(c->title)));
     return json::object{{"count", list.size()}, {"names", names}};
-}
-
-// Play addresses of panels carry the account password (in the query, or as
-// the segment after the user name): never print it.
-QString masked(QString address) {
-    static const QRegularExpression query(QStringLiteral("([?&]password=)[^&#]*"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression path(QStringLiteral("(/(?:live|movie|series|timeshift)/[^/]+/)[^/]+(?=/)"));
-    address.replace(query, QStringLiteral("\\1*****"));
-    address.replace(path, QStringLiteral("\\1*****"));
-    return address;
 }
 
 json::object item(const SharedItem& i) {
     json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
-    if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(masked(i.m3uUrl));
-    if (!i.icon.isEmpty()) o["icon"] = s(i.icon);
+    if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(maskPlayAddress(i.m3uUrl));
+    if (!i.icon.isEmpty()) o["icon"] = s(maskPlayAddress(i.icon));
     return o;
 }
 
 template <typename List> json::array firstItems(const List& list) {
     json::array a;
-    for (qsizetype i = 0; i < list.size() && i < kFirstItems; ++i) a.push_back(item(*list[i]));
+    for (qsizetype i = 0; i < list.size() && i < kFirstItems; ++i)
+        a.push_back(item(*list[i]));
     return a;
 }
 
-json::array seriesDetail(const ContentList& series) {
-    json::array a;
-    for (const auto& sr : series) {
-        if (!sr->seasons) continue;
-        json::array seasons;
-        for (const auto& season : *sr->seasons) {
-            qsizetype episodes = 0;
-            for (const auto& e : *sr->episods) episodes += e->season == season->seasonNumber ? 1 : 0;
-            seasons.push_back(json::object{{"title", s(season->title)},
-                                           {"season_number", s(season->seasonNumber)},
-                                           {"episodes", episodes}});
-        }
-        a.push_back(json::object{{"id", s(sr->id)},
-                                 {"title", s(sr->title)},
-                                 {"episodes", sr->episods ? sr->episods->size() : 0},
-                                 {"seasons", seasons}});
-    }
-    return a;
+// One series with its seasons and the episodes of each (episodes counted once
+// per series, not once per season: a show of 40 000 alternating seasons).
+json::object seriesDetail(const ContentModel& series) {
+    QHash<QString, qsizetype> perSeason;
+    for (const auto& e : *series.episods)
+        ++perSeason[e->season];
+    json::array seasons;
+    for (const auto& season : *series.seasons)
+        seasons.push_back(json::object{{"title", s(season->title)},
+                                       {"season_number", s(season->seasonNumber)},
+                                       {"episodes", perSeason.value(season->seasonNumber)}});
+    return json::object{{"id", s(series.id)},
+                        {"title", s(series.title)},
+                        {"episodes", series.episods ? series.episods->size() : 0},
+                        {"seasons", std::move(seasons)}};
 }
 
-void print(const CategoryList& movieCats, const CategoryList& seriesCats, const CategoryList& channelCats,
-           const ContentList& movies, const ContentList& series, const ChannelList& channels) {
+// Prints text, every address in it masked.
+void printMasked(const std::string& text) {
+    const QString masked = maskPlayAddress(QString::fromStdString(text));
+    std::fputs(masked.toUtf8().constData(), stdout);
+}
+
+void print(const CategoryList& movieCats, const CategoryList& seriesCats,
+           const CategoryList& channelCats, const ContentList& movies, const ContentList& series,
+           const ChannelList& channels) {
     json::object root;
     root["categories"] = json::object{{"movie", categories(movieCats)},
                                       {"series", categories(seriesCats)},
                                       {"channel", categories(channelCats)}};
-    root["items"] = json::object{{"movies", movies.size()}, {"series", series.size()}, {"channels", channels.size()}};
-    root["first"] =
-        json::object{{"movies", firstItems(movies)}, {"series", firstItems(series)}, {"channels", firstItems(channels)}};
-    json::array detail = seriesDetail(series);
-    if (!detail.empty()) root["series"] = detail;
+    root["items"] = json::object{
+        {"movies", movies.size()}, {"series", series.size()}, {"channels", channels.size()}};
+    root["first"] = json::object{{"movies", firstItems(movies)},
+                                 {"series", firstItems(series)},
+                                 {"channels", firstItems(channels)}};
     std::string out;
     pretty(out, root, 0);
-    std::printf("%s\n", out.c_str());
+    out.resize(out.size() - 2); // the closing "\n}": the series follow, one at a time
+    printMasked(out);
+    // A playlist of a million series prints a million entries: they are
+    // written as they are made instead of as one tree.
+    bool first = true;
+    for (const auto& sr : series) {
+        if (!sr->seasons || !sr->episods) continue;
+        std::string one = first ? ",\n  \"series\": [\n    " : ",\n    ";
+        first = false;
+        pretty(one, seriesDetail(*sr), 2);
+        printMasked(one);
+    }
+    printMasked(first ? "\n}\n" : "\n  ]\n}\n");
     std::fflush(stdout);
 }
 
@@ -153,7 +165,8 @@ QCoro::Task<void> loadAndPrint(QString m3uUrl, std::function<void(int)> done) {
     QCoro::Task<void> load = bloc.add(std::move(event));
     co_await load;
     const ContentState& st = bloc.state();
-    print(st.movieCategories, st.seriesCategories, st.channelCategories, st.movies, st.series, st.channels);
+    print(st.movieCategories, st.seriesCategories, st.channelCategories, st.movies, st.series,
+          st.channels);
     done(0);
 }
 
@@ -163,11 +176,13 @@ int m3uCommand(const QStringList& args) {
         return 2;
     }
     const QString source = args[0];
-    if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"))) {
-        QTemporaryDir dir;
+    if (source.startsWith(QLatin1String("http://")) ||
+        source.startsWith(QLatin1String("https://"))) {
+        CliScratchDir dir;
         if (!scratchServices(dir)) return 1;
         isM3u = true;
-        const int rc = runAsync([source](std::function<void(int)> done) { loadAndPrint(source, std::move(done)); });
+        const int rc = runAsync(
+            [source](std::function<void(int)> done) { loadAndPrint(source, std::move(done)); });
         BoxStore::closeAll();
         return rc;
     }
@@ -177,11 +192,13 @@ int m3uCommand(const QStringList& args) {
         return 1;
     }
     const QByteArray text = f.readAll();
-    const M3uCatalogue c =
-        M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), {}, {}, [](int entry, const QString& e) {
-            std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e));
-        });
-    print(c.movieCategories, c.seriesCategories, c.channelCategories, c.movies, c.series, c.channels);
+    const M3uCatalogue c = M3uParser::parse(std::string_view(text.constData(), size_t(text.size())),
+                                            {}, {}, [](int entry, const QString& e) {
+                                                std::fprintf(stderr, "parsing m3u error %d, %s\n",
+                                                             entry, qPrintable(e));
+                                            });
+    print(c.movieCategories, c.seriesCategories, c.channelCategories, c.movies, c.series,
+          c.channels);
     return 0;
 }
 
@@ -202,17 +219,22 @@ int catalogueCommand(const QStringList& args) {
         std::fprintf(stderr, "usage: ilo-cli catalogue --xtream ADDRESS\n");
         return 2;
     }
-    QTemporaryDir dir;
+    CliScratchDir dir;
     if (!scratchServices(dir)) return 1;
     const QString address = args[1];
-    const int rc = runAsync([address](std::function<void(int)> done) { xtreamCatalogue(address, std::move(done)); });
+    const int rc = runAsync(
+        [address](std::function<void(int)> done) { xtreamCatalogue(address, std::move(done)); });
     BoxStore::closeAll();
     return rc;
 }
 
 const bool registeredM3u = registerCliCommand(
-    {"m3u", "  m3u FILE_OR_URL              parse an M3U playlist and summarise the catalogue as JSON\n", m3uCommand});
-const bool registeredCatalogue = registerCliCommand(
-    {"catalogue", "  catalogue --xtream ADDRESS   log into a panel, load its catalogue and summarise it as JSON\n",
-     catalogueCommand});
+    {"m3u",
+     "  m3u FILE_OR_URL              parse an M3U playlist and summarise the catalogue as JSON\n",
+     m3uCommand});
+const bool registeredCatalogue =
+    registerCliCommand({"catalogue",
+                        "  catalogue --xtream ADDRESS   log into a panel, load its catalogue and "
+                        "summarise it as JSON\n",
+                        catalogueCommand});
 } // namespace

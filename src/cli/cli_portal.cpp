@@ -6,6 +6,7 @@
 #include "core/json_utf8.h"
 #include "core/portal_config.h"
 #include "core/service_registry.h"
+#include "player/address_mask.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/start_up.h"
@@ -13,8 +14,7 @@
 #include "repositories/util_repository.h"
 #include "storage/box_store.h"
 
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include "cli/cli_scratch.h"
 #include <boost/json/serialize.hpp>
 #include <cstdio>
 
@@ -22,16 +22,9 @@ namespace {
 
 namespace json = boost::json;
 
-void out(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
-
-// Addresses carry the provider password: never print it.
-QString masked(QString address) {
-    static const QRegularExpression query(QStringLiteral("([?&]password=)[^&#]*"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression playlist(QStringLiteral("(/playlist/[^/]*/)[^/?#]+"));
-    address.replace(query, QStringLiteral("\\1*****"));
-    address.replace(playlist, QStringLiteral("\\1*****"));
-    return address;
+// Every line goes out with the addresses in it masked.
+void out(const QString& line) {
+    std::printf("%s\n", maskPlayAddress(line).toUtf8().constData());
 }
 
 QString textOf(const json::object& o, json::string_view key) {
@@ -43,8 +36,10 @@ QString textOf(const json::object& o, json::string_view key) {
 }
 
 int usageError() {
-    std::fprintf(stderr, "usage: ilo-cli portal encode TEXT | portal decode TEXT | portal load [--portal URL]\n"
-                         "       ilo-cli login ADDRESS\n");
+    std::fprintf(
+        stderr,
+        "usage: ilo-cli portal encode TEXT | portal decode TEXT | portal load [--portal URL]\n"
+        "       ilo-cli login ADDRESS\n");
     return 2;
 }
 
@@ -66,7 +61,8 @@ QCoro::Task<void> portalLoad(std::function<void(int)> done) {
     deviceId = UtilRepository::deviceIdFromMachineId(UtilRepository::machineIdentifier());
     const auto record = co_await locator<PlaylistRepository>().requestDeviceRecord();
     if (!record) {
-        out(QStringLiteral("no portal answered (tried: %1)").arg(portalBaseUrls().join(QStringLiteral(", "))));
+        out(QStringLiteral("no portal answered (tried: %1)")
+                .arg(portalBaseUrls().join(QStringLiteral(", "))));
         done(1);
         co_return;
     }
@@ -79,9 +75,10 @@ QCoro::Task<void> portalLoad(std::function<void(int)> done) {
     if (const auto* langs = record->if_contains("languages"); langs && langs->is_array())
         for (const auto& l : langs->get_array())
             if (l.is_object())
-                languages << textOf(l.get_object(), "code") + QStringLiteral(" (") + textOf(l.get_object(), "name") +
-                                 QLatin1Char(')');
-    out(QStringLiteral("languages: ") + (languages.isEmpty() ? QStringLiteral("none") : languages.join(QStringLiteral(", "))));
+                languages << textOf(l.get_object(), "code") + QStringLiteral(" (") +
+                                 textOf(l.get_object(), "name") + QLatin1Char(')');
+    out(QStringLiteral("languages: ") +
+        (languages.isEmpty() ? QStringLiteral("none") : languages.join(QStringLiteral(", "))));
 
     // The playlists as the player offers them: addresses with "http" only,
     // entries without an id or address left out.
@@ -91,15 +88,18 @@ QCoro::Task<void> portalLoad(std::function<void(int)> done) {
         for (const auto& item : urls->get_array()) {
             const json::object* o = item.if_object();
             auto model = o ? PlayListModel::fromJson(*o) : std::nullopt;
-            if (model && model->url.contains(QLatin1String("http"))) playlists << *model;
-            else ++skipped;
+            if (model && model->url.contains(QLatin1String("http")))
+                playlists << *model;
+            else
+                ++skipped;
         }
     }
     out(QStringLiteral("playlists: %1").arg(playlists.size()) +
         (skipped ? QStringLiteral(" (%1 not offered)").arg(skipped) : QString()));
     for (const PlayListModel& p : playlists)
         out(QStringLiteral("  %1  %2  [%3]  %4")
-                .arg(p.id, p.title, p.playlistType.isEmpty() ? QStringLiteral("-") : p.playlistType, masked(p.url)));
+                .arg(p.id, p.title, p.playlistType.isEmpty() ? QStringLiteral("-") : p.playlistType,
+                     p.url));
     done(0);
 }
 
@@ -108,10 +108,14 @@ QCoro::Task<void> loginCheck(QString address, std::function<void(int)> done) {
     const bool ok = co_await locator<PlaylistRepository>().checkIsXtreme(address);
     out(QStringLiteral("server: ") + serverUrl);
     out(QStringLiteral("user name: ") + xtreamUsername);
-    out(QStringLiteral("password: ") + (xtreamPassword.isEmpty() ? QStringLiteral("(none)") : QStringLiteral("*****")));
+    out(QStringLiteral("password: ") +
+        (xtreamPassword.isEmpty() ? QStringLiteral("(none)") : QStringLiteral("*****")));
     out(QStringLiteral("stream format: ") + streamFormat);
-    if (ok) out(QStringLiteral("login: ok, Xtream panel (server clock offset %1 s)").arg(serverTimeOffset));
-    else out(QStringLiteral("login: failed, the address would be read as an M3U playlist"));
+    if (ok)
+        out(QStringLiteral("login: ok, Xtream panel (server clock offset %1 s)")
+                .arg(serverTimeOffset));
+    else
+        out(QStringLiteral("login: failed, the address would be read as an M3U playlist"));
     done(ok ? 0 : 1);
 }
 
@@ -124,7 +128,8 @@ int portalCommand(const QStringList& args) {
         try {
             const auto v = DataEncodeRepository().customDecode(args[1]);
             if (!v) {
-                std::fprintf(stderr, "ilo-cli: the text decodes to no value (empty head or tail)\n");
+                std::fprintf(stderr,
+                             "ilo-cli: the text decodes to no value (empty head or tail)\n");
                 return 1;
             }
             out(QString::fromStdString(json::serialize(*v)));
@@ -136,7 +141,7 @@ int portalCommand(const QStringList& args) {
     }
     if (!args.isEmpty() && args[0] == QLatin1String("load")) {
         applyPortalOverrides(args.mid(1));
-        QTemporaryDir dir;
+        CliScratchDir dir;
         if (!setUpScratchServices(dir)) return 1;
         const int rc = runAsync([](std::function<void(int)> done) { portalLoad(std::move(done)); });
         BoxStore::closeAll();
@@ -147,22 +152,25 @@ int portalCommand(const QStringList& args) {
 
 int loginCommand(const QStringList& args) {
     if (args.size() != 1) return usageError();
-    QTemporaryDir dir;
+    CliScratchDir dir;
     if (!setUpScratchServices(dir)) return 1;
     const QString address = args[0];
-    const int rc = runAsync([address](std::function<void(int)> done) { loginCheck(address, std::move(done)); });
+    const int rc = runAsync(
+        [address](std::function<void(int)> done) { loginCheck(address, std::move(done)); });
     BoxStore::closeAll();
     return rc;
 }
 
 const bool registeredPortal = registerCliCommand(
-    {"portal", "  portal encode TEXT           encode a request body for the portal\n"
-               "  portal decode TEXT           decode a portal answer's \"data\" and print the JSON\n"
-               "  portal load [--portal URL]   ask the portal for this device's record and summarise it\n",
+    {"portal",
+     "  portal encode TEXT           encode a request body for the portal\n"
+     "  portal decode TEXT           decode a portal answer's \"data\" and print the JSON\n"
+     "  portal load [--portal URL]   ask the portal for this device's record and summarise it\n",
      portalCommand});
 const bool registeredLogin = registerCliCommand(
-    {"login", "  login ADDRESS                decompose a playlist address and try the Xtream login\n"
-              "                               (exit status 0 when the panel logs in, 1 when not)\n",
+    {"login",
+     "  login ADDRESS                decompose a playlist address and try the Xtream login\n"
+     "                               (exit status 0 when the panel logs in, 1 when not)\n",
      loginCommand});
 
 } // namespace

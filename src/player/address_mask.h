@@ -1,10 +1,12 @@
 #pragma once
-// Play addresses carry the provider password (in the path of panel
-// addresses, in the query of catch-up addresses, or as user info). Any
-// address that is printed goes through maskPlayAddress first.
+// Play and playlist addresses carry the provider password: in the path of
+// panel addresses (/live/USER/PASS/ID.ts, /USER/PASS/ID, /playlist/USER/PASS),
+// in the query (password=, pass=, pwd=… however the name is written or
+// encoded), or as user info (http://user:PASS@host/). Every printed line that
+// may hold an address goes through maskPlayAddress first.
 
 #include <QString>
 
-// The address with every password part replaced by "*****". Text that is
-// not an address comes back with only the known panel password masked.
-QString maskPlayAddress(const QString& address);
+// The text with every password part of every address in it replaced by
+// "*****"; the selected panel's password is masked wherever it appears.
+QString maskPlayAddress(const QString& text);

@@ -46,20 +46,25 @@ QString nodeText(const mpv_node* n) {
     return {};
 }
 
-// Addresses mpv may open. Playlist entries come from outside, and mpv also
-// understands pseudo-protocols (fd://, lavfi://, edl://, memory://, av://…)
-// that would let an entry read our own open files or build filter graphs.
-bool isPlayableAddress(const QString& address) {
+// Addresses mpv may open. Catalogue addresses come from a playlist or a panel,
+// that is from outside: only web addresses, whatever the letter case of the
+// scheme. mpv also understands local files and pseudo-protocols (fd://,
+// lavfi://, edl://, memory://, av://…) that would let an entry read our own
+// files or build filter graphs. An address the user typed on the command line
+// may also be a local file or another streaming protocol.
+bool isPlayableAddress(const QString& address, PlayerEngine::AddressOrigin origin) {
     if (address.isEmpty()) return false;
-    if (address.startsWith(QLatin1Char('/'))) return true; // a local file
+    const bool commandLine = origin == PlayerEngine::AddressOrigin::commandLine;
+    if (commandLine && address.startsWith(QLatin1Char('/'))) return true; // a local file
     const qsizetype sep = address.indexOf(QLatin1String("://"));
     if (sep <= 0) return false;
-    static const QStringList schemes = {
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("rtmp"),
-        QStringLiteral("rtmps"), QStringLiteral("rtsp"), QStringLiteral("rtsps"),
-        QStringLiteral("rtp"), QStringLiteral("udp"), QStringLiteral("srt"),
-        QStringLiteral("mms"), QStringLiteral("mmsh"), QStringLiteral("file")};
-    return schemes.contains(address.left(sep).toLower());
+    const QString scheme = address.left(sep).toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return true;
+    static const QStringList more = {QStringLiteral("rtmp"), QStringLiteral("rtmps"), QStringLiteral("rtsp"),
+                                     QStringLiteral("rtsps"), QStringLiteral("rtp"),  QStringLiteral("udp"),
+                                     QStringLiteral("srt"),   QStringLiteral("mms"),  QStringLiteral("mmsh"),
+                                     QStringLiteral("file")};
+    return commandLine && more.contains(scheme);
 }
 } // namespace
 
@@ -175,7 +180,7 @@ void PlayerEngine::command(std::initializer_list<const char*> args) {
 
 // ---- operations -----------------------------------------------------------
 
-void PlayerEngine::open(const QStringList& addresses, int index) {
+void PlayerEngine::open(const QStringList& addresses, int index, AddressOrigin origin) {
     addresses_ = addresses;
     Q_EMIT openedAddressesChanged(addresses_);
     if (!mpv_) {
@@ -183,7 +188,7 @@ void PlayerEngine::open(const QStringList& addresses, int index) {
         return;
     }
     const QString address = addresses.value(index);
-    if (!isPlayableAddress(address)) {
+    if (!isPlayableAddress(address, origin)) {
         // Stop what played before, then report: the old picture must not stay.
         command({"stop"});
         loadPending_ = false;

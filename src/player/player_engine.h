@@ -44,8 +44,13 @@ public:
     bool isValid() const { return mpv_ != nullptr; }
     const Config& config() const { return config_; }
 
+    // Where an address comes from. Catalogue addresses (a playlist entry, a
+    // panel's stream) must be http or https; only an address the user gave on
+    // the command line may name a local file or another protocol.
+    enum class AddressOrigin { catalogue, commandLine };
+
     // Operations.
-    void open(const QStringList& addresses, int index = 0);
+    void open(const QStringList& addresses, int index = 0, AddressOrigin origin = AddressOrigin::catalogue);
     void play();
     void pause();
     void playOrPause();

@@ -1,10 +1,23 @@
 #include "json_text.h"
 
+#include <boost/json/parse.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace JsonText {
+
+boost::json::parse_options panelParseOptions() {
+    boost::json::parse_options options;
+    options.allow_invalid_utf8 = true;
+    return options;
+}
+
+boost::json::value parsePanelJson(std::string_view text, boost::json::error_code& ec,
+                                  boost::json::storage_ptr sp) {
+    return boost::json::parse(boost::json::string_view(text.data(), text.size()), ec, std::move(sp),
+                              panelParseOptions());
+}
 
 QString realText(double d) {
     if (std::isnan(d)) return QStringLiteral("NaN");
@@ -22,7 +35,8 @@ QString realText(double d) {
             std::string mant = s.substr(0, e);
             char sign = s[e + 1];
             std::string digits = s.substr(e + 2);
-            while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+            while (digits.size() > 1 && digits[0] == '0')
+                digits.erase(0, 1);
             s = mant + 'e' + sign + digits;
         }
         return QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -41,12 +55,24 @@ void appendTextForm(QString& out, const boost::json::value* v) {
         return;
     }
     switch (v->kind()) {
-    case boost::json::kind::string: out += toQString(v->get_string()); break;
-    case boost::json::kind::int64: out += QString::number(v->get_int64()); break;
-    case boost::json::kind::uint64: out += QString::number(v->get_uint64()); break;
-    case boost::json::kind::double_: out += realText(v->get_double()); break;
-    case boost::json::kind::bool_: out += v->get_bool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-    case boost::json::kind::null: out += QStringLiteral("null"); break;
+    case boost::json::kind::string:
+        out += toQString(v->get_string());
+        break;
+    case boost::json::kind::int64:
+        out += QString::number(v->get_int64());
+        break;
+    case boost::json::kind::uint64:
+        out += QString::number(v->get_uint64());
+        break;
+    case boost::json::kind::double_:
+        out += realText(v->get_double());
+        break;
+    case boost::json::kind::bool_:
+        out += v->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case boost::json::kind::null:
+        out += QStringLiteral("null");
+        break;
     case boost::json::kind::array: {
         out += QLatin1Char('[');
         bool first = true;

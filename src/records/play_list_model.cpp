@@ -1,6 +1,7 @@
 #include "play_list_model.h"
 
 #include "core/json_utf8.h"
+#include "records/url_text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::optional<PlayListModel> PlayListModel::fromJson(const boost::json::object& 
     // address, which the selection decomposes again.
     if (m.playlistType == QLatin1String("xc") && !m.username.isEmpty() && !m.password.isEmpty()) {
         if (m.url.endsWith(QLatin1Char('/'))) m.url.chop(1);
-        m.url += QStringLiteral("/get.php?username=") + m.username + QStringLiteral("&password=") + m.password;
+        m.url = UrlText::getPhpUrl(m.url, m.username, m.password);
     }
     m.id = *id;
     return m;

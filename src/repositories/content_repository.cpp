@@ -42,7 +42,7 @@ QStringList splitAll(const QString& text) { return text.split(QLatin1Char(','));
 // Parses a JSON text; nullopt when it is not JSON.
 std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp = {}) {
     json::error_code ec;
-    json::value v = json::parse(text, ec, std::move(sp));
+    json::value v = JsonText::parsePanelJson(text, ec, std::move(sp));
     if (ec) return std::nullopt;
     return v;
 }

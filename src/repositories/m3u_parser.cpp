@@ -2,14 +2,17 @@
 
 #include "core/json_utf8.h"
 
-#include <QHash>
+#include <array>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
 constexpr std::string_view kEntryMark = "#EXTINF:-";
 
-bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+bool contains(std::string_view hay, std::string_view needle) {
+    return hay.find(needle) != std::string_view::npos;
+}
 
 // Group 1 of `attr="([^"]*)"`: the first occurrence of attr=" up to the next
 // quote. Without a closing quote there is no match at all (a later attr="
@@ -26,34 +29,111 @@ std::string_view attribute(std::string_view line, std::string_view attrEq) {
 // The first "S" followed by two digits, or npos.
 size_t seasonMark(std::string_view name) {
     for (size_t i = 0; i + 2 < name.size(); ++i)
-        if (name[i] == 'S' && unsigned(name[i + 1] - '0') < 10 && unsigned(name[i + 2] - '0') < 10) return i;
+        if (name[i] == 'S' && unsigned(name[i + 1] - '0') < 10 && unsigned(name[i + 2] - '0') < 10)
+            return i;
     return std::string_view::npos;
 }
 
-// Drops one trailing carriage return: playlists saved on Windows end their
-// lines with CRLF, and an address ending in "\r" does not play.
-std::string_view chompCr(std::string_view s) {
-    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    return s;
+// Where the line starting at `from` ends: the first CR or LF, or the end.
+// Playlists come with LF, CRLF and (from old Mac tools) CR alone.
+size_t lineEnd(std::string_view s, size_t from) {
+    const char* begin = s.data() + from;
+    const size_t len = s.size() - from;
+    const void* lf = std::memchr(begin, '\n', len);
+    const size_t lfLen = lf ? size_t(static_cast<const char*>(lf) - begin) : len;
+    const void* cr = std::memchr(begin, '\r', lfLen);
+    return from + (cr ? size_t(static_cast<const char*>(cr) - begin) : lfLen);
+}
+
+// The start of the next line after a line end at `end` ("\r\n" is one end).
+size_t nextLine(std::string_view s, size_t end) {
+    if (end >= s.size()) return s.size();
+    if (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n') return end + 2;
+    return end + 1;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if ((s[i] | 0x20) != prefix[i]) return false; // prefix is lower case letters and ":/"
+    return true;
+}
+
+// Only web addresses play: a playlist must not make the player open local
+// files or anything else the engine understands.
+bool isWebAddress(std::string_view address) {
+    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
+}
+
+bool hasNul(std::string_view s) {
+    return std::memchr(s.data(), '\0', s.size()) != nullptr;
+}
+
+// Text of a field; NUL bytes (a damaged file) are dropped.
+QString textOf(std::string_view bytes) {
+    QString t = utf8ToQString(bytes);
+    if (hasNul(bytes)) t.remove(QChar(0));
+    return t;
 }
 
 // The first ","-separated part of the group, double quotes removed.
 QString firstGroupName(const QString& group) {
-    QString first = group.left(group.indexOf(QLatin1Char(',')) < 0 ? group.size() : group.indexOf(QLatin1Char(',')));
+    const qsizetype comma = group.indexOf(QLatin1Char(','));
+    QString first = comma < 0 ? group : group.left(comma);
     first.remove(QLatin1Char('"'));
     return first;
 }
 
-// A category list with a set beside it, so finding a category is not a scan.
+// A series id is the series name without blanks and "-". The viewing lists
+// join ids with ",", so a "," in a name becomes a blank: no ordinary id has
+// one, so the result cannot meet another series' id. A name that is empty
+// (the season mark comes first) gets an id that is never empty either.
+QString seriesIdOf(const QString& seriesName) {
+    QString id = seriesName;
+    id.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    id.replace(QLatin1Char(','), QLatin1Char(' '));
+    if (id.isEmpty()) id = QStringLiteral("Unknown series");
+    return id;
+}
+
+// A category list with the ids it holds, so finding a category is not a scan.
 struct CategoryIndex {
     CategoryList& list;
     QSet<QString> ids;
-    void add(const QString& id) {
-        if (ids.contains(id)) return;
-        ids.insert(id);
-        list.append(std::make_shared<CategoryModel>(id, id.isEmpty() ? QStringLiteral("Unknown") : id));
+    // The category id for a group's bytes, shared by every entry of the group.
+    std::unordered_map<std::string_view, QString> byGroup;
+
+    template <typename Derive> const QString& idFor(std::string_view groupBytes, Derive derive) {
+        auto it = byGroup.find(groupBytes);
+        if (it != byGroup.end()) return it->second;
+        const QString id = derive(groupBytes);
+        if (!ids.contains(id)) {
+            ids.insert(id);
+            list.append(
+                std::make_shared<CategoryModel>(id, id.isEmpty() ? QStringLiteral("Unknown") : id));
+        }
+        return byGroup.emplace(groupBytes, id).first->second;
     }
 };
+
+// "S07" gives season 7: only a leading zero goes ("S10" stays 10, "S00" is 0).
+// The hundred possible texts are made once and shared by every episode.
+struct SeasonTexts {
+    std::array<QString, 100> number, title;
+    void get(std::string_view digits, QString& n, QString& t) {
+        const int k = (digits[0] - '0') * 10 + (digits[1] - '0');
+        if (title[size_t(k)].isNull()) {
+            number[size_t(k)] = k < 10 ? QString::number(k) : utf8ToQString(digits);
+            title[size_t(k)] = QStringLiteral("Season ") + number[size_t(k)];
+        }
+        n = number[size_t(k)];
+        t = title[size_t(k)];
+    }
+};
+
+bool holds(const QSet<QString>& set, const QString& id) {
+    return !set.isEmpty() && set.contains(id);
+}
 
 struct EntryError {
     QString what;
@@ -63,17 +143,29 @@ struct EntryError {
 
 namespace M3uParser {
 
-M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWords& words, const ErrorSink& onError) {
+M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWords& words,
+                   const ErrorSink& onError) {
     M3uCatalogue out;
     if (!contains(text, "tvg-")) return out;
 
-    CategoryIndex movieCats{out.movieCategories, {}};
-    CategoryIndex seriesCats{out.seriesCategories, {}};
-    CategoryIndex channelCats{out.channelCategories, {}};
+    const QString uncategorized = QStringLiteral("Uncategorized");
+    const QString unknown = QStringLiteral("Unknown");
+    // Movies keep the whole group; channels and series its first name.
+    auto wholeGroup = [&](std::string_view g) { return g.empty() ? uncategorized : textOf(g); };
+    auto firstGroup = [&](std::string_view g) {
+        return firstGroupName(g.empty() ? uncategorized : textOf(g));
+    };
+    CategoryIndex movieCats{out.movieCategories, {}, {}};
+    CategoryIndex seriesCats{out.seriesCategories, {}, {}};
+    CategoryIndex channelCats{out.channelCategories, {}, {}};
+    SeasonTexts seasonTexts;
 
     SeasonList currentSeasons;
     EpisodList currentEpisods;
-    const QString uncategorized = QStringLiteral("Uncategorized");
+    // The series of the previous episode: its episodes share the id text.
+    std::string_view lastNameBytes;
+    QString lastSeriesName, lastSeriesId;
+    bool haveLast = false;
 
     auto closeSeries = [&] {
         if (out.series.isEmpty()) return;
@@ -86,7 +178,6 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
 
     // Entries start after every "#EXTINF:-<digit>"; the text before the first
     // one is the header and is dropped.
-    size_t pos = 0;
     auto nextMark = [&](size_t from) -> size_t {
         while (true) {
             const size_t at = text.find(kEntryMark, from);
@@ -96,88 +187,86 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
             from = at + 1;
         }
     };
-    size_t mark = nextMark(pos);
+    size_t mark = nextMark(0);
     int number = -1;
     while (mark != std::string_view::npos) {
         const size_t begin = mark + kEntryMark.size() + 1;
         mark = nextMark(begin);
         const std::string_view piece =
             text.substr(begin, (mark == std::string_view::npos ? text.size() : mark) - begin);
-        ++number;
-        const int i = number;
+        const int i = ++number;
         try {
-            const size_t nl = piece.find('\n');
-            if (nl == std::string_view::npos) throw EntryError{QStringLiteral("the entry has no address line")};
-            const std::string_view info = chompCr(piece.substr(0, nl));
-            const size_t nl2 = piece.find('\n', nl + 1);
+            const size_t infoEnd = lineEnd(piece, 0);
+            if (infoEnd == piece.size())
+                throw EntryError{QStringLiteral("the entry has no address line")};
+            const std::string_view info = piece.substr(0, infoEnd);
+            const size_t addressStart = nextLine(piece, infoEnd);
             const std::string_view address =
-                chompCr(piece.substr(nl + 1, nl2 == std::string_view::npos ? std::string_view::npos : nl2 - nl - 1));
-            // Only web addresses play; plain http and https alike.
-            if (address.empty() || !(contains(address, "http:") || contains(address, "https:"))) continue;
+                piece.substr(addressStart, lineEnd(piece, addressStart) - addressStart);
+            if (!isWebAddress(address) || hasNul(address)) continue;
 
             const std::string_view nameBytes = attribute(info, "tvg-name=\"");
             const std::string_view groupBytes = attribute(info, "group-title=\"");
-            const bool isMovie = contains(address, "/movie/") || contains(address, "vod") || contains(address, "=movie");
+            const bool isMovie = contains(address, "/movie/") || contains(address, "vod") ||
+                                 contains(address, "=movie");
             const bool isSeries = !isMovie && contains(address, "/series/");
             const QString id = QString::number(i);
 
             if (isSeries) {
                 const size_t at = seasonMark(nameBytes);
-                if (at == std::string_view::npos) throw EntryError{QStringLiteral("no season mark in the name")};
-                // "S07" → season 7; only leading zeros go ("S10" stays 10, "S00" is 0).
-                std::string_view digits = nameBytes.substr(at + 1, 2);
-                if (digits[0] == '0') digits.remove_prefix(1);
-                const QString seasonNumber = utf8ToQString(digits);
-                const QString seriesName = utf8ToQString(nameBytes.substr(0, at));
-                QString seriesId = seriesName;
-                seriesId.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-                QString group = utf8ToQString(groupBytes);
-                const QString categoryId = firstGroupName(group.isEmpty() ? uncategorized : group);
-                const QString episodKey = seriesId + QLatin1Char('-') + id;
+                if (at == std::string_view::npos)
+                    throw EntryError{QStringLiteral("no season mark in the name")};
+                QString seasonNumber, seasonTitle;
+                seasonTexts.get(nameBytes.substr(at + 1, 2), seasonNumber, seasonTitle);
+                const std::string_view seriesBytes = nameBytes.substr(0, at);
+                if (!haveLast || seriesBytes != lastNameBytes) {
+                    lastNameBytes = seriesBytes;
+                    lastSeriesName = textOf(seriesBytes);
+                    lastSeriesId = seriesIdOf(lastSeriesName);
+                    haveLast = true;
+                }
+                const QString& seriesId = lastSeriesId;
+                const QString& categoryId = seriesCats.idFor(groupBytes, firstGroup);
 
-                auto series = std::make_shared<ContentModel>(
-                    seriesId, categoryId, seriesName.isEmpty() ? QStringLiteral("Unknown") : seriesName, QString(),
-                    QStringLiteral("0.0"), QString(), QStringLiteral("0"), QString(), QString(),
-                    marks.favoriteSeries.contains(seriesId), marks.watchedSeries.contains(seriesId), 0.0);
-                series->contentKind = ContentsType::series;
-                auto season = std::make_shared<SeasonModel>(QStringLiteral("Season ") + seasonNumber, QString(),
-                                                            seasonNumber, QString());
-                auto episod = std::make_shared<EpisodModel>(
-                    id, seriesId, utf8ToQString(nameBytes), utf8ToQString(attribute(info, "tvg-logo=\"")), seasonNumber,
-                    QStringLiteral("mp4"), QString(), utf8ToQString(address), marks.favoriteEpisods.contains(episodKey),
-                    marks.watchedEpisods.contains(episodKey), 0.0);
-
-                seriesCats.add(categoryId);
-                if (out.series.isEmpty()) {
-                    out.series.append(std::move(series));
-                } else if (out.series.last()->id != seriesId) {
+                if (out.series.isEmpty() || out.series.last()->id != seriesId) {
                     closeSeries();
+                    auto series = std::make_shared<ContentModel>(
+                        seriesId, categoryId, lastSeriesName.isEmpty() ? unknown : lastSeriesName,
+                        QString(), QStringLiteral("0.0"), QString(), QStringLiteral("0"), QString(),
+                        QString(), holds(marks.favoriteSeries, seriesId),
+                        holds(marks.watchedSeries, seriesId), 0.0);
+                    series->contentKind = ContentsType::series;
                     out.series.append(std::move(series));
                 }
                 // Seasons merge only with the season directly before them.
                 if (currentSeasons.isEmpty() || currentSeasons.last()->seasonNumber != seasonNumber)
-                    currentSeasons.append(std::move(season));
-                currentEpisods.append(std::move(episod));
+                    currentSeasons.append(std::make_shared<SeasonModel>(seasonTitle, QString(),
+                                                                        seasonNumber, QString()));
+                bool liked = false, seen = false;
+                if (!marks.favoriteEpisods.isEmpty() || !marks.watchedEpisods.isEmpty()) {
+                    const QString episodKey = seriesId + QLatin1Char('-') + id;
+                    liked = holds(marks.favoriteEpisods, episodKey);
+                    seen = holds(marks.watchedEpisods, episodKey);
+                }
+                currentEpisods.append(std::make_shared<EpisodModel>(
+                    id, seriesId, textOf(nameBytes), textOf(attribute(info, "tvg-logo=\"")),
+                    seasonNumber, QStringLiteral("mp4"), QString(), textOf(address), liked, seen,
+                    0.0));
             } else if (isMovie) {
-                QString categoryId = utf8ToQString(groupBytes);
-                if (categoryId.isEmpty()) categoryId = uncategorized;
-                const QString name = utf8ToQString(nameBytes);
-                movieCats.add(categoryId);
-                auto movie = std::make_shared<ContentModel>(
-                    id, categoryId, name.isEmpty() ? QStringLiteral("Unknown") : name,
-                    utf8ToQString(attribute(info, "tvg-logo=\"")), QStringLiteral("0.0"), QString(), QStringLiteral("0"),
-                    utf8ToQString(address), QString(), marks.favoriteMovies.contains(id), marks.watchedMovies.contains(id),
-                    0.0);
-                out.movies.append(std::move(movie));
+                const QString& categoryId = movieCats.idFor(groupBytes, wholeGroup);
+                const QString name = textOf(nameBytes);
+                out.movies.append(std::make_shared<ContentModel>(
+                    id, categoryId, name.isEmpty() ? unknown : name,
+                    textOf(attribute(info, "tvg-logo=\"")), QStringLiteral("0.0"), QString(),
+                    QStringLiteral("0"), textOf(address), QString(),
+                    holds(marks.favoriteMovies, id), holds(marks.watchedMovies, id), 0.0));
             } else {
-                QString group = utf8ToQString(groupBytes);
-                const QString categoryId = firstGroupName(group.isEmpty() ? uncategorized : group);
-                const QString name = utf8ToQString(nameBytes);
-                channelCats.add(categoryId);
+                const QString& categoryId = channelCats.idFor(groupBytes, firstGroup);
+                const QString name = textOf(nameBytes);
                 out.channels.append(std::make_shared<ChannelModel>(
-                    id, name.isEmpty() ? QStringLiteral("Unknown") : name, utf8ToQString(attribute(info, "tvg-logo=\"")),
-                    QString(), QStringLiteral("ts"), categoryId, utf8ToQString(address),
-                    marks.favoriteChannels.contains(id), marks.watchedChannels.contains(id)));
+                    id, name.isEmpty() ? unknown : name, textOf(attribute(info, "tvg-logo=\"")),
+                    QString(), QStringLiteral("ts"), categoryId, textOf(address),
+                    holds(marks.favoriteChannels, id), holds(marks.watchedChannels, id)));
             }
         } catch (const EntryError& e) {
             if (onError) onError(i, e.what);
@@ -193,8 +282,8 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     };
     addVirtual(out.movieCategories, QStringLiteral("continue-watching"),
                words.continueWatching + QLatin1Char(' ') + words.movies, words.favorites);
-    addVirtual(out.seriesCategories, QStringLiteral("recent"), words.recentlyViewed + QLatin1Char(' ') + words.series,
-               words.favorites);
+    addVirtual(out.seriesCategories, QStringLiteral("recent"),
+               words.recentlyViewed + QLatin1Char(' ') + words.series, words.favorites);
     addVirtual(out.channelCategories, QStringLiteral("recent"),
                words.recentlyViewed + QLatin1Char(' ') + words.channels, words.favorites);
     return out;

@@ -1,6 +1,7 @@
 #include "player_repository.h"
 
 #include "core/app_values.h"
+#include "records/url_text.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
 
@@ -17,8 +18,7 @@ QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id, con
         else if (format == QLatin1String("2")) ext = QStringLiteral("m3u8");
         else ext = streamFormat;
     }
-    return serverUrl + QLatin1Char('/') + kind + QLatin1Char('/') + xtreamUsername + QLatin1Char('/') +
-           xtreamPassword + QLatin1Char('/') + id + QLatin1Char('.') + ext;
+    return UrlText::streamUrl(serverUrl, kind, xtreamUsername, xtreamPassword, id, ext);
 }
 
 QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const {
@@ -27,9 +27,7 @@ QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const Progr
     const QString startText =
         QDateTime::fromSecsSinceEpoch(start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
     const qint64 minutes = (stop - start) / 60;
-    return serverUrl + QStringLiteral("/streaming/timeshift.php?username=") + xtreamUsername +
-           QStringLiteral("&password=") + xtreamPassword + QStringLiteral("&stream=") + streamId +
-           QStringLiteral("&start=") + startText + QStringLiteral("&duration=") + QString::number(minutes);
+    return UrlText::timeshiftUrl(serverUrl, xtreamUsername, xtreamPassword, streamId, startText, minutes);
 }
 
 QString PlayerRepository::continueKey(ContentsType kind) {

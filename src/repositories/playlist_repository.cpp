@@ -7,6 +7,8 @@
 #include "core/language_text.h"
 #include "core/json_utf8.h"
 #include "core/portal_config.h"
+#include "records/json_text.h"
+#include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
 #include "storage/box_store.h"
@@ -36,7 +38,7 @@ QString serialized(const json::value& v) { return QString::fromStdString(json::s
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
     boost::system::error_code ec;
-    json::value v = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    json::value v = JsonText::parsePanelJson(std::string_view(bytes.constData(), size_t(bytes.size())), ec);
     if (ec) return std::nullopt;
     return v;
 }
@@ -312,12 +314,7 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
     XtreamAddress out;
     if (address.contains(QLatin1String("username=")) && address.contains(QLatin1String("password="))) {
         const QUrl url(address);
-        out.server = url.scheme() + QStringLiteral("://") + url.host();
-        const int port = url.port();
-        const int defaultPort = url.scheme() == QLatin1String("http")    ? 80
-                                : url.scheme() == QLatin1String("https") ? 443
-                                                                         : -1;
-        if (port != -1 && port != defaultPort) out.server += QLatin1Char(':') + QString::number(port);
+        out.server = UrlText::serverOf(url);
 
         // Form decoding, first value of each name; names compared in lower case.
         QStringList seen;
@@ -344,9 +341,9 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
         if (pieces.size() < 2) return out;
         out.server = pieces[0];
         const QStringList parts = pieces[1].split(QLatin1Char('/'));
-        out.username = parts.value(0);
+        out.username = UrlText::decodeSegment(parts.value(0));
         // No password segment: an empty password rather than a failure.
-        out.password = parts.value(1);
+        out.password = UrlText::decodeSegment(parts.value(1));
         return out;
     }
     out.server = address;
@@ -358,8 +355,7 @@ QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
     serverUrl = x.server;
     xtreamUsername = x.username;
     xtreamPassword = x.password;
-    xtreamApiUrl = x.server + QStringLiteral("/player_api.php?username=") + x.username +
-                   QStringLiteral("&password=") + x.password;
+    xtreamApiUrl = UrlText::apiUrl(x.server, x.username, x.password);
     co_return co_await login();
 }
 

@@ -4,6 +4,8 @@
 #include "repositories/storage_repository.h"
 
 #include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cmath>
 
@@ -25,18 +27,33 @@ QCoro::Task<bool> UtilRepository::getDeviceId() {
 
 QString UtilRepository::machineIdentifier() {
 #ifdef Q_OS_WIN
-    QSettings reg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SQMClient"), QSettings::NativeFormat);
+    QSettings reg(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SQMClient"),
+                  QSettings::NativeFormat);
     return reg.value(QStringLiteral("MachineId")).toString();
 #else
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         QFile f(QString::fromLatin1(path));
         if (f.open(QIODevice::ReadOnly)) {
-            const QString id = QString::fromLatin1(f.readAll()).trimmed();
+            const QString id = appSpecificMachineId(QString::fromLatin1(f.read(64)).trimmed());
             if (!id.isEmpty()) return id;
         }
     }
     return {};
 #endif
+}
+
+QString UtilRepository::appSpecificMachineId(const QString& machineId) {
+    // This program's own 128-bit id; changing it changes every Linux device id.
+    static const QByteArray appId = QByteArray::fromHex("4cb96ebb990f4734be8c407c5961f088");
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    if (!hex32.match(machineId).hasMatch()) return {};
+    QByteArray id =
+        QMessageAuthenticationCode::hash(appId, QByteArray::fromHex(machineId.toLatin1()),
+                                         QCryptographicHash::Sha256)
+            .left(16);
+    id[6] = char((id[6] & 0x0F) | 0x40); // version 4
+    id[8] = char((id[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return QString::fromLatin1(id.toHex());
 }
 
 QString UtilRepository::deviceIdFromMachineId(const QString& machineId) {
@@ -66,4 +83,6 @@ QString UtilRepository::getTimeStrFromSeconds(qint64 seconds) {
     return two(h) + QStringLiteral(" : ") + two(m) + QStringLiteral(" : ") + two(sec);
 }
 
-PlayerTheme UtilRepository::setPlayerTheme() { return PlayerTheme{}; }
+PlayerTheme UtilRepository::setPlayerTheme() {
+    return PlayerTheme{};
+}

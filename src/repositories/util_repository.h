@@ -13,13 +13,21 @@ class DataEncodeRepository;
 
 class UtilRepository {
 public:
-    UtilRepository(QNetworkAccessManager* http, StorageRepository& storage, DataEncodeRepository& encode);
+    UtilRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                   DataEncodeRepository& encode);
 
     // Sets deviceId (and macAddress from storage). Always true.
     QCoro::Task<bool> getDeviceId();
     // The machine identifier as the platform gives it (braces included on
     // Windows); "" when the machine has none.
     static QString machineIdentifier();
+    // Linux: the machine id (32 hex digits, /etc/machine-id) is readable by
+    // every user and must not leave the machine as it is; this program's
+    // identifier is derived from it the way sd_id128_get_machine_app_specific
+    // does: HMAC-SHA256 keyed by the machine id over this program's own id,
+    // the first 16 bytes made a version 4 UUID, as 32 hex digits. "" when the
+    // text is not a machine id.
+    static QString appSpecificMachineId(const QString& machineId);
     // "WINDOWS-" + the identifier without any "{" or "}".
     static QString deviceIdFromMachineId(const QString& machineId);
 

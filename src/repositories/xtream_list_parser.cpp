@@ -2,8 +2,11 @@
 
 #include "records/json_text.h"
 
+#include <array>
 #include <boost/json/basic_parser_impl.hpp>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace json = boost::json;
 
@@ -37,16 +40,42 @@ struct Handler {
     std::vector<bool> nestedFirst;
     bool afterKey = false;
 
+    // The wanted keys; a key is compared by length first, which rules out
+    // nearly every key of an element at once.
+    struct Wanted {
+        std::string_view key;
+        Field field;
+    };
+    std::array<Wanted, FieldCount> wanted{{{keys.id, Id},
+                                           {"category_id", Category},
+                                           {"name", Name},
+                                           {keys.icon, Icon},
+                                           {"rating", Rating},
+                                           {"container_extension", Extension},
+                                           {keys.trailer, Trailer},
+                                           {"added", Added}}};
     Field fieldOf(std::string_view k) const {
-        if (k == keys.id) return Id;
-        if (k == "category_id") return Category;
-        if (k == "name") return Name;
-        if (k == keys.icon) return Icon;
-        if (k == "rating") return Rating;
-        if (k == "container_extension") return Extension;
-        if (k == keys.trailer) return Trailer;
-        if (k == "added") return Added;
+        for (const Wanted& w : wanted)
+            if (w.key.size() == k.size() && std::memcmp(w.key.data(), k.data(), k.size()) == 0)
+                return w.field;
         return None;
+    }
+
+    // Categories, ratings and extensions repeat across a list: one shared text
+    // each instead of one per element (bounded, in case a panel makes them all
+    // different).
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, QString, StringHash, std::equal_to<>> shared{};
+    QString textOf(Field f, std::string_view bytes) {
+        if (f != Category && f != Rating && f != Extension) return JsonText::toQString(bytes);
+        const auto it = shared.find(bytes);
+        if (it != shared.end()) return it->second;
+        QString t = JsonText::toQString(bytes);
+        if (shared.size() < 4096) shared.emplace(std::string(bytes), t);
+        return t;
     }
 
     bool recordFailed = false;
@@ -65,8 +94,10 @@ struct Handler {
         if (!nestedFirst.back()) nested += QStringLiteral(", ");
         nestedFirst.back() = false;
     }
-    // A scalar value at the current place; text is its text form.
-    bool scalar(Value::Kind kind, QString text, json::error_code& ec) {
+    // A scalar value at the current place; makeText gives its text form, and
+    // is only called when the value is wanted.
+    template <typename MakeText>
+    bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
         if (depth == 0) {
             ec = json::error::syntax; // not a list at all
             return false;
@@ -74,10 +105,10 @@ struct Handler {
         if (depth == 1) return fail(ec); // list elements must be objects
         if (inNested()) {
             nestedSep();
-            nested += text;
+            nested += makeText();
             return true;
         }
-        if (depth == 2 && field != None) values[field] = Value{kind, std::move(text)};
+        if (depth == 2 && field != None) values[field] = Value{kind, makeText()};
         return true;
     }
 
@@ -103,7 +134,8 @@ struct Handler {
         if (depth == 1) {
             if (isArray) return fail(ec);
             ++depth;
-            for (auto& v : values) v = Value();
+            for (auto& v : values)
+                v = Value();
             return true;
         }
         if (inNested()) {
@@ -123,7 +155,8 @@ struct Handler {
         if (inNested()) {
             nested += close;
             nestedFirst.pop_back();
-            if (!inNested() && field != None) values[field] = Value{Value::Other, std::move(nested)};
+            if (!inNested() && field != None)
+                values[field] = Value{Value::Other, std::move(nested)};
         }
         return true;
     }
@@ -132,15 +165,16 @@ struct Handler {
         return true;
     }
     bool on_string(json::string_view s, std::size_t, json::error_code& ec) {
-        QString text;
-        if (part.empty()) {
-            text = JsonText::toQString(std::string_view(s.data(), s.size()));
-        } else {
-            part.append(s.data(), s.size());
-            text = JsonText::toQString(part);
-            part.clear();
+        std::string_view bytes(s.data(), s.size());
+        if (!part.empty()) {
+            part.append(bytes);
+            bytes = part;
         }
-        return scalar(Value::String, std::move(text), ec);
+        const bool ok = scalar(
+            Value::String,
+            [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
+        part.clear();
+        return ok;
     }
     bool on_key_part(json::string_view s, std::size_t, json::error_code&) {
         part.append(s.data(), s.size());
@@ -166,18 +200,25 @@ struct Handler {
     }
     bool on_number_part(json::string_view, json::error_code&) { return true; }
     bool on_int64(int64_t i, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, QString::number(i), ec);
+        return scalar(
+            Value::Other, [i] { return QString::number(i); }, ec);
     }
     bool on_uint64(uint64_t u, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, QString::number(u), ec);
+        return scalar(
+            Value::Other, [u] { return QString::number(u); }, ec);
     }
     bool on_double(double d, json::string_view, json::error_code& ec) {
-        return scalar(Value::Other, JsonText::realText(d), ec);
+        return scalar(
+            Value::Other, [d] { return JsonText::realText(d); }, ec);
     }
     bool on_bool(bool b, json::error_code& ec) {
-        return scalar(Value::Other, b ? QStringLiteral("true") : QStringLiteral("false"), ec);
+        return scalar(
+            Value::Other, [b] { return b ? QStringLiteral("true") : QStringLiteral("false"); }, ec);
     }
-    bool on_null(json::error_code& ec) { return scalar(Value::Null, QStringLiteral("null"), ec); }
+    bool on_null(json::error_code& ec) {
+        return scalar(
+            Value::Null, [] { return QStringLiteral("null"); }, ec);
+    }
     bool on_comment_part(json::string_view, json::error_code&) { return true; }
     bool on_comment(json::string_view, json::error_code&) { return true; }
 
@@ -214,10 +255,10 @@ struct Handler {
             }
         }
         const bool liked = favorites.contains(id), seen = watched.contains(id);
-        auto c = std::make_shared<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
-                                                std::move(icon), formOr(Rating, QStringLiteral("0")),
-                                                std::move(extension), std::move(added), QString(),
-                                                std::move(trailer), liked, seen, p);
+        auto c = std::make_shared<ContentModel>(
+            std::move(id), formOr(Category, QString()), std::move(title), std::move(icon),
+            formOr(Rating, QStringLiteral("0")), std::move(extension), std::move(added), QString(),
+            std::move(trailer), liked, seen, p);
         c->contentKind = keys.kind;
         out.append(std::move(c));
         return true;
@@ -230,8 +271,9 @@ namespace XtreamListParser {
 
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
                   const QSet<QString>& watched, const QHash<QString, double>& progress) {
-    json::basic_parser<Handler> p(json::parse_options(), Handler{keys, favorites, watched, progress, {}, 0, None,
-                                                                 {}, {}, {}, {}, false});
+    json::basic_parser<Handler> p(
+        JsonText::panelParseOptions(),
+        Handler{keys, favorites, watched, progress, {}, 0, None, {}, {}, {}, {}, false});
     p.handler().out.reserve(qsizetype(text.size() / 300));
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);

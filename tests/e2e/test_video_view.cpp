@@ -43,7 +43,7 @@ class TestVideoView : public QObject {
     // Starts `engine` on the movie and waits for pictures to flow.
     bool startPlaying(PlayerEngine& engine) {
         QSignalSpy restarted(&engine, &PlayerEngine::playbackRestarted);
-        engine.open({movie_});
+        engine.open({movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
         if (!restarted.wait(20000)) return false;
         QTest::qWait(600);
         return engine.playing();

@@ -16,8 +16,8 @@ struct Entry {
 std::string playlist(std::initializer_list<Entry> entries, const char* eol = "\n") {
     std::string s = std::string("#EXTM3U") + eol;
     for (const auto& e : entries) {
-        s += std::string("#EXTINF:-1 tvg-name=\"") + e.name + "\" tvg-logo=\"" + e.logo + "\" group-title=\"" +
-             e.group + "\"," + e.name + eol;
+        s += std::string("#EXTINF:-1 tvg-name=\"") + e.name + "\" tvg-logo=\"" + e.logo +
+             "\" group-title=\"" + e.group + "\"," + e.name + eol;
         s += std::string(e.address) + eol;
     }
     return s;
@@ -25,7 +25,8 @@ std::string playlist(std::initializer_list<Entry> entries, const char* eol = "\n
 
 QStringList ids(const auto& list) {
     QStringList out;
-    for (const auto& r : list) out << r->id;
+    for (const auto& r : list)
+        out << r->id;
     return out;
 }
 
@@ -35,7 +36,8 @@ struct Parsed {
 };
 Parsed run(std::string_view text, const ViewingMarks& marks = {}) {
     Parsed p;
-    p.cat = M3uParser::parse(text, marks, {}, [&](int entry, const QString&) { p.errors << entry; });
+    p.cat =
+        M3uParser::parse(text, marks, {}, [&](int entry, const QString&) { p.errors << entry; });
     return p;
 }
 } // namespace
@@ -64,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(ids(*p.cat.series[0]->episods), QStringList({"4"}));
         QVERIFY(p.errors.isEmpty());
         // Virtual categories first; M3U catalogues have no "all".
-        QCOMPARE(ids(p.cat.movieCategories), QStringList({"continue-watching", "favorites", "Uncategorized", "G", "G2"}));
+        QCOMPARE(ids(p.cat.movieCategories),
+                 QStringList({"continue-watching", "favorites", "Uncategorized", "G", "G2"}));
         QCOMPARE(p.cat.movieCategories[0]->title, QStringLiteral("Continue Watching Movies"));
         QCOMPARE(ids(p.cat.seriesCategories), QStringList({"recent", "favorites", "Drama"}));
         QCOMPARE(p.cat.seriesCategories[0]->title, QStringLiteral("Recently Viewed Series"));
@@ -113,11 +116,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("number");
-        QTest::newRow("S01") << "X S01E02" << "Season 1" << "1";
-        QTest::newRow("S12") << "X S12E02" << "Season 12" << "12";
-        QTest::newRow("S10 keeps its zero") << "X S10E01" << "Season 10" << "10";
-        QTest::newRow("S00 is season 0") << "X S00E01" << "Season 0" << "0";
-        QTest::newRow("S205: two digits only") << "X S205" << "Season 20" << "20";
+        QTest::newRow("S01") << "X S01E02"
+                             << "Season 1"
+                             << "1";
+        QTest::newRow("S12") << "X S12E02"
+                             << "Season 12"
+                             << "12";
+        QTest::newRow("S10 keeps its zero") << "X S10E01"
+                                            << "Season 10"
+                                            << "10";
+        QTest::newRow("S00 is season 0") << "X S00E01"
+                                         << "Season 0"
+                                         << "0";
+        QTest::newRow("S205: two digits only") << "X S205"
+                                               << "Season 20"
+                                               << "20";
     }
     void seasonMarks() {
         QFETCH(QString, name);
@@ -133,13 +146,14 @@ private Q_SLOTS:
 
     void skippedEntries() {
         std::string text = playlist({
-            {"Old https", "G", "https://h/live/0.ts"},   // 0: https plays too
-            {"No mark", "G", "http://h/series/1.mp4"},   // 1: series without a season mark: error
-            {"Not web", "G", "rtmp://h/live/2"},         // 2: silently skipped
-            {"Empty", "G", ""},                          // 3: silently skipped
+            {"Old https", "G", "https://h/live/0.ts"}, // 0: https plays too
+            {"No mark", "G", "http://h/series/1.mp4"}, // 1: series without a season mark: error
+            {"Not web", "G", "rtmp://h/live/2"},       // 2: silently skipped
+            {"Empty", "G", ""},                        // 3: silently skipped
         });
         // 4: a "#" line between the info line and the address: taken as the address.
-        text += "#EXTINF:-1 tvg-name=\"Opt\" group-title=\"G\",Opt\n#EXTVLCOPT:x\nhttp://h/live/4.ts\n";
+        text +=
+            "#EXTINF:-1 tvg-name=\"Opt\" group-title=\"G\",Opt\n#EXTVLCOPT:x\nhttp://h/live/4.ts\n";
         // 5: no address line at all (end of text): error.
         text += "#EXTINF:-1 tvg-name=\"Last\" group-title=\"G\",Last";
         const auto p = run(text);
@@ -148,8 +162,85 @@ private Q_SLOTS:
         QVERIFY(p.cat.series.isEmpty() && p.cat.seriesCategories.isEmpty());
     }
 
+    void webAddressesOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("http") << "http://h/live/1.ts" << true;
+        QTest::newRow("https") << "https://h/live/1.ts" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://h/live/1.ts" << true;
+        QTest::newRow("mixed-case https") << "hTtPs://h/live/1.ts" << true;
+        QTest::newRow("local file naming http") << "file:///etc/passwd#http:" << false;
+        QTest::newRow("http: later in the line") << "javascript:x('http://h')" << false;
+        QTest::newRow("blank before the scheme") << " http://h/live/1.ts" << false;
+        QTest::newRow("scheme without slashes") << "http:h/live/1.ts" << false;
+        QTest::newRow("other scheme") << "rtmp://h/live/1" << false;
+    }
+    void webAddressesOnly() {
+        QFETCH(QString, address);
+        QFETCH(bool, kept);
+        const std::string a = address.toStdString();
+        const auto p = run(playlist({{"C", "G", a.c_str()}}));
+        QCOMPARE(p.cat.channels.size(), kept ? 1 : 0);
+        QVERIFY(p.errors.isEmpty());
+        if (kept) QCOMPARE(p.cat.channels[0]->m3uUrl, address);
+    }
+
+    void seriesIds_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("ordinary name keeps its id") << "My Show - US S01E01"
+                                                    << "MyShowUS";
+        QTest::newRow("comma becomes a blank") << "Law, Order S01E01"
+                                               << "Law Order";
+        QTest::newRow("mark first: not empty") << "S10 show S10E01"
+                                               << "Unknown series";
+        QTest::newRow("only blanks and dashes") << " - S01E01"
+                                                << "Unknown series";
+    }
+    void seriesIds() {
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        const std::string n = name.toStdString();
+        const auto p = run(playlist({{n.c_str(), "G", "http://h/series/1.mp4"}}));
+        QCOMPARE(p.cat.series.size(), 1);
+        QCOMPARE(p.cat.series[0]->id, id);
+        QCOMPARE(p.cat.series[0]->episods->at(0)->seriesId, id);
+    }
+
+    void seriesIdsInViewingLists() {
+        // The stored lists are ","-joined and keep an empty element ("12," after
+        // the first watch): no series may look watched or liked through it, and
+        // a name with a comma must match only its own entry.
+        ViewingMarks m;
+        m.watchedSeries = {"12", ""};
+        m.favoriteSeries = {"Law Order", ""};
+        const auto p = run(playlist({{"S01E01", "G", "http://h/series/1.mp4"},
+                                     {"Law, Order S01E01", "G", "http://h/series/2.mp4"},
+                                     {"Law Order S01E01", "G", "http://h/series/3.mp4"}}),
+                           m);
+        QCOMPARE(ids(p.cat.series), QStringList({"Unknown series", "Law Order", "LawOrder"}));
+        QVERIFY(!p.cat.series[0]->watched && !p.cat.series[0]->liked);
+        QVERIFY(p.cat.series[1]->liked);
+        QVERIFY(!p.cat.series[2]->liked);
+        for (const auto& s : p.cat.series)
+            QVERIFY(!s->id.contains(QLatin1Char(',')) && !s->id.isEmpty());
+    }
+
+    void nulBytes() {
+        // A NUL inside a name is dropped; an address holding one is not played.
+        std::string text =
+            playlist({{"Ne", "G", "http://h/live/0.ts"}, {"B", "G", "http://h/live/1.ts"}});
+        text.insert(text.find("Ne\"") + 1, 1, '\0');
+        text.insert(text.find("/live/1") + 1, 1, '\0');
+        const auto p = run(text);
+        QCOMPARE(ids(p.cat.channels), QStringList({"0"}));
+        QCOMPARE(p.cat.channels[0]->title, QStringLiteral("Ne"));
+        QVERIFY(p.errors.isEmpty());
+    }
+
     void numberingAfterSkip() {
-        const auto p = run(playlist({{"A", "G", "ftp://h/movie/0"}, {"B", "G", "http://h/movie/1.mp4"}}));
+        const auto p =
+            run(playlist({{"A", "G", "ftp://h/movie/0"}, {"B", "G", "http://h/movie/1.mp4"}}));
         QCOMPARE(ids(p.cat.movies), QStringList({"1"}));
     }
 
@@ -157,14 +248,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("channels");
         QTest::newRow("empty") << QByteArray() << 0;
-        QTest::newRow("no tvg- anywhere") << QByteArray("#EXTM3U\n#EXTINF:-1,A\nhttp://h/1.ts\n") << 0;
+        QTest::newRow("no tvg- anywhere")
+            << QByteArray("#EXTM3U\n#EXTINF:-1,A\nhttp://h/1.ts\n") << 0;
         QTest::newRow("duration 0 does not split")
-            << QByteArray("#EXTM3U\n#EXTINF:0 tvg-name=\"A\",A\nhttp://h/1.ts\n#EXTINF:0 tvg-name=\"B\",B\nhttp://h/2.ts\n")
+            << QByteArray("#EXTM3U\n#EXTINF:0 tvg-name=\"A\",A\nhttp://h/1.ts\n#EXTINF:0 "
+                          "tvg-name=\"B\",B\nhttp://h/2.ts\n")
             << 0;
         QTest::newRow("duration 0 stays in previous entry")
-            << QByteArray("#EXTINF:-1 tvg-name=\"A\",A\nhttp://h/1.ts\n#EXTINF:0 tvg-name=\"B\",B\nhttp://h/2.ts\n")
+            << QByteArray("#EXTINF:-1 tvg-name=\"A\",A\nhttp://h/1.ts\n#EXTINF:0 "
+                          "tvg-name=\"B\",B\nhttp://h/2.ts\n")
             << 1;
-        QTest::newRow("crlf") << QByteArray("#EXTM3U\r\n#EXTINF:-1 tvg-name=\"A\",A\r\nhttp://h/1.ts\r\n") << 1;
+        QTest::newRow("crlf") << QByteArray(
+                                     "#EXTM3U\r\n#EXTINF:-1 tvg-name=\"A\",A\r\nhttp://h/1.ts\r\n")
+                              << 1;
+        QTest::newRow("cr only")
+            << QByteArray("#EXTM3U\r#EXTINF:-1 tvg-name=\"A\",A\rhttp://h/1.ts\r#EXTINF:-1 "
+                          "tvg-name=\"B\",B\rhttp://h/2.ts")
+            << 2;
+        QTest::newRow("blank line is an empty address")
+            << QByteArray("#EXTINF:-1 tvg-name=\"A\",A\r\n\r\nhttp://h/1.ts\r\n") << 0;
         QTest::newRow("unterminated quote")
             << QByteArray("#EXTINF:-1 tvg-name=\"A group-title=\"G,A\nhttp://h/1.ts\n") << 1;
         QTest::newRow("invalid utf-8")

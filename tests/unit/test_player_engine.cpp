@@ -51,7 +51,7 @@ class TestPlayerEngine : public QObject {
     std::unique_ptr<PlayerEngine> openPaused() {
         auto engine = std::make_unique<PlayerEngine>(headless());
         QSignalSpy restarted(engine.get(), &PlayerEngine::playbackRestarted);
-        engine->open({movie_});
+        engine->open({movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
         if (!restarted.wait(15000)) return nullptr;
         engine->pause();
         if (!QTest::qWaitFor([&] { return !engine->playing(); }, 5000)) return nullptr;
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QSignalSpy playing(&engine, &PlayerEngine::playingChanged);
         QSignalSpy buffering(&engine, &PlayerEngine::bufferingChanged);
         QSignalSpy errors(&engine, &PlayerEngine::errorOccurred);
-        engine.open({movie_});
+        engine.open({movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
         QCOMPARE(engine.openedAddresses(), QStringList{movie_});
         QTRY_VERIFY_WITH_TIMEOUT(engine.playing(), 15000);
         QCOMPARE(playing.first().first().toBool(), true);
@@ -104,9 +104,9 @@ private Q_SLOTS:
         QVERIFY(!other.isEmpty());
         PlayerEngine engine(headless());
         QSignalSpy errors(&engine, &PlayerEngine::errorOccurred);
-        engine.open({movie_});
+        engine.open({movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
         QTRY_VERIFY_WITH_TIMEOUT(engine.playing(), 15000);
-        engine.open({other});
+        engine.open({other}, 0, PlayerEngine::AddressOrigin::commandLine);
         QCOMPARE(engine.openedAddresses(), QStringList{other});
         QTRY_COMPARE_WITH_TIMEOUT(engine.duration() / kSecond, 12, 10000);
         QVERIFY(engine.playing());
@@ -167,7 +167,7 @@ private Q_SLOTS:
 
     void tracksGivePickerRows() {
         PlayerEngine engine(headless());
-        engine.open({movie_});
+        engine.open({movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
         QTRY_COMPARE_WITH_TIMEOUT(engine.audioTracks().size(), 4, 15000);
         QCOMPARE(engine.subtitleTracks().size(), 4);
         for (const auto& tracks : {engine.audioTracks(), engine.subtitleTracks()}) {
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(bool, http);
         for (int i = 0; i < 3; ++i) {
             auto engine = std::make_unique<PlayerEngine>(headless());
-            engine->open({http ? QStringLiteral("http://127.0.0.1:1/live.ts") : movie_});
+            engine->open({http ? QStringLiteral("http://127.0.0.1:1/live.ts") : movie_}, 0, PlayerEngine::AddressOrigin::commandLine);
             if (afterMs) QTest::qWait(afterMs);
             QElapsedTimer t;
             t.start();

@@ -6,6 +6,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "player/address_mask.h"
+#include "player/player_engine.h"
 #include "player/track_rows.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -52,9 +53,9 @@ private Q_SLOTS:
             << noT << QStringList{"AUTO", "OFF", "COMMENTARY", "ENG"} << 1 << 400;
         QTest::newRow("no language, untitled") << QList{autoT, noT, track("4")} << track("4")
                                                << QStringList{"AUTO", "OFF", "TRACK 4"} << 2 << 350;
-        QTest::newRow("pseudo-tracks once") << QList{autoT, noT, autoT, noT, track("1", "deu")}
-                                            << track("9") << QStringList{"AUTO", "OFF", "DEU"}
-                                            << -1 << 350;
+        QTest::newRow("pseudo-tracks once")
+            << QList{autoT, noT, autoT, noT, track("1", "deu")} << track("9")
+            << QStringList{"AUTO", "OFF", "DEU"} << -1 << 350;
         QList<PlayerTrack> many{autoT, noT};
         QStringList manyCaptions{"AUTO", "OFF"};
         for (const char* lang : {"ara", "deu", "eng", "fre", "ita", "jpn", "por"}) {
@@ -141,13 +142,68 @@ private Q_SLOTS:
                                         << "http://cdn.example/channels/news/index.m3u8";
         QTest::newRow("panel password anywhere") << "rtmp://cdn.example/app?auth=Pa55word"
                                                  << "rtmp://cdn.example/app?auth=*****";
+        QTest::newRow("pass and pwd")
+            << "http://h.example/get.php?username=neo&pass=s3cret&pwd=s3cret&output=ts"
+            << "http://h.example/get.php?username=neo&pass=*****&pwd=*****&output=ts";
+        QTest::newRow("encoded and upper-case names")
+            << "http://h.example/x?pa%73s=s3cret&PASSWORD=s3cret&p%77d=s3cret"
+            << "http://h.example/x?pa%73s=*****&PASSWORD=*****&p%77d=*****";
+        QTest::newRow("playlist form") << "http://h.example/playlist/neo/s3cret/m3u_plus"
+                                       << "http://h.example/playlist/neo/*****/m3u_plus";
+        QTest::newRow("encoded password in a path") << "http://h.example/series/neo/a%2Fb%20c/9.mp4"
+                                                    << "http://h.example/series/neo/*****/9.mp4";
+        QTest::newRow("user info with an encoded colon") << "https://neo:s3%3Acret@h.example/"
+                                                         << "https://neo:*****@h.example/";
+        QTest::newRow("addresses inside a line")
+            << "Error transferring http://h.example/live/neo/s3cret/1.ts - see "
+               "ftp://neo:s3cret@h.example/x"
+            << "Error transferring http://h.example/live/neo/*****/1.ts - see "
+               "ftp://neo:*****@h.example/x";
+        QTest::newRow("fragment kept") << "http://h.example/a?password=s3cret#top"
+                                       << "http://h.example/a?password=*****#top";
+        QTest::newRow("encoded panel password") << "http://h.example/x?auth=Pa55%2Bw%26rd"
+                                                << "http://h.example/x?auth=*****";
     }
     void maskedAddress() {
         QFETCH(QString, address);
         QFETCH(QString, masked);
-        xtreamPassword = QStringLiteral("Pa55word");
+        xtreamPassword =
+            QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("encoded panel"))
+                ? QStringLiteral("Pa55+w&rd")
+                : QStringLiteral("Pa55word");
         QCOMPARE(maskPlayAddress(address), masked);
         xtreamPassword.clear();
+    }
+
+    // Catalogue addresses are web addresses only; a local file or another
+    // protocol is refused before mpv sees it. Only the command line may
+    // name one.
+    void addressOrigin_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("fromCatalogue");
+        QTest::addColumn<bool>("fromCommandLine");
+        QTest::newRow("http") << "http://127.0.0.1:1/live/u/p/1.ts" << true << true;
+        QTest::newRow("upper-case https") << "HTTPS://127.0.0.1:1/movie/u/p/1.mkv" << true << true;
+        QTest::newRow("local path") << "/etc/hostname" << false << true;
+        QTest::newRow("file address") << "file:///etc/hostname" << false << true;
+        QTest::newRow("rtmp") << "rtmp://127.0.0.1:1/app" << false << true;
+        QTest::newRow("pseudo-protocol") << "fd://0" << false << false;
+        QTest::newRow("filter graph") << "lavfi://sine" << false << false;
+    }
+    void addressOrigin() {
+        QFETCH(QString, address);
+        QFETCH(bool, fromCatalogue);
+        QFETCH(bool, fromCommandLine);
+        for (const auto& [origin, allowed] :
+             {std::pair{PlayerEngine::AddressOrigin::catalogue, fromCatalogue},
+              std::pair{PlayerEngine::AddressOrigin::commandLine, fromCommandLine}}) {
+            PlayerEngine engine(
+                PlayerEngine::Config{PlayerEngine::VideoOutput::None, false, false});
+            QVERIFY(engine.isValid());
+            engine.open({address}, 0, origin);
+            // A refused address is an error at once; an accepted one is loading.
+            QCOMPARE(engine.errorMessage() == QLatin1String("unsupported address"), !allowed);
+        }
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QUrl>
 #include <atomic>
 #include <thread>
 
@@ -171,7 +172,7 @@ bool DevServer::start() {
                                                                        : o.bind;
     if (d->host.contains(QLatin1Char(':'))) d->host = QLatin1Char('[') + d->host + QLatin1Char(']');
 
-    const Credentials account{kDemoUser, kDemoPassword};
+    const Credentials account{demoUser().toStdString(), demoPassword().toStdString()};
     d->catalogue = std::make_unique<CatalogueGenerator>(
         CatalogueSizes{o.movies, o.series, o.channels, o.emptySeries}, d->baseUrl().toStdString());
     d->portalApi = std::make_unique<PortalApi>(
@@ -209,30 +210,21 @@ void DevServer::stop() {
     d->running = false;
 }
 
-int DevServer::port() const {
-    return d->port;
-}
-QString DevServer::baseUrl() const {
-    return d->baseUrl();
-}
-QString DevServer::portalApiUrl() const {
-    return baseUrl() + QStringLiteral("/api/");
-}
-QString DevServer::webSiteUrl() const {
-    return baseUrl() + QStringLiteral("/portal/");
-}
-QString DevServer::panelUrl() const {
-    return baseUrl();
-}
+int DevServer::port() const { return d->port; }
+QString DevServer::baseUrl() const { return d->baseUrl(); }
+QString DevServer::portalApiUrl() const { return baseUrl() + QStringLiteral("/api/"); }
+QString DevServer::webSiteUrl() const { return baseUrl() + QStringLiteral("/portal/"); }
+QString DevServer::panelUrl() const { return baseUrl(); }
 QString DevServer::demoUser() const {
-    return QString::fromLatin1(kDemoUser);
+    return d->options.panelUser.isEmpty() ? QString::fromLatin1(kDemoUser) : d->options.panelUser;
 }
 QString DevServer::demoPassword() const {
-    return QString::fromLatin1(kDemoPassword);
+    return d->options.panelPassword.isEmpty() ? QString::fromLatin1(kDemoPassword) : d->options.panelPassword;
 }
 QString DevServer::demoXtreamPlaylistUrl() const {
+    auto enc = [](const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
     return baseUrl() + QStringLiteral("/get.php?username=%1&password=%2&type=m3u_plus&output=ts")
-                           .arg(demoUser(), demoPassword());
+                           .arg(enc(demoUser()), enc(demoPassword()));
 }
 QString DevServer::demoM3uUrl() const {
     return baseUrl() + QString::fromLatin1(M3uRoute::demoPath);

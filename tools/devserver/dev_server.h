@@ -18,6 +18,7 @@ struct DevServerOptions {
     bool expired = false;                        // the demo account's exp_date is in the past
     QString mediaDir;  // folder made by scripts/make-media; "" = media routes answer 404
     int slowMs = 2000; // how long the "slow" fault holds an answer back
+    QString panelUser, panelPassword; // the panel account; "" = the demo account
 };
 
 // Per-route faults that tests switch on to see how a client copes.

@@ -29,6 +29,14 @@ std::vector<std::string> splitPath(const std::string& path) {
     return parts;
 }
 
+// The segments of the path as sent, each decoded afterwards: a password in a
+// stream address may hold an encoded "/".
+std::vector<std::string> pathSegments(const httplib::Request& req) {
+    auto parts = splitPath(collapseSlashes(req.target.substr(0, req.target.find('?'))));
+    for (auto& p : parts) p = httplib::detail::decode_url(p, false);
+    return parts;
+}
+
 // "123.ts" → {"123", "ts"}
 std::pair<std::string, std::string> splitExt(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -90,7 +98,7 @@ bool MediaRoutes::authorised(Exchange& ex, const std::string& user, const std::s
 
 bool MediaRoutes::handle(Exchange& ex) {
     if (!ex.isGet()) return false;
-    const auto parts = splitPath(ex.path);
+    const auto parts = pathSegments(ex.req);
     if (parts.empty()) return false;
     const std::string& area = parts[0];
 

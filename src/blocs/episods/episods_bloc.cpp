@@ -91,6 +91,7 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
             // Read what is needed from "info" now: inserting into e below can
             // rehash it and move every member.
             const json::value* infoImage = info->is_object() ? info->get_object().if_contains("movie_image") : nullptr;
+            if (infoImage && infoImage->is_null()) infoImage = nullptr; // null: as good as missing
             const std::optional<json::value> image = infoImage ? std::optional<json::value>(*infoImage) : std::nullopt;
             info = nullptr;
             const json::value* title = e.if_contains("title");

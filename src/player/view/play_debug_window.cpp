@@ -60,7 +60,7 @@ public:
         connect(engine_, &PlayerEngine::errorOccurred, this, [this](const QString& message) {
             status_->setText(QStringLiteral("Error: ") + message);
         });
-        engine_->open({url});
+        engine_->open({url}, 0, PlayerEngine::AddressOrigin::commandLine);
         refresh();
     }
 
