@@ -17,7 +17,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QHash>
-#include "cli/cli_scratch.h"
+#include "cli_scratch.h"
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>

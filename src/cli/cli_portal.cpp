@@ -14,7 +14,7 @@
 #include "repositories/util_repository.h"
 #include "storage/box_store.h"
 
-#include "cli/cli_scratch.h"
+#include "cli_scratch.h"
 #include <boost/json/serialize.hpp>
 #include <cstdio>
 
