@@ -1,11 +1,14 @@
 #include "ui/ui_scope.h"
 
-#include "blocs/ui_context.h"
-
 #include <QWidget>
 
-UiContext* uiContextOf(const QWidget* w) {
+AppScope* uiContextOf(const QWidget* w) {
     for (QWidget* p = const_cast<QWidget*>(w); p; p = p->parentWidget())
-        if (auto* ctx = dynamic_cast<UiContext*>(p)) return ctx;
+        if (auto* scope = dynamic_cast<AppScope*>(p)) return scope;
     return nullptr;
+}
+
+AppBlocs appBlocsOf(const QWidget* w) {
+    AppScope* scope = uiContextOf(w);
+    return scope ? scope->appBlocs() : AppBlocs{};
 }

@@ -1,7 +1,6 @@
 #include "widgets/background_widget.h"
 
 #include "blocs/theme/theme_bloc.h"
-#include "blocs/ui_context.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_scope.h"
 
@@ -24,7 +23,7 @@ QString BackgroundWidget::imageName(bool splash, const QString& theme) {
 
 void BackgroundWidget::showEvent(QShowEvent* e) {
     if (!theme_)
-        if (UiContext* ctx = uiContextOf(this)) follow(ctx->themeBloc());
+        follow(appBlocsOf(this).theme);
     QWidget::showEvent(e);
 }
 

@@ -1,8 +1,7 @@
 #include "content_bloc.h"
 
-#include "blocs/playlist/play_list_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
+#include "core/language_text.h"
 #include "core/service_registry.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
@@ -16,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -30,6 +30,37 @@ template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, C
     case ContentsType::series: return fn(series);
     case ContentsType::channel: return fn(channels);
     default: return false;
+    }
+}
+
+// What the user reads when a load was refused.
+QString refusalText(LoadRefusal refusal) {
+    switch (refusal) {
+    case LoadRefusal::timedOut:
+        return getText(QStringLiteral("load_timed_out"), QStringLiteral("The playlist's server stopped answering"));
+    case LoadRefusal::tooLarge:
+        return getText(QStringLiteral("load_too_large"), QStringLiteral("The playlist is too large to load"));
+    case LoadRefusal::notPlaylist:
+        return getText(QStringLiteral("load_not_playlist"),
+                       QStringLiteral("The playlist address plays a stream instead of listing channels"));
+    default: return {};
+    }
+}
+
+using BoxEdit = std::function<void(Box*)>;
+
+// Each playlist's data box, opened by the same name rule as at selection,
+// off the UI thread (a big box takes a while to read). A box that was not
+// open before is closed again once edited. Throws when one cannot be opened.
+QCoro::Task<void> forEachDataBox(StorageRepository& storage, QStringList ids, BoxEdit edit) {
+    for (const QString& id : ids) {
+        const QString name = StorageRepository::setBoxName(id);
+        const bool wasOpen = BoxStore::isBoxOpen(name);
+        QString error;
+        Box* box = co_await StorageRepository::openBoxOffThread(localDataPath, name, &error);
+        if (!box) throw std::runtime_error("cannot open the data box: " + error.toStdString());
+        edit(box);
+        if (!wasOpen) co_await storage.closeBoxOffThread(box);
     }
 }
 
@@ -61,12 +92,15 @@ void ContentBloc::watched(ContentsType contentType, const QString& id) { add(Wat
 void ContentBloc::addToContinueMovies(const QString& id, double progress) {
     add(AddToContinueMovies{id, progress});
 }
-void ContentBloc::clearLocalContent(UiContext& context, ContentsType contentType) {
-    add(ClearLocalContent{&context, contentType});
+void ContentBloc::clearLocalContent(UiGuard context, ContentsType contentType) {
+    add(ClearLocalContent{std::move(context), contentType});
 }
 
 QCoro::Task<void> ContentBloc::add(LoadContents event) {
     QPointer<ContentBloc> self(this);
+    // A newer load (another playlist selected) makes this one stale: it
+    // then publishes nothing and its loaders store nothing.
+    const LoadScopePtr scope = content_.beginLoad();
     // Freeing a large catalogue takes a while: a worker drops the last
     // references of the state being replaced, not the UI thread.
     auto old = std::make_shared<ContentState>(state());
@@ -88,7 +122,7 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     ChannelList channels;
     try {
         if (!event.m3uUrl.isEmpty()) {
-            M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl);
+            M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl, scope);
             movieCategories = std::move(m3u.movieCategories);
             seriesCategories = std::move(m3u.seriesCategories);
             channelCategories = std::move(m3u.channelCategories);
@@ -96,17 +130,18 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
             series = std::move(m3u.series);
             channels = std::move(m3u.channels);
         } else {
-            movieCategories = co_await content_.getCategories(ContentsType::movie);
-            seriesCategories = co_await content_.getCategories(ContentsType::series);
-            channelCategories = co_await content_.getCategories(ContentsType::channel);
-            movies = co_await content_.getContents(ContentsType::movie);
-            series = co_await content_.getContents(ContentsType::series);
-            channels = co_await content_.getChannels();
+            movieCategories = co_await content_.getCategories(ContentsType::movie, scope);
+            seriesCategories = co_await content_.getCategories(ContentsType::series, scope);
+            channelCategories = co_await content_.getCategories(ContentsType::channel, scope);
+            movies = co_await content_.getContents(ContentsType::movie, scope);
+            series = co_await content_.getContents(ContentsType::series, scope);
+            channels = co_await content_.getChannels(scope);
         }
     } catch (const std::exception& e) {
         logError("loading the catalogue failed", e);
     }
-    if (!self) co_return;
+    if (!self || !content_.isCurrent(*scope)) co_return;
+    if (scope->refusal != LoadRefusal::none) Q_EMIT loadRefused(refusalText(scope->refusal));
     ContentState loaded = state().copyWith(ContentProcessStatus::LOADED);
     loaded.movieCategories = std::move(movieCategories);
     loaded.seriesCategories = std::move(seriesCategories);
@@ -255,36 +290,30 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
     QPointer<ContentBloc> self(this);
     emitState(state().copyWith(ContentProcessStatus::CLEAR));
     try {
-        ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         QStringList ids;
-        if (event.context && event.context->playListBloc()) {
-            const auto& playlists = event.context->playListBloc()->state().playlists;
-            if (playlists)
-                for (const auto& p : *playlists) ids.append(p.id);
-        }
-        // Each playlist's data box, opened by the same name rule as at selection.
-        auto forEachBox = [&](auto fn) {
-            for (const QString& id : ids) {
-                QString error;
-                Box* box = BoxStore::openBoxIn(localDataPath, StorageRepository::setBoxName(id), &error);
-                if (!box) throw std::runtime_error("cannot open the data box: " + error.toStdString());
-                fn(box);
-            }
-        };
+        if (event.context)
+            for (const auto& p : event.context->playlists()) ids.append(p.id);
+        ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         if (event.contentType == ContentsType::movie) {
-            forEachBox([](Box* box) {
+            const BoxEdit edit = [](Box* box) {
                 box->put(QStringLiteral("watched-movies"), QString());
                 box->put(QStringLiteral("continue-watch-movies"), QString());
-            });
+            };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& m : s.movies) {
                 m->watched = false;
                 m->progress = 0.0;
             }
         } else if (event.contentType == ContentsType::series) {
-            forEachBox([](Box* box) {
+            const BoxEdit edit = [](Box* box) {
                 box->put(QStringLiteral("watched-series"), QString());
                 box->put(QStringLiteral("watched-episods"), QString());
-            });
+            };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& m : s.series) {
                 m->watched = false;
                 m->progress = 0.0;
@@ -292,7 +321,10 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
         } else {
             co_await storage_.clearCoreData();
             if (!self) co_return;
-            forEachBox([](Box* box) { box->clear(); });
+            const BoxEdit edit = [](Box* box) { box->clear(); };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& c : s.channels) {
                 c->watched = false;
                 c->liked = false;
@@ -304,12 +336,7 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
                     m->progress = 0.0;
                 }
         }
-        // Fields other than the lists come from the state of this moment.
-        ContentState now = state().copyWith(ContentProcessStatus::CLEARED);
-        now.movies = std::move(s.movies);
-        now.series = std::move(s.series);
-        now.channels = std::move(s.channels);
-        emitState(std::move(now));
+        emitState(std::move(s));
     } catch (const std::exception& e) {
         logError("clearing local data failed", e);
     }

@@ -1,7 +1,6 @@
 #include "episods_bloc.h"
 
 #include "blocs/content/content_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "records/json_text.h"
@@ -41,7 +40,8 @@ void EpisodsBloc::loadEpisods(const ContentPtr& content, const json::object& det
     add(LoadEpisods{content, details});
 }
 void EpisodsBloc::selectEpisod(bool isCategory, int index) { add(SelectEpisod{isCategory, index}); }
-void EpisodsBloc::watched(UiContext& context, const QString& key) { add(WatchedEpisod{&context, key}); }
+void EpisodsBloc::watched(const QString& key) { add(WatchedEpisod{key}); }
+void EpisodsBloc::setContentBloc(ContentBloc* content) { content_ = content; }
 void EpisodsBloc::addToContinueEpisods(const QString& key, double progress) {
     add(AddToContinueEpisods{key, progress});
 }
@@ -190,8 +190,7 @@ QCoro::Task<void> EpisodsBloc::add(WatchedEpisod event) {
     bool seriesSeen = seriesList.contains(seriesId);
     for (qsizetype i = 0; !seriesSeen && i < episodList.size(); ++i)
         seriesSeen = beforeFirst(episodList[i], QLatin1Char('-')) == seriesId;
-    if (!seriesSeen && event.context && event.context->contentBloc())
-        event.context->contentBloc()->watched(ContentsType::series, seriesId);
+    if (!seriesSeen && content_) content_->watched(ContentsType::series, seriesId);
     try {
         co_await player_.watched(ContentsType::episod, event.key);
     } catch (const std::exception& e) {

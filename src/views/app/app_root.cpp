@@ -27,7 +27,7 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent), navigator_(new Navigator(th
     setAutoFillBackground(true);
 }
 
-AppRoot::~AppRoot() { alive_ = false; }
+AppRoot::~AppRoot() = default;
 
 void AppRoot::start() { navigator_->replaceAll(new SplashScreen); }
 
@@ -50,6 +50,7 @@ ContentBloc* AppRoot::contentBloc() {
     if (!content_) {
         content_ = new ContentBloc();
         content_->setParent(this);
+        connect(content_, &ContentBloc::loadRefused, this, &AppRoot::showToast);
     }
     return content_;
 }
@@ -58,6 +59,7 @@ EpisodsBloc* AppRoot::episodsBloc() {
     if (!episods_) {
         episods_ = new EpisodsBloc();
         episods_->setParent(this);
+        episods_->setContentBloc(contentBloc());
     }
     return episods_;
 }
@@ -72,6 +74,28 @@ ThemeBloc* AppRoot::themeBloc() {
     return theme_;
 }
 
+AppBlocs AppRoot::appBlocs() {
+    return AppBlocs{playListBloc(), contentBloc(), episodsBloc(), localizationBloc(), themeBloc()};
+}
+
 void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
 
 void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen); }
+
+QList<PlayListModel> AppRoot::playlists() const {
+    return const_cast<AppRoot*>(this)->playListBloc()->state().playlists.value_or(QList<PlayListModel>());
+}
+
+QString AppRoot::selectedPlaylistId() const {
+    return const_cast<AppRoot*>(this)->playListBloc()->state().selectedPlaylistId.value_or(QString());
+}
+
+void AppRoot::updatePlayList(const QList<PlayListModel>& playlists) { playListBloc()->updatePlayList(playlists); }
+
+void AppRoot::playListSelected(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, true); }
+
+void AppRoot::selectPlayList(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, false); }
+
+void AppRoot::loadContents(const QString& m3uUrl) { contentBloc()->loadContents(m3uUrl); }
+
+void AppRoot::clearContents() { contentBloc()->clear(); }

@@ -2,13 +2,13 @@
 // The root of the UI: one instance of each state machine for every screen,
 // the screen stack (splash first), toasts and the move to the home screen.
 
-#include "blocs/ui_context.h"
+#include "ui/ui_scope.h"
 
 #include <QWidget>
 
 class Navigator;
 
-class AppRoot : public QWidget, public UiContext {
+class AppRoot : public QWidget, public AppScope {
     Q_OBJECT
 public:
     explicit AppRoot(QWidget* parent = nullptr);
@@ -19,15 +19,25 @@ public:
     // Title "Ilo Player v<version>", 1280 × 720, not resizable, centred.
     void setUpWindow();
 
-    PlayListBloc* playListBloc() override;
-    ContentBloc* contentBloc() override;
-    EpisodsBloc* episodsBloc() override;
-    LocalizationBloc* localizationBloc() override;
-    ThemeBloc* themeBloc() override;
+    // The state machines, made at the first lookup; screens get them
+    // through their constructors.
+    PlayListBloc* playListBloc();
+    ContentBloc* contentBloc();
+    EpisodsBloc* episodsBloc();
+    LocalizationBloc* localizationBloc();
+    ThemeBloc* themeBloc();
+    AppBlocs appBlocs() override;
 
+    // UiContext
     void showToast(const QString& text) override;
     void openHomeScreen() override;
-    bool isAlive() const override { return alive_; }
+    QList<PlayListModel> playlists() const override;
+    QString selectedPlaylistId() const override;
+    void updatePlayList(const QList<PlayListModel>& playlists) override;
+    void playListSelected(const QString& playlistId) override;
+    void selectPlayList(const QString& playlistId) override;
+    void loadContents(const QString& m3uUrl) override;
+    void clearContents() override;
 
     Navigator* navigator() const { return navigator_; }
 
@@ -38,5 +48,4 @@ private:
     EpisodsBloc* episods_ = nullptr;
     LocalizationBloc* localization_ = nullptr;
     ThemeBloc* theme_ = nullptr;
-    bool alive_ = true;
 };

@@ -1,7 +1,6 @@
 #include "views/home/home_screen.h"
 
 #include "blocs/localization/localization_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/language_text.h"
 #include "ui/app_colors.h"
@@ -124,10 +123,10 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
 
 void HomeScreen::showEvent(QShowEvent* e) {
     if (!followingLanguage_) {
-        if (UiContext* ctx = uiContextOf(this); ctx && ctx->localizationBloc()) {
+        if (LocalizationBloc* localization = appBlocsOf(this).localization) {
             followingLanguage_ = true;
             // Header and menu follow the language; the pane is rebuilt only when replaced.
-            connect(ctx->localizationBloc(), &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
+            connect(localization, &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
         }
     }
     buildTexts();

@@ -1,7 +1,6 @@
 #include "views/splash/splash_screen.h"
 
 #include "blocs/theme/theme_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "repositories/playlist_repository.h"
@@ -32,16 +31,16 @@ QLabel* deviceLabel(const QString& text) {
 
 // The start-up exchange: device identity, stored theme, portal. Runs
 // detached from the splash screen, which the selection replaces.
-QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiContext* ctx) {
+QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiGuard ui, QPointer<ThemeBloc> theme) {
     try {
         auto& util = locator<UtilRepository>();
         auto& storage = locator<StorageRepository>();
         if (co_await util.getDeviceId()) {
-            if (!splash || !ctx->isAlive()) co_return;
-            if (ThemeBloc* theme = ctx->themeBloc()) theme->selectTheme(storage.getCoreData(QStringLiteral("theme")));
+            if (!splash || !ui) co_return;
+            if (theme) theme->selectTheme(storage.getCoreData(QStringLiteral("theme")));
         }
-        if (!splash || !ctx->isAlive()) co_return;
-        co_await locator<PlaylistRepository>().load(*ctx);
+        if (!splash || !ui) co_return;
+        co_await locator<PlaylistRepository>().load(ui);
     } catch (const std::exception& e) {
         std::printf("start-up: %s\n", e.what());
         std::fflush(stdout);
@@ -108,7 +107,7 @@ void SplashScreen::showEvent(QShowEvent* e) {
 }
 
 void SplashScreen::startExchange() {
-    UiContext* ctx = uiContextOf(this);
-    if (!ctx) return;
-    runExchange(QPointer<QWidget>(this), ctx);
+    AppScope* scope = uiContextOf(this);
+    if (!scope) return;
+    runExchange(QPointer<QWidget>(this), UiGuard(scope), QPointer<ThemeBloc>(scope->appBlocs().theme));
 }
