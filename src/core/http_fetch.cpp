@@ -21,6 +21,7 @@ std::chrono::milliseconds envMs(const char* name, std::chrono::milliseconds fall
 struct Timeouts {
     std::chrono::milliseconds connect = envMs("ILO_HTTP_CONNECT_MS", 15s);
     std::chrono::milliseconds stall = envMs("ILO_HTTP_STALL_MS", 30s);
+    std::chrono::milliseconds total = envMs("ILO_HTTP_TOTAL_MS", 120s);
 };
 
 Timeouts& timeouts() {
@@ -37,6 +38,9 @@ public:
         watchdog_.setSingleShot(true);
         connect(&watchdog_, &QTimer::timeout, this, [this] { fail(FetchError::timedOut); });
         watchdog_.start(limits_.connect);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] { fail(FetchError::timedOut); });
+        deadline_.start(limits_.total);
         // Once the request is out, the connect limit is over and the stall
         // limit runs; any byte moved in either direction restarts it.
         connect(reply, &QNetworkReply::requestSent, this, &Exchange::progressed);
@@ -47,6 +51,7 @@ public:
 
     FetchResult finish() {
         watchdog_.stop();
+        deadline_.stop();
         if (error_ == FetchError::none) onReadyRead();
         FetchResult r;
         r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -100,6 +105,7 @@ private:
         if (error_ != FetchError::none) return;
         error_ = e;
         watchdog_.stop();
+        deadline_.stop();
         body_ = QByteArray();
         reply_->abort(); // finished() follows
     }
@@ -108,6 +114,7 @@ private:
     FetchLimits limits_;
     FetchHeadCheck head_;
     QTimer watchdog_;
+    QTimer deadline_;
     QByteArray body_;
     FetchError error_ = FetchError::none;
     bool headChecked_ = false;
@@ -118,9 +125,15 @@ private:
 std::chrono::milliseconds httpConnectTimeout() { return timeouts().connect; }
 std::chrono::milliseconds httpStallTimeout() { return timeouts().stall; }
 
-void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall) {
+std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes) {
+    return maxBytes > FetchSize::small ? timeouts().total * 5 : timeouts().total;
+}
+
+void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall,
+                     std::chrono::milliseconds total) {
     timeouts().connect = connect;
     timeouts().stall = stall;
+    timeouts().total = total;
 }
 
 QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
@@ -131,6 +144,7 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
     if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
     if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
     if (limits.maxBytes <= 0) limits.maxBytes = FetchSize::small;
+    if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
 
     QNetworkRequest request(url);
     if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));

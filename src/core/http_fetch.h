@@ -27,9 +27,12 @@ enum class FetchError {
 struct FetchLimits {
     // Answers above this many (decoded) bytes are refused.
     qint64 maxBytes = 0;
-    // Connect limit and stall limit; 0 = the process-wide defaults below.
+    // Connect limit, stall limit and the limit on the whole answer (a
+    // server dripping a byte now and then never stalls); 0 = the
+    // process-wide defaults below.
     std::chrono::milliseconds connect{0};
     std::chrono::milliseconds stall{0};
+    std::chrono::milliseconds total{0};
 };
 
 struct FetchResult {
@@ -49,11 +52,16 @@ struct FetchHeadCheck {
 };
 
 // The process-wide time limits. Defaults: 15 s to connect, 30 s without a
-// byte. ILO_HTTP_CONNECT_MS / ILO_HTTP_STALL_MS replace them (tests, slow
-// links); setHttpTimeouts replaces them in-process (tests).
+// byte, 2 min for a whole answer up to FetchSize::small and 10 min for a
+// larger one (256 MB in 10 min is 440 KB/s). ILO_HTTP_CONNECT_MS,
+// ILO_HTTP_STALL_MS and ILO_HTTP_TOTAL_MS (the small-answer figure; large
+// ones get five times it) replace them (tests, slow links); setHttpTimeouts
+// replaces them in-process.
 std::chrono::milliseconds httpConnectTimeout();
 std::chrono::milliseconds httpStallTimeout();
-void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall);
+std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes);
+void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall,
+                     std::chrono::milliseconds total);
 
 // postBody set: POST with content type application/json; else GET.
 QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,

@@ -163,7 +163,9 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
                      "ilo-player: no portal answered (%s); start the bundled one with "
                      "\"ilo-devserver --port 8787 --data DIR\" and pass --portal http://127.0.0.1:8787/api/ "
                      "(see README, \"Choosing the portal\")\n",
-                     qPrintable(portalBaseUrls().join(QStringLiteral(", "))));
+                     qPrintable(storage_.getCoreData(QStringLiteral("api-url")).isEmpty()
+                                    ? portalBaseUrls().join(QStringLiteral(", "))
+                                    : storage_.getCoreData(QStringLiteral("api-url"))));
         loadLocalContents(ui);
         co_return;
     }
