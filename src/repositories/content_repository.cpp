@@ -347,8 +347,18 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
     auto seconds = [&](const json::object& o, std::string_view key) {
         const QString t = requiredText(o, key);
         const QDateTime dt = QDateTime::fromString(t, pattern);
-        if (!dt.isValid()) throw RecordError("a guide time is not in the form yyyy-MM-dd HH:mm:ss");
-        return dt.toMSecsSinceEpoch() / 1000 + offset;
+        if (dt.isValid()) return dt.toMSecsSinceEpoch() / 1000 + offset;
+        // A wall-clock time that this computer's clock skips (the hour a
+        // daylight-saving change jumps over) has no local reading: read it
+        // with the offset in force just before the jump, so the listings
+        // stay in order instead of the whole guide being lost.
+        const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!date.isValid() || !time.isValid() || t.size() != 19)
+            throw RecordError("a guide time is not in the form yyyy-MM-dd HH:mm:ss");
+        const QDateTime asUtc(date, time, Qt::UTC);
+        const QDateTime before = asUtc.addSecs(-3 * 3600).toLocalTime();
+        return asUtc.toSecsSinceEpoch() - before.offsetFromUtc() + offset;
     };
     ProgramList programs;
     programs.reserve(qsizetype(list.size()));

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <ctime>
 #include <boost/json/parse.hpp>
 
 namespace json = boost::json;
@@ -62,6 +63,43 @@ private Q_SLOTS:
             answer({listing("a", t, t + 600), listing("b", t + 600, t + 1200), listing("c", t + 300, t + 900)}),
             t + nowDelta, 0);
         QCOMPARE(r.currentProgram ? r.currentProgram->id : QString(), current);
+    }
+
+    // Across the spring-forward hour in Berlin, a panel's listings name local
+    // times that this computer's clock skips (02:00–03:00 on 29 March 2026).
+    // The guide keeps every listing, in order.
+    void springForwardKeepsTheGuide() {
+        const QByteArray savedTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        auto raw = [](const char* id, const char* start, const char* end) {
+            json::object o;
+            o["id"] = id;
+            o["title"] = "VA==";
+            o["start"] = start;
+            o["end"] = end;
+            return o;
+        };
+        const auto r = ContentRepository::programsFromJson(
+            answer({raw("1", "2026-03-29 01:00:00", "2026-03-29 02:00:00"),
+                    raw("2", "2026-03-29 02:00:00", "2026-03-29 02:30:00"),
+                    raw("3", "2026-03-29 02:30:00", "2026-03-29 04:00:00"),
+                    raw("4", "2026-03-29 04:00:00", "2026-03-29 05:00:00")}),
+            0, 0);
+        if (savedTz.isNull()) qunsetenv("TZ");
+        else qputenv("TZ", savedTz);
+        tzset();
+        QVERIFY(r.programs);
+        QCOMPARE(r.programs->size(), 4);
+        // 01:00 CET is 00:00 UTC; 04:00 CEST is 02:00 UTC.
+        QCOMPARE(r.programs->at(0)->startTimestamp, QString::number(QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::UTC).toSecsSinceEpoch()));
+        QCOMPARE(r.programs->at(3)->startTimestamp, QString::number(QDateTime(QDate(2026, 3, 29), QTime(2, 0), Qt::UTC).toSecsSinceEpoch()));
+        qint64 previous = 0;
+        for (const auto& p : *r.programs) {
+            const qint64 start = p->startTimestamp.toLongLong(), stop = p->stopTimestamp.toLongLong();
+            QVERIFY(start >= previous && stop >= start);
+            previous = start;
+        }
     }
 
     void emptyAndBad() {
