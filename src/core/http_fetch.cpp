@@ -59,12 +59,17 @@ public:
         const QNetworkReply::NetworkError netError = reply_->error();
         if (error_ != FetchError::none) r.error = error_;
         // Errors below 100 are the connection's (refused, closed mid-answer…).
-        else if (netError != QNetworkReply::NoError && netError < QNetworkReply::ContentAccessDenied)
+        else if (netError != QNetworkReply::NoError &&
+                 netError < QNetworkReply::ContentAccessDenied)
             r.error = FetchError::connection;
-        else if (r.status < 200 || r.status > 299) r.error = FetchError::status;
-        else if (netError != QNetworkReply::NoError) r.error = FetchError::connection;
-        else if (head_.accept && !headChecked_ && !head_.accept(r.contentType, body_)) r.error = FetchError::refused;
-        else r.error = FetchError::none;
+        else if (r.status < 200 || r.status > 299)
+            r.error = FetchError::status;
+        else if (netError != QNetworkReply::NoError)
+            r.error = FetchError::connection;
+        else if (head_.accept && !headChecked_ && !head_.accept(r.contentType, body_))
+            r.error = FetchError::refused;
+        else
+            r.error = FetchError::none;
         if (r.error == FetchError::none) r.body = std::move(body_);
         body_ = QByteArray();
         return r;
@@ -78,7 +83,8 @@ private:
     void onHeaders() {
         progressed();
         bool ok = false;
-        const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        const qint64 announced =
+            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         // A compressed answer announces its compressed length; the decoded
         // bytes are counted as they arrive.
         if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
@@ -122,8 +128,12 @@ private:
 
 } // namespace
 
-std::chrono::milliseconds httpConnectTimeout() { return timeouts().connect; }
-std::chrono::milliseconds httpStallTimeout() { return timeouts().stall; }
+std::chrono::milliseconds httpConnectTimeout() {
+    return timeouts().connect;
+}
+std::chrono::milliseconds httpStallTimeout() {
+    return timeouts().stall;
+}
 
 std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes) {
     return maxBytes > FetchSize::small ? timeouts().total * 5 : timeouts().total;
@@ -136,10 +146,12 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
     timeouts().total = total;
 }
 
-QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
-                                   FetchLimits limits, FetchHeadCheck head) {
+QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
+                                   std::optional<QByteArray> postBody, FetchLimits limits,
+                                   FetchHeadCheck head) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return FetchResult{};
     if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
     if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
@@ -147,7 +159,8 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
     if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
 
     QNetworkRequest request(url);
-    if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (postBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
     // The reply is read as it arrives, never buffered whole by Qt.
     reply->setReadBufferSize(1 << 20);

@@ -64,13 +64,14 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
                      std::chrono::milliseconds total);
 
 // postBody set: POST with content type application/json; else GET.
-QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
-                                   FetchLimits limits, FetchHeadCheck head = {});
+QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
+                                   std::optional<QByteArray> postBody, FetchLimits limits,
+                                   FetchHeadCheck head = {});
 
 // Size limits of the answers the player reads, each well above the largest
 // real answer of its kind (a 150 000-movie list is about 50 MB).
 namespace FetchSize {
-inline constexpr qint64 portal = 16LL << 20;    // device record with word tables
-inline constexpr qint64 small = 32LL << 20;     // login, guide, details
+inline constexpr qint64 portal = 16LL << 20;     // device record with word tables
+inline constexpr qint64 small = 32LL << 20;      // login, guide, details
 inline constexpr qint64 catalogue = 256LL << 20; // a panel list or an M3U playlist
 } // namespace FetchSize

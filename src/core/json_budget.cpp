@@ -12,8 +12,10 @@ bool withinJsonBudget(std::string_view text, const JsonBudget& budget) {
             // Skip the string: to the next quote not escaped by a backslash.
             while (p < end) {
                 const char s = *p++;
-                if (s == '\\') ++p;
-                else if (s == '"') break;
+                if (s == '\\')
+                    ++p;
+                else if (s == '"')
+                    break;
             }
             break;
         case '{':
@@ -21,11 +23,14 @@ bool withinJsonBudget(std::string_view text, const JsonBudget& budget) {
             if (++containers > budget.maxContainers || ++depth > budget.maxDepth) return false;
             break;
         case '}':
-        case ']': --depth; break;
+        case ']':
+            --depth;
+            break;
         case ',':
             if (++separators > budget.maxElements) return false;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return true;

@@ -32,11 +32,17 @@ QString word(const char* key, const char* fallback) {
 }
 
 // The one error line of a loader; never prints the address (it holds the password).
-void logError(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+void logError(const QString& text) {
+    std::printf("%s\n", qPrintable(text));
+}
 
-QSet<QString> toSet(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
+QSet<QString> toSet(const QStringList& list) {
+    return QSet<QString>(list.begin(), list.end());
+}
 
-QStringList splitAll(const QString& text) { return text.split(QLatin1Char(',')); }
+QStringList splitAll(const QString& text) {
+    return text.split(QLatin1Char(','));
+}
 
 // Parses a JSON text; nullopt when it is not JSON.
 std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp = {}) {
@@ -88,7 +94,8 @@ CategoryList buildCategories(const json::array& list) {
     return out;
 }
 
-ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites, const QSet<QString>& watched) {
+ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites,
+                          const QSet<QString>& watched) {
     ChannelList out;
     out.reserve(list.size());
     for (const json::value& v : list) {
@@ -118,10 +125,14 @@ template <typename List> struct Built {
 
 LoadRefusal refusalOf(FetchError e) {
     switch (e) {
-    case FetchError::timedOut: return LoadRefusal::timedOut;
-    case FetchError::tooLarge: return LoadRefusal::tooLarge;
-    case FetchError::refused: return LoadRefusal::notPlaylist;
-    default: return LoadRefusal::none;
+    case FetchError::timedOut:
+        return LoadRefusal::timedOut;
+    case FetchError::tooLarge:
+        return LoadRefusal::tooLarge;
+    case FetchError::refused:
+        return LoadRefusal::notPlaylist;
+    default:
+        return LoadRefusal::none;
     }
 }
 
@@ -131,19 +142,25 @@ void noteRefusal(LoadScope& scope, LoadRefusal r) {
 
 } // namespace
 
-ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util)
+ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                                     UtilRepository& util)
     : http_(http), storage_(storage), util_(util) {}
 
 QString ContentRepository::cacheKey(ContentsType kind, bool categories) {
     switch (kind) {
     case ContentsType::movie:
-        return categories ? QStringLiteral("saved-movie-categories") : QStringLiteral("saved-movies");
+        return categories ? QStringLiteral("saved-movie-categories")
+                          : QStringLiteral("saved-movies");
     case ContentsType::series:
-        return categories ? QStringLiteral("saved-series-categories") : QStringLiteral("saved-series");
+        return categories ? QStringLiteral("saved-series-categories")
+                          : QStringLiteral("saved-series");
     case ContentsType::channel:
-        return categories ? QStringLiteral("saved-channel-categories") : QStringLiteral("saved-channels");
-    case ContentsType::m3u: return QStringLiteral("saved-m3u-data");
-    default: return QString();
+        return categories ? QStringLiteral("saved-channel-categories")
+                          : QStringLiteral("saved-channels");
+    case ContentsType::m3u:
+        return QStringLiteral("saved-m3u-data");
+    default:
+        return QString();
     }
 }
 
@@ -206,8 +223,8 @@ QCoro::Task<ContentRepository::Response> ContentRepository::get(const QString& u
 }
 
 template <typename List, typename Build>
-QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType kind, bool categories,
-                                              const char* action, Build build) {
+QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType kind,
+                                              bool categories, const char* action, Build build) {
     try {
         const SavedData saved = getSavedData(kind, categories, scope->box);
         if (!saved.data) co_return List();
@@ -231,7 +248,8 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
             if (!isCurrent(*scope)) co_return List();
             if (fromCache.ok) co_return fromCache.list;
         }
-        const QString url = scope->apiUrl + QStringLiteral("&action=") + QString::fromLatin1(action);
+        const QString url =
+            scope->apiUrl + QStringLiteral("&action=") + QString::fromLatin1(action);
         FetchLimits limits;
         limits.maxBytes = FetchSize::catalogue;
         FetchResult r = co_await httpFetch(http_, QUrl(url), std::nullopt, limits);
@@ -267,7 +285,8 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
         if (built.overBudget) noteRefusal(*scope, LoadRefusal::tooLarge);
         if (!built.ok) co_return List();
         if (!built.toStore.isEmpty())
-            StorageRepository::saveStringData(scope->box, cacheKey(kind, categories), built.toStore);
+            StorageRepository::saveStringData(scope->box, cacheKey(kind, categories),
+                                              built.toStore);
         co_return built.list;
     } catch (const std::exception& e) {
         logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
@@ -278,18 +297,26 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
 QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind, LoadScopePtr scope) {
     const char* action = nullptr;
     switch (kind) {
-    case ContentsType::movie: action = "get_vod_categories"; break;
-    case ContentsType::series: action = "get_series_categories"; break;
-    case ContentsType::channel: action = "get_live_categories"; break;
-    default: co_return CategoryList();
+    case ContentsType::movie:
+        action = "get_vod_categories";
+        break;
+    case ContentsType::series:
+        action = "get_series_categories";
+        break;
+    case ContentsType::channel:
+        action = "get_live_categories";
+        break;
+    default:
+        co_return CategoryList();
     }
-    CategoryList list =
-        co_await loadList<CategoryList>(scopeOrNow(std::move(scope)), kind, true, action, &ContentRepository::categoriesFromJson);
+    CategoryList list = co_await loadList<CategoryList>(
+        scopeOrNow(std::move(scope)), kind, true, action, &ContentRepository::categoriesFromJson);
     if (list.isEmpty()) co_return list;
     const QString favorites = word("favorites", "Favorites");
     if (kind == ContentsType::movie) {
-        list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
-                                                       word("continue_watching", "Continue Watching")));
+        list.insert(
+            0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
+                                               word("continue_watching", "Continue Watching")));
     } else {
         list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("recent"),
                                                        word("recently_viewed", "Recently Viewed")));
@@ -315,11 +342,12 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind, LoadS
     scope = scopeOrNow(std::move(scope));
     const QSet<QString> favorites = toSet(StorageRepository::getFavoriteContents(scope->box, kind));
     const QSet<QString> watched = toSet(StorageRepository::getWatchedContents(scope->box, kind));
-    const QString resume = StorageRepository::getStringData(scope->box, QStringLiteral("continue-watch-movies"));
+    const QString resume =
+        StorageRepository::getStringData(scope->box, QStringLiteral("continue-watch-movies"));
     auto build = [keys, favorites, watched, resume](std::string_view text) {
         const ProgressIndex progress(splitAll(resume));
-        return XtreamListParser::parse(text, {keys.kind, keys.id, keys.icon, keys.trailer}, favorites, watched,
-                                       progress.byId);
+        return XtreamListParser::parse(text, {keys.kind, keys.id, keys.icon, keys.trailer},
+                                       favorites, watched, progress.byId);
     };
     ContentList list = co_await loadList<ContentList>(scope, kind, false, action, build);
     co_return list;
@@ -327,18 +355,22 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind, LoadS
 
 QCoro::Task<ChannelList> ContentRepository::getChannels(LoadScopePtr scope) {
     scope = scopeOrNow(std::move(scope));
-    const QSet<QString> favorites = toSet(StorageRepository::getFavoriteContents(scope->box, ContentsType::channel));
-    const QSet<QString> watched = toSet(StorageRepository::getWatchedContents(scope->box, ContentsType::channel));
+    const QSet<QString> favorites =
+        toSet(StorageRepository::getFavoriteContents(scope->box, ContentsType::channel));
+    const QSet<QString> watched =
+        toSet(StorageRepository::getWatchedContents(scope->box, ContentsType::channel));
     auto build = [favorites, watched](std::string_view text) {
         json::monotonic_resource mr;
         const json::value v = parseList(text, &mr);
         return buildChannels(v.get_array(), favorites, watched);
     };
-    ChannelList list = co_await loadList<ChannelList>(scope, ContentsType::channel, false, "get_live_streams", build);
+    ChannelList list = co_await loadList<ChannelList>(scope, ContentsType::channel, false,
+                                                      "get_live_streams", build);
     co_return list;
 }
 
-ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs, qint64 offset) {
+ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs,
+                                                   qint64 offset) {
     ProgramsAnswer out;
     const auto* listings = answer.if_contains("epg_listings");
     if (!listings) return out;
@@ -378,12 +410,14 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
 
 QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
     try {
-        const QString url = xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
+        const QString url =
+            xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
         const Response r = co_await get(url);
         if (!r.ok) co_return ProgramsAnswer();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
         if (!v || !v->is_object()) co_return ProgramsAnswer();
-        co_return programsFromJson(v->get_object(), QDateTime::currentSecsSinceEpoch(), serverTimeOffset);
+        co_return programsFromJson(v->get_object(), QDateTime::currentSecsSinceEpoch(),
+                                   serverTimeOffset);
     } catch (const std::exception&) {
         // One bad listing loses the whole guide, quietly.
         co_return ProgramsAnswer();
@@ -392,9 +426,11 @@ QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
 
 QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const QString& id) {
     try {
-        const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
-                                                           : QStringLiteral("get_series_info&series_id");
-        const QString url = xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
+        const QString action = kind == ContentsType::movie
+                                   ? QStringLiteral("get_vod_info&vod_id")
+                                   : QStringLiteral("get_series_info&series_id");
+        const QString url =
+            xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
         const Response r = co_await get(url);
         if (!r.ok) co_return json::object();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
@@ -406,9 +442,10 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
 }
 
 ContentList ContentRepository::contentsFromJson(std::string_view text, ContentsType kind) {
-    const XtreamListParser::Keys keys = kind == ContentsType::series
-                                            ? XtreamListParser::Keys{kind, "series_id", "cover", "youtube_trailer"}
-                                            : XtreamListParser::Keys{kind, "stream_id", "stream_icon", "trailer"};
+    const XtreamListParser::Keys keys =
+        kind == ContentsType::series
+            ? XtreamListParser::Keys{kind, "series_id", "cover", "youtube_trailer"}
+            : XtreamListParser::Keys{kind, "stream_id", "stream_icon", "trailer"};
     return XtreamListParser::parse(text, keys, {}, {}, {});
 }
 
@@ -424,11 +461,17 @@ CategoryList ContentRepository::categoriesFromJson(std::string_view text) {
     return buildCategories(v.get_array());
 }
 
-ViewingMarks ContentRepository::readMarks(const StorageRepository& storage) { return readMarks(storage.dataHive()); }
+ViewingMarks ContentRepository::readMarks(const StorageRepository& storage) {
+    return readMarks(storage.dataHive());
+}
 
 ViewingMarks ContentRepository::readMarks(const Box* box) {
-    auto favorites = [box](ContentsType k) { return toSet(StorageRepository::getFavoriteContents(box, k)); };
-    auto watched = [box](ContentsType k) { return toSet(StorageRepository::getWatchedContents(box, k)); };
+    auto favorites = [box](ContentsType k) {
+        return toSet(StorageRepository::getFavoriteContents(box, k));
+    };
+    auto watched = [box](ContentsType k) {
+        return toSet(StorageRepository::getWatchedContents(box, k));
+    };
     ViewingMarks m;
     m.favoriteMovies = favorites(ContentsType::movie);
     m.watchedMovies = watched(ContentsType::movie);
@@ -445,8 +488,9 @@ bool ContentRepository::looksLikeM3u(const QString& contentType, const QByteArra
     const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
     // Playlists are served as text, as an mpegurl type or as anything else;
     // audio and video types are the stream itself.
-    const bool mediaType = (type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/"))) &&
-                           !type.contains(QLatin1String("mpegurl"));
+    const bool mediaType =
+        (type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/"))) &&
+        !type.contains(QLatin1String("mpegurl"));
     if (mediaType) return false;
     const QByteArrayView early = QByteArrayView(head).first(std::min(head.size(), m3uHeadBytes));
     return early.contains("#EXTM3U") || early.contains("#EXTINF");
@@ -486,12 +530,15 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
             if (!text.isEmpty()) {
                 // The cache holds the playlist as one JSON string; invalid UTF-8
                 // is replaced so the stored text always reads back.
-                QFuture<QString> quoteJob = QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
+                QFuture<QString> quoteJob =
+                    QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
                 toStore = co_await quoteJob;
                 if (!isCurrent(*scope)) co_return M3uCatalogue();
             }
         }
-        if (!toStore.isEmpty()) StorageRepository::saveStringData(scope->box, cacheKey(ContentsType::m3u, false), toStore);
+        if (!toStore.isEmpty())
+            StorageRepository::saveStringData(scope->box, cacheKey(ContentsType::m3u, false),
+                                              toStore);
 
         M3uWords words;
         words.continueWatching = word("continue_watching", "Continue Watching");
@@ -502,10 +549,11 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
         words.channels = word("channels", "Channels");
         const ViewingMarks marks = readMarks(scope->box);
         QFuture<M3uCatalogue> parseJob = QtConcurrent::run([text, marks, words]() {
-            return M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), marks, words,
-                                    [](int entry, const QString& error) {
-                                        logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
-                                    });
+            return M3uParser::parse(
+                std::string_view(text.constData(), size_t(text.size())), marks, words,
+                [](int entry, const QString& error) {
+                    logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
+                });
         });
         M3uCatalogue parsed = co_await parseJob;
         if (!isCurrent(*scope)) co_return M3uCatalogue();

@@ -2,8 +2,8 @@
 
 #include "core/app_values.h"
 #include "core/http_fetch.h"
-#include "core/language_text.h"
 #include "core/json_utf8.h"
+#include "core/language_text.h"
 #include "core/portal_config.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
@@ -31,10 +31,13 @@ const QString kFailedToConnect = QStringLiteral("Failed to connect server");
 // A selection whose playlist data cannot be opened (a directory in its place,
 // a damaged box): the previous playlist stays selected.
 QString cannotOpenPlaylist() {
-    return getText(QStringLiteral("playlist_data_failed"), QStringLiteral("This playlist's saved data cannot be opened"));
+    return getText(QStringLiteral("playlist_data_failed"),
+                   QStringLiteral("This playlist's saved data cannot be opened"));
 }
 
-QString serialized(const json::value& v) { return QString::fromStdString(json::serialize(v)); }
+QString serialized(const json::value& v) {
+    return QString::fromStdString(json::serialize(v));
+}
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
     boost::system::error_code ec;
@@ -93,10 +96,12 @@ PlaylistRepository::PlaylistRepository(QNetworkAccessManager* http, StorageRepos
 
 // ---- portal requests ------------------------------------------------------
 
-QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString url, QString encoded) {
+QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString url,
+                                                                        QString encoded) {
     json::object envelope;
     envelope["data"] = toJsonString(encoded);
-    const auto body = co_await fetch(http_, QUrl(url), serialized(envelope).toUtf8(), FetchSize::portal);
+    const auto body =
+        co_await fetch(http_, QUrl(url), serialized(envelope).toUtf8(), FetchSize::portal);
     if (!body) co_return std::nullopt;
     auto answer = parseJson(*body);
     if (!answer || !answer->is_object()) co_return std::nullopt;
@@ -130,7 +135,8 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord
     if (!remembered.isEmpty()) {
         // Once an address has answered, only that one is used: a failure
         // here means the stored copies, not the built-in list.
-        const auto answer = co_await postPortal(remembered + QStringLiteral("playlist_info"), encoded);
+        const auto answer =
+            co_await postPortal(remembered + QStringLiteral("playlist_info"), encoded);
         if (!answer) co_return std::nullopt;
         auto record = decodeObject(*answer);
         if (record) apiBaseUrl = remembered;
@@ -159,13 +165,14 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
     if (!ui) co_return;
     if (!record) {
         // The toast says it to the user; this says what to do about it.
-        std::fprintf(stderr,
-                     "ilo-player: no portal answered (%s); start the bundled one with "
-                     "\"ilo-devserver --port 8787 --data DIR\" and pass --portal http://127.0.0.1:8787/api/ "
-                     "(see README, \"Choosing the portal\")\n",
-                     qPrintable(storage_.getCoreData(QStringLiteral("api-url")).isEmpty()
-                                    ? portalBaseUrls().join(QStringLiteral(", "))
-                                    : storage_.getCoreData(QStringLiteral("api-url"))));
+        std::fprintf(
+            stderr,
+            "ilo-player: no portal answered (%s); start the bundled one with "
+            "\"ilo-devserver --port 8787 --data DIR\" and pass --portal http://127.0.0.1:8787/api/ "
+            "(see README, \"Choosing the portal\")\n",
+            qPrintable(storage_.getCoreData(QStringLiteral("api-url")).isEmpty()
+                           ? portalBaseUrls().join(QStringLiteral(", "))
+                           : storage_.getCoreData(QStringLiteral("api-url"))));
         loadLocalContents(ui);
         co_return;
     }
@@ -195,14 +202,16 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
     try {
         if (fromStore) {
             record = json::object();
-            for (const auto& [key, storeKey] : {std::pair{"languages", "languages"}, std::pair{"urls", "playlists"}}) {
+            for (const auto& [key, storeKey] :
+                 {std::pair{"languages", "languages"}, std::pair{"urls", "playlists"}}) {
                 const QString text = storage_.getCoreData(QString::fromLatin1(storeKey));
                 if (text.isEmpty()) continue;
                 if (auto v = parseJson(text.toUtf8())) record[key] = std::move(*v);
             }
         }
 
-        if (const json::value* langs = record.if_contains("languages"); langs && langs->is_array()) {
+        if (const json::value* langs = record.if_contains("languages");
+            langs && langs->is_array()) {
             json::array list;
             for (const auto& item : langs->get_array())
                 if (item.is_object()) list.push_back(item);
@@ -212,8 +221,9 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
                 return textOf(lang.get_object(), "code").value_or(QString()).toLower();
             };
             QString code = storage_.getCoreData(QStringLiteral("language-code")).toLower();
-            const bool known =
-                !code.isEmpty() && std::any_of(list.begin(), list.end(), [&](const json::value& l) { return codeOf(l) == code; });
+            const bool known = !code.isEmpty() &&
+                               std::any_of(list.begin(), list.end(),
+                                           [&](const json::value& l) { return codeOf(l) == code; });
             if (!known) {
                 code = QStringLiteral("en");
                 storage_.saveCoreData(QStringLiteral("language-code"), code);
@@ -223,7 +233,8 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
             clearWordTable();
             for (const auto& lang : list) {
                 if (codeOf(lang) != code) continue;
-                if (const json::value* words = lang.get_object().if_contains("words"); words && words->is_object())
+                if (const json::value* words = lang.get_object().if_contains("words");
+                    words && words->is_object())
                     setWordTable(words->get_object());
                 break;
             }
@@ -281,7 +292,8 @@ QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, boo
         }
 
         const PlayListModel& first = playlists.first();
-        if (playlistId.isEmpty()) playlistId = storage_.getCoreData(QStringLiteral("recent-playlist-id"));
+        if (playlistId.isEmpty())
+            playlistId = storage_.getCoreData(QStringLiteral("recent-playlist-id"));
         if (playlistId.isEmpty()) playlistId = first.id;
         PlayListModel selected = first;
         for (const PlayListModel& p : playlists) {
@@ -327,18 +339,21 @@ QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, boo
 
 XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
     XtreamAddress out;
-    if (address.contains(QLatin1String("username=")) && address.contains(QLatin1String("password="))) {
+    if (address.contains(QLatin1String("username=")) &&
+        address.contains(QLatin1String("password="))) {
         const QUrl url(address);
         out.server = url.scheme() + QStringLiteral("://") + url.host();
         const int port = url.port();
         const int defaultPort = url.scheme() == QLatin1String("http")    ? 80
                                 : url.scheme() == QLatin1String("https") ? 443
                                                                          : -1;
-        if (port != -1 && port != defaultPort) out.server += QLatin1Char(':') + QString::number(port);
+        if (port != -1 && port != defaultPort)
+            out.server += QLatin1Char(':') + QString::number(port);
 
         // Form decoding, first value of each name; names compared in lower case.
         QStringList seen;
-        const QStringList pairs = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+        const QStringList pairs =
+            url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
         for (const QString& pair : pairs) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             auto decode = [](QString s) {
@@ -351,8 +366,10 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
             seen << name;
             if (value.isEmpty()) continue;
             const QString lower = name.toLower();
-            if (lower == QLatin1String("username")) out.username = value;
-            else if (lower == QLatin1String("password")) out.password = value;
+            if (lower == QLatin1String("username"))
+                out.username = value;
+            else if (lower == QLatin1String("password"))
+                out.password = value;
         }
         return out;
     }
@@ -384,7 +401,8 @@ QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
     co_return co_await login();
 }
 
-bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSecs, qint64* offset) {
+bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSecs,
+                                         qint64* offset) {
     const json::object& o = objectOf(answer, "login answer is not an object");
     const json::value* user = o.if_contains("user_info");
     const json::value* server = o.if_contains("server_info");
@@ -392,15 +410,21 @@ bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSe
 
     const json::object& serverInfo = objectOf(*server, "server_info is not an object");
     const QString timeNow = textOf(serverInfo, "time_now").value_or(QString());
-    const QDateTime panelTime = QDateTime::fromString(timeNow, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime panelTime =
+        QDateTime::fromString(timeNow, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!panelTime.isValid()) throw std::runtime_error("time_now does not match");
     const json::value* stamp = serverInfo.if_contains("timestamp_now");
     if (!stamp) throw std::runtime_error("timestamp_now missing");
     qint64 timestamp = 0;
-    if (stamp->is_int64()) timestamp = stamp->get_int64();
-    else if (stamp->is_uint64()) timestamp = qint64(stamp->get_uint64());
-    else if (stamp->is_string()) timestamp = integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
-    else throw std::runtime_error("timestamp_now is not an integer");
+    if (stamp->is_int64())
+        timestamp = stamp->get_int64();
+    else if (stamp->is_uint64())
+        timestamp = qint64(stamp->get_uint64());
+    else if (stamp->is_string())
+        timestamp =
+            integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
+    else
+        throw std::runtime_error("timestamp_now is not an integer");
     *offset = timestamp - panelTime.toSecsSinceEpoch();
 
     const json::object& userInfo = objectOf(*user, "user_info is not an object");
@@ -444,17 +468,20 @@ QString PlaylistRepository::streamFormatOf(const QString& address) {
     QString value = address.mid(at + marker.size());
     const qsizetype next = value.indexOf(marker);
     if (next >= 0) value.truncate(next);
-    return (value == QLatin1String("hls") || value == QLatin1String("m3u8")) ? QStringLiteral("m3u8")
-                                                                              : QStringLiteral("ts");
+    return (value == QLatin1String("hls") || value == QLatin1String("m3u8"))
+               ? QStringLiteral("m3u8")
+               : QStringLiteral("ts");
 }
 
-void PlaylistRepository::setStreamFormat(const QString& address) { streamFormat = streamFormatOf(address); }
+void PlaylistRepository::setStreamFormat(const QString& address) {
+    streamFormat = streamFormatOf(address);
+}
 
 // ---- adding and deleting ----------------------------------------------------
 
 QString PlaylistRepository::addRequestJson(const QList<PlayListModel>& current, const QString& name,
-                                           const QString& username, const QString& password, const QString& url,
-                                           const QString& type) {
+                                           const QString& username, const QString& password,
+                                           const QString& url, const QString& type) {
     json::array playlists;
     for (const PlayListModel& p : current) {
         if (p.id == QLatin1String("demo")) continue;
@@ -488,14 +515,14 @@ QString PlaylistRepository::deleteRequestJson(const QString& playlistId) {
     return serialized(request);
 }
 
-QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QString username, QString password,
-                                                  QString url, QString type) {
+QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QString username,
+                                                  QString password, QString url, QString type) {
     try {
         if (!ui) co_return false;
         const QList<PlayListModel> current = ui->playlists();
         const QString request = addRequestJson(current, name, username, password, url, type);
-        const auto answer =
-            co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"), encode_.customEncode(request));
+        const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
+                                                encode_.customEncode(request));
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || !data->is_string()) co_return false;
@@ -518,8 +545,9 @@ QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QStr
 
 QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlistId) {
     try {
-        const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
-                                                encode_.customEncode(deleteRequestJson(playlistId)));
+        const auto answer =
+            co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
+                                encode_.customEncode(deleteRequestJson(playlistId)));
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || data->is_null()) co_return false;
@@ -548,8 +576,10 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlis
         if (p < 0) co_return false;
 
         if (ui->selectedPlaylistId() == playlistId) {
-            if (playlists.size() < 2) ui->clearContents();
-            else ui->selectPlayList(playlists[p == 0 ? 1 : p - 1].id);
+            if (playlists.size() < 2)
+                ui->clearContents();
+            else
+                ui->selectPlayList(playlists[p == 0 ? 1 : p - 1].id);
         }
         playlists.removeAt(p);
         ui->updatePlayList(playlists);

@@ -28,8 +28,8 @@ struct XtreamAddress {
 
 class PlaylistRepository {
 public:
-    PlaylistRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util,
-                       DataEncodeRepository& encode);
+    PlaylistRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                       UtilRepository& util, DataEncodeRepository& encode);
 
     // The start-up exchange with the portal. Never fails to its caller: a
     // portal that cannot be reached leads to the stored copies or a toast.
@@ -59,8 +59,8 @@ public:
     // streamFormat from the address's "output=" parameter.
     static void setStreamFormat(const QString& address);
 
-    QCoro::Task<bool> addPlaylist(UiGuard ui, QString name, QString username, QString password, QString url,
-                                  QString type);
+    QCoro::Task<bool> addPlaylist(UiGuard ui, QString name, QString username, QString password,
+                                  QString url, QString type);
     QCoro::Task<bool> deletePlaylist(UiGuard ui, QString playlistId);
 
     // The pieces used above, without side effects.
@@ -72,8 +72,8 @@ public:
     static bool readLoginAnswer(const boost::json::value& answer, qint64 nowSecs, qint64* offset);
     // The JSON text of the add request (the portal relies on the key order).
     static QString addRequestJson(const QList<PlayListModel>& current, const QString& name,
-                                  const QString& username, const QString& password, const QString& url,
-                                  const QString& type);
+                                  const QString& username, const QString& password,
+                                  const QString& url, const QString& type);
     static QString deleteRequestJson(const QString& playlistId);
 
 private:

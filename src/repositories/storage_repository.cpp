@@ -20,11 +20,16 @@ QStringList splitList(const QString& text) {
 // have no such list.
 QString listSuffix(ContentsType kind) {
     switch (kind) {
-    case ContentsType::movie: return QStringLiteral("movies");
-    case ContentsType::episod: return QStringLiteral("episods");
-    case ContentsType::series: return QStringLiteral("series");
-    case ContentsType::channel: return QStringLiteral("channels");
-    default: return {};
+    case ContentsType::movie:
+        return QStringLiteral("movies");
+    case ContentsType::episod:
+        return QStringLiteral("episods");
+    case ContentsType::series:
+        return QStringLiteral("series");
+    case ContentsType::channel:
+        return QStringLiteral("channels");
+    default:
+        return {};
     }
 }
 
@@ -57,7 +62,9 @@ QCoro::Task<bool> StorageRepository::initCoreStorage(QString* error) {
     co_return true;
 }
 
-QString StorageRepository::setBoxName(const QString& playlistId) { return QStringLiteral("ilo-") + playlistId; }
+QString StorageRepository::setBoxName(const QString& playlistId) {
+    return QStringLiteral("ilo-") + playlistId;
+}
 
 QCoro::Task<bool> StorageRepository::initDataStroage(const QString& playlistId, QString* error) {
     Box* box = co_await openDataBox(playlistId, error);
@@ -74,7 +81,8 @@ QCoro::Task<Box*> StorageRepository::openDataBox(const QString& playlistId, QStr
 }
 
 QCoro::Task<Box*> StorageRepository::openBoxOffThread(QString dir, QString name, QString* error) {
-    QThread* ui = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+    QThread* ui = QCoreApplication::instance() ? QCoreApplication::instance()->thread()
+                                               : QThread::currentThread();
     QFuture<Opened> job = QtConcurrent::run(&boxThread(), [dir, name, ui] {
         Opened o;
         o.box = BoxStore::openBoxIn(dir, name, &o.error);
@@ -128,8 +136,12 @@ QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
     }
 }
 
-QString StorageRepository::watchedKey(ContentsType kind) { return listKey(QStringLiteral("watched-"), kind); }
-QString StorageRepository::favoriteKey(ContentsType kind) { return listKey(QStringLiteral("favorite-"), kind); }
+QString StorageRepository::watchedKey(ContentsType kind) {
+    return listKey(QStringLiteral("watched-"), kind);
+}
+QString StorageRepository::favoriteKey(ContentsType kind) {
+    return listKey(QStringLiteral("favorite-"), kind);
+}
 
 QStringList StorageRepository::getWatchedContents(ContentsType kind) const {
     return getWatchedContents(dataHive_, kind);

@@ -8,7 +8,8 @@ FakeUiContext::FakeUiContext()
     : playList_(std::make_unique<PlayListBloc>()), content_(std::make_unique<ContentBloc>()),
       episods_(std::make_unique<EpisodsBloc>()) {
     episods_->setContentBloc(content_.get());
-    QObject::connect(content_.get(), &ContentBloc::loadRefused, [this](const QString& text) { toasts << text; });
+    QObject::connect(content_.get(), &ContentBloc::loadRefused,
+                     [this](const QString& text) { toasts << text; });
 }
 
 FakeUiContext::~FakeUiContext() = default;
@@ -17,14 +18,26 @@ QList<PlayListModel> FakeUiContext::playlists() const {
     return playList_->state().playlists.value_or(QList<PlayListModel>());
 }
 
-QString FakeUiContext::selectedPlaylistId() const { return playList_->state().selectedPlaylistId.value_or(QString()); }
+QString FakeUiContext::selectedPlaylistId() const {
+    return playList_->state().selectedPlaylistId.value_or(QString());
+}
 
-void FakeUiContext::updatePlayList(const QList<PlayListModel>& playlists) { playList_->updatePlayList(playlists); }
+void FakeUiContext::updatePlayList(const QList<PlayListModel>& playlists) {
+    playList_->updatePlayList(playlists);
+}
 
-void FakeUiContext::playListSelected(const QString& playlistId) { playList_->selectPlayList(*this, playlistId, true); }
+void FakeUiContext::playListSelected(const QString& playlistId) {
+    playList_->selectPlayList(*this, playlistId, true);
+}
 
-void FakeUiContext::selectPlayList(const QString& playlistId) { playList_->selectPlayList(*this, playlistId, false); }
+void FakeUiContext::selectPlayList(const QString& playlistId) {
+    playList_->selectPlayList(*this, playlistId, false);
+}
 
-void FakeUiContext::loadContents(const QString& m3uUrl) { content_->loadContents(m3uUrl); }
+void FakeUiContext::loadContents(const QString& m3uUrl) {
+    content_->loadContents(m3uUrl);
+}
 
-void FakeUiContext::clearContents() { content_->clear(); }
+void FakeUiContext::clearContents() {
+    content_->clear();
+}

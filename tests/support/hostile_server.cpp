@@ -22,7 +22,9 @@ bool sendAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool sendAll(int fd, const QByteArray& b) { return sendAll(fd, b.constData(), size_t(b.size())); }
+bool sendAll(int fd, const QByteArray& b) {
+    return sendAll(fd, b.constData(), size_t(b.size()));
+}
 
 // Reads until the end of the request headers (bodies of our requests are
 // small and ignored).
@@ -44,7 +46,8 @@ QByteArray tinyElementsList(qsizetype n) {
     QByteArray out;
     out.reserve(n * 3 + 2);
     out.append('[');
-    for (qsizetype i = 0; i < n; ++i) out.append(i ? ",{}" : "{}");
+    for (qsizetype i = 0; i < n; ++i)
+        out.append(i ? ",{}" : "{}");
     out.append(']');
     return out;
 }
@@ -98,22 +101,27 @@ void HostileServer::serve() {
             ::close(fd);
         });
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
 }
 
 void HostileServer::answer(int fd) {
     using namespace std::chrono;
     readRequest(fd);
     auto sleepMs = [this](int ms) {
-        for (int waited = 0; waited < ms && !stopping_; waited += 20) std::this_thread::sleep_for(milliseconds(20));
+        for (int waited = 0; waited < ms && !stopping_; waited += 20)
+            std::this_thread::sleep_for(milliseconds(20));
     };
     switch (mode_) {
     case Hostility::silent:
-        while (!stopping_) sleepMs(100);
+        while (!stopping_)
+            sleepMs(100);
         return;
-    case Hostility::closing: return;
+    case Hostility::closing:
+        return;
     case Hostility::drip:
-        if (!sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n")))
+        if (!sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: "
+                                    "application/json\r\nContent-Length: 1000000\r\n\r\n")))
             return;
         while (!stopping_) {
             if (!sendAll(fd, " ", 1)) return;
@@ -121,7 +129,8 @@ void HostileServer::answer(int fd) {
         }
         return;
     case Hostility::huge: {
-        if (!sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")))
+        if (!sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: "
+                                    "application/json\r\nConnection: close\r\n\r\n[")))
             return;
         const QByteArray chunk = QByteArray("{\"a\":1},").repeated(8192);
         while (!stopping_ && sendAll(fd, chunk)) {
@@ -129,22 +138,30 @@ void HostileServer::answer(int fd) {
         return;
     }
     case Hostility::bigLength:
-        sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4294967296\r\n\r\n[{},"));
-        while (!stopping_) sleepMs(100);
+        sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: "
+                               "application/json\r\nContent-Length: 4294967296\r\n\r\n[{},"));
+        while (!stopping_)
+            sleepMs(100);
         return;
     case Hostility::stream: {
-        if (!sendAll(fd, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n"))) return;
+        if (!sendAll(
+                fd,
+                QByteArray(
+                    "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n")))
+            return;
         // MPEG-TS packets (sync byte 0x47), about 256 kbit/s.
         QByteArray packet(188, '\xff');
         packet[0] = 0x47;
         const QByteArray burst = packet.repeated(20);
-        while (!stopping_ && sendAll(fd, burst)) sleepMs(100);
+        while (!stopping_ && sendAll(fd, burst))
+            sleepMs(100);
         return;
     }
     case Hostility::fixed: {
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + fixedType_ +
-                                "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(fixedBody_.size()) +
-                                "\r\n\r\n";
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: " + fixedType_ +
+            "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(fixedBody_.size()) +
+            "\r\n\r\n";
         if (sendAll(fd, head)) sendAll(fd, fixedBody_);
         return;
     }

@@ -21,8 +21,12 @@
 #include <boost/json/parse.hpp>
 
 namespace {
-StorageRepository& storage() { return locator<StorageRepository>(); }
-PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
+StorageRepository& storage() {
+    return locator<StorageRepository>();
+}
+PlaylistRepository& repo() {
+    return locator<PlaylistRepository>();
+}
 
 constexpr int kMoviesA = 7, kMoviesB = 23;
 
@@ -58,7 +62,8 @@ private Q_SLOTS:
         serverB = startDevServer(dirB.path(), b);
         QVERIFY(serverA && serverB);
         ctx = std::make_unique<FakeUiContext>();
-        ctx->updatePlayList({playlist("a", serverA->demoXtreamPlaylistUrl()), playlist("b", serverB->demoXtreamPlaylistUrl())});
+        ctx->updatePlayList({playlist("a", serverA->demoXtreamPlaylistUrl()),
+                             playlist("b", serverB->demoXtreamPlaylistUrl())});
         QTRY_COMPARE(ctx->playlists().size(), 2);
     }
     void cleanup() {
@@ -110,10 +115,12 @@ void TestPlaylistRace::staleLoginDoesNothing() {
     QTRY_VERIFY(!serverA->requests().isEmpty()); // A's login is held back
     QVERIFY(QCoro::waitFor(repo().select(*ctx, "b", false)));
     QVERIFY(!QCoro::waitFor(selectA)); // overtaken
-    QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED,
+                              15000);
     QCOMPARE(ctx->contentBloc()->state().movies.size(), kMoviesB);
     // Only A's login reached A's panel: no load was started for A.
-    for (const DevRequest& r : serverA->requests()) QVERIFY2(!r.query.contains("action="), qPrintable(r.query));
+    for (const DevRequest& r : serverA->requests())
+        QVERIFY2(!r.query.contains("action="), qPrintable(r.query));
     QCOMPARE(serverUrl, serverB->panelUrl());
     QCOMPARE(xtreamApiUrl.section('/', 0, 2), serverB->panelUrl());
     QVERIFY(!isM3u);
@@ -124,7 +131,8 @@ void TestPlaylistRace::staleLoginDoesNothing() {
 void TestPlaylistRace::failedSelectionKeepsThePreviousOne() {
     ctx->playListBloc()->selectPlayList(*ctx, "b", false);
     QTRY_COMPARE_WITH_TIMEOUT(ctx->selectedPlaylistId(), QStringLiteral("b"), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED,
+                              15000);
 
     // A directory where A's data box should be: the box cannot be opened.
     QVERIFY(QDir(localDataPath).mkdir(BoxStore::fileNameFor(StorageRepository::setBoxName("a"))));

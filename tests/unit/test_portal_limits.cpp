@@ -34,8 +34,12 @@ constexpr auto kConnect = 500ms;
 constexpr auto kStall = 600ms;
 constexpr auto kTotal = 1500ms;
 
-StorageRepository& storage() { return locator<StorageRepository>(); }
-PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
+StorageRepository& storage() {
+    return locator<StorageRepository>();
+}
+PlaylistRepository& repo() {
+    return locator<PlaylistRepository>();
+}
 
 QString cliPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/ilo-cli");
@@ -103,7 +107,9 @@ void TestPortalLimits::silentPortalLeadsToStoredCopies() {
     HostileServer portal(Hostility::silent);
     QVERIFY(portal.start());
     storage().saveCoreData("api-url", portal.url("/api/"));
-    storage().saveCoreData("playlists", R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/list.m3u"}])");
+    storage().saveCoreData(
+        "playlists",
+        R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/list.m3u"}])");
     storage().saveCoreData("device-key", "k1");
     FakeUiContext ctx;
     QCoro::waitFor(repo().load(ctx));
@@ -135,15 +141,19 @@ void TestPortalLimits::refusedAnswersEndTheLoadWithAToastAndAreNotCached_data() 
     QTest::addColumn<QString>("toast");
     const QString tooLarge = QStringLiteral("The playlist is too large to load");
     const QString timedOut = QStringLiteral("The playlist's server stopped answering");
-    const QString stream = QStringLiteral("The playlist address plays a stream instead of listing channels");
+    const QString stream =
+        QStringLiteral("The playlist address plays a stream instead of listing channels");
     // Three million empty objects: 9 MB of text, far more once parsed.
     QTest::newRow("panel: tiny elements") << Hostility::fixed << QByteArray("application/json")
                                           << tinyElementsList(3'000'000) << false << tooLarge;
-    QTest::newRow("panel: silent") << Hostility::silent << QByteArray() << QByteArray() << false << timedOut;
-    QTest::newRow("m3u: a live stream") << Hostility::stream << QByteArray() << QByteArray() << true << stream;
+    QTest::newRow("panel: silent")
+        << Hostility::silent << QByteArray() << QByteArray() << false << timedOut;
+    QTest::newRow("m3u: a live stream")
+        << Hostility::stream << QByteArray() << QByteArray() << true << stream;
     QTest::newRow("m3u: text without entries")
         << Hostility::fixed << QByteArray("text/plain") << QByteArray(20000, 'x') << true << stream;
-    QTest::newRow("m3u: silent") << Hostility::silent << QByteArray() << QByteArray() << true << timedOut;
+    QTest::newRow("m3u: silent") << Hostility::silent << QByteArray() << QByteArray() << true
+                                 << timedOut;
 }
 
 void TestPortalLimits::refusedAnswersEndTheLoadWithAToastAndAreNotCached() {
@@ -166,7 +176,8 @@ void TestPortalLimits::refusedAnswersEndTheLoadWithAToastAndAreNotCached() {
     QCOMPARE(st.status, ContentProcessStatus::LOADED);
     QVERIFY(st.movies.isEmpty() && st.channels.isEmpty() && st.movieCategories.isEmpty());
     QCOMPARE(ctx.toasts, QStringList{toast});
-    for (const QString& key : storage().dataHive()->keys()) QVERIFY2(!key.startsWith("saved-"), qPrintable(key));
+    for (const QString& key : storage().dataHive()->keys())
+        QVERIFY2(!key.startsWith("saved-"), qPrintable(key));
 }
 
 void TestPortalLimits::m3uHeadCheck_data() {
@@ -177,7 +188,8 @@ void TestPortalLimits::m3uHeadCheck_data() {
     QTest::newRow("text playlist") << "text/plain; charset=utf-8" << entry << true;
     QTest::newRow("mpegurl type") << "audio/x-mpegurl" << entry << true;
     QTest::newRow("apple mpegurl") << "application/vnd.apple.mpegurl" << entry << true;
-    QTest::newRow("no type, EXTINF only") << "" << QByteArray("#EXTINF:-1,One\nhttp://h/1.ts\n") << true;
+    QTest::newRow("no type, EXTINF only")
+        << "" << QByteArray("#EXTINF:-1,One\nhttp://h/1.ts\n") << true;
     QTest::newRow("video type") << "video/mp2t" << entry << false;
     QTest::newRow("audio type") << "audio/mpeg" << entry << false;
     QTest::newRow("marker too late") << "text/plain" << QByteArray(20000, '\n') + entry << false;
@@ -194,12 +206,15 @@ void TestPortalLimits::m3uHeadCheck() {
 void TestPortalLimits::cliGivesUpOnSilentServers_data() {
     QTest::addColumn<Hostility>("mode");
     QTest::addColumn<QStringList>("command");
-    QTest::newRow("portal load, silent") << Hostility::silent << QStringList{"portal", "load", "--portal", "URL"};
-    QTest::newRow("portal load, drip") << Hostility::drip << QStringList{"portal", "load", "--portal", "URL"};
-    QTest::newRow("login, silent") << Hostility::silent
-                                   << QStringList{"login", "URL/get.php?username=a&password=b"};
-    QTest::newRow("catalogue, silent") << Hostility::silent
-                                       << QStringList{"catalogue", "--xtream", "URL/get.php?username=a&password=b"};
+    QTest::newRow("portal load, silent")
+        << Hostility::silent << QStringList{"portal", "load", "--portal", "URL"};
+    QTest::newRow("portal load, drip")
+        << Hostility::drip << QStringList{"portal", "load", "--portal", "URL"};
+    QTest::newRow("login, silent")
+        << Hostility::silent << QStringList{"login", "URL/get.php?username=a&password=b"};
+    QTest::newRow("catalogue, silent")
+        << Hostility::silent
+        << QStringList{"catalogue", "--xtream", "URL/get.php?username=a&password=b"};
 }
 
 void TestPortalLimits::cliGivesUpOnSilentServers() {
@@ -208,7 +223,8 @@ void TestPortalLimits::cliGivesUpOnSilentServers() {
     if (!QFileInfo::exists(cliPath())) QSKIP("ilo-cli is not built");
     HostileServer server(mode);
     QVERIFY(server.start());
-    for (QString& arg : command) arg.replace("URL", server.url("/api/").chopped(5));
+    for (QString& arg : command)
+        arg.replace("URL", server.url("/api/").chopped(5));
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ILO_HTTP_CONNECT_MS", "500");
@@ -229,7 +245,8 @@ void TestPortalLimits::contextDestroyedDuringStartUpExchange() {
     HostileServer portal(Hostility::silent);
     QVERIFY(portal.start());
     storage().saveCoreData("api-url", portal.url("/api/"));
-    storage().saveCoreData("playlists", R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/x.m3u"}])");
+    storage().saveCoreData(
+        "playlists", R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/x.m3u"}])");
     auto ctx = std::make_unique<FakeUiContext>();
     auto exchange = repo().load(*ctx);
     QTRY_COMPARE(portal.requests(), 1);

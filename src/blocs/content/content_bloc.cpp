@@ -20,16 +20,23 @@
 using namespace std::chrono_literals;
 
 namespace {
-void logError(const char* where, const std::exception& e) { std::printf("%s: %s\n", where, e.what()); }
+void logError(const char* where, const std::exception& e) {
+    std::printf("%s: %s\n", where, e.what());
+}
 
 // The list of a kind among the three catalogue lists; nullptr for other kinds.
-template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, ContentList& series,
-                                       ChannelList& channels, Fn fn) {
+template <typename Fn>
+bool withListOf(ContentsType kind, ContentList& movies, ContentList& series, ChannelList& channels,
+                Fn fn) {
     switch (kind) {
-    case ContentsType::movie: return fn(movies);
-    case ContentsType::series: return fn(series);
-    case ContentsType::channel: return fn(channels);
-    default: return false;
+    case ContentsType::movie:
+        return fn(movies);
+    case ContentsType::series:
+        return fn(series);
+    case ContentsType::channel:
+        return fn(channels);
+    default:
+        return false;
     }
 }
 
@@ -37,13 +44,17 @@ template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, C
 QString refusalText(LoadRefusal refusal) {
     switch (refusal) {
     case LoadRefusal::timedOut:
-        return getText(QStringLiteral("load_timed_out"), QStringLiteral("The playlist's server stopped answering"));
+        return getText(QStringLiteral("load_timed_out"),
+                       QStringLiteral("The playlist's server stopped answering"));
     case LoadRefusal::tooLarge:
-        return getText(QStringLiteral("load_too_large"), QStringLiteral("The playlist is too large to load"));
+        return getText(QStringLiteral("load_too_large"),
+                       QStringLiteral("The playlist is too large to load"));
     case LoadRefusal::notPlaylist:
-        return getText(QStringLiteral("load_not_playlist"),
-                       QStringLiteral("The playlist address plays a stream instead of listing channels"));
-    default: return {};
+        return getText(
+            QStringLiteral("load_not_playlist"),
+            QStringLiteral("The playlist address plays a stream instead of listing channels"));
+    default:
+        return {};
     }
 }
 
@@ -72,23 +83,41 @@ template <typename List> SharedItem* findById(const List& list, const QString& i
 } // namespace
 
 ContentBloc::ContentBloc(QObject* parent)
-    : ContentBloc(locator<PlayerRepository>(), locator<StorageRepository>(), locator<ContentRepository>(), parent) {}
+    : ContentBloc(locator<PlayerRepository>(), locator<StorageRepository>(),
+                  locator<ContentRepository>(), parent) {}
 
-ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content,
-                         QObject* parent)
-    : Bloc<ContentState>(ContentState{}, parent), player_(player), storage_(storage), content_(content) {}
+ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage,
+                         ContentRepository& content, QObject* parent)
+    : Bloc<ContentState>(ContentState{}, parent), player_(player), storage_(storage),
+      content_(content) {}
 
-void ContentBloc::loadContents(const QString& m3uUrl) { add(LoadContents{m3uUrl}); }
-void ContentBloc::clear() { add(ClearContents{}); }
-void ContentBloc::selectChannel(bool isCategory, int index) { add(SelectChannel{isCategory, index}); }
-void ContentBloc::updatePrograms(const ProgramList& programs) { add(UpdatePrograms{programs}); }
-void ContentBloc::selectProgram(int index) { add(SelectProgram{index}); }
-void ContentBloc::searchTitle(const QString& text) { add(SearchContentTitle{text}); }
-void ContentBloc::clearSearch() { add(ClearContentSearch{}); }
+void ContentBloc::loadContents(const QString& m3uUrl) {
+    add(LoadContents{m3uUrl});
+}
+void ContentBloc::clear() {
+    add(ClearContents{});
+}
+void ContentBloc::selectChannel(bool isCategory, int index) {
+    add(SelectChannel{isCategory, index});
+}
+void ContentBloc::updatePrograms(const ProgramList& programs) {
+    add(UpdatePrograms{programs});
+}
+void ContentBloc::selectProgram(int index) {
+    add(SelectProgram{index});
+}
+void ContentBloc::searchTitle(const QString& text) {
+    add(SearchContentTitle{text});
+}
+void ContentBloc::clearSearch() {
+    add(ClearContentSearch{});
+}
 void ContentBloc::liked(ContentsType contentType, const QString& id, bool liked) {
     add(LikedContent{contentType, id, liked});
 }
-void ContentBloc::watched(ContentsType contentType, const QString& id) { add(WatchedContent{contentType, id}); }
+void ContentBloc::watched(ContentsType contentType, const QString& id) {
+    add(WatchedContent{contentType, id});
+}
 void ContentBloc::addToContinueMovies(const QString& id, double progress) {
     add(AddToContinueMovies{id, progress});
 }
@@ -230,12 +259,13 @@ QCoro::Task<void> ContentBloc::add(LikedContent event) {
     // The state's lists are values: the copy holds the same records, whose
     // flag changes in place for every holder.
     ContentState s = state().copyWith(ContentProcessStatus::LIKED);
-    const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-        SharedItem* item = findById(list, event.id);
-        if (!item) return false;
-        item->liked = event.liked;
-        return true;
-    });
+    const bool found =
+        withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+            SharedItem* item = findById(list, event.id);
+            if (!item) return false;
+            item->liked = event.liked;
+            return true;
+        });
     if (!found) co_return;
     emitState(std::move(s));
 }
@@ -250,15 +280,17 @@ QCoro::Task<void> ContentBloc::add(WatchedContent event) {
     }
     if (!self) co_return;
     ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
-    const bool isListKind = event.contentType == ContentsType::movie || event.contentType == ContentsType::series ||
+    const bool isListKind = event.contentType == ContentsType::movie ||
+                            event.contentType == ContentsType::series ||
                             event.contentType == ContentsType::channel;
     if (isListKind) {
-        const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-            SharedItem* item = findById(list, event.id);
-            if (!item) return false;
-            item->watched = true;
-            return true;
-        });
+        const bool found =
+            withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+                SharedItem* item = findById(list, event.id);
+                if (!item) return false;
+                item->watched = true;
+                return true;
+            });
         if (!found) co_return;
     }
     emitState(std::move(s));
@@ -292,7 +324,8 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
     try {
         QStringList ids;
         if (event.context)
-            for (const auto& p : event.context->playlists()) ids.append(p.id);
+            for (const auto& p : event.context->playlists())
+                ids.append(p.id);
         ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         if (event.contentType == ContentsType::movie) {
             const BoxEdit edit = [](Box* box) {

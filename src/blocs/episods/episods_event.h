@@ -6,7 +6,6 @@
 #include <QString>
 #include <boost/json/object.hpp>
 
-
 struct LoadEpisods {
     ContentPtr content;          // the series
     boost::json::object details; // the panel's series details

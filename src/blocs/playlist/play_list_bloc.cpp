@@ -3,8 +3,8 @@
 #include "core/service_registry.h"
 #include "repositories/playlist_repository.h"
 
-#include <QPointer>
 #include <QCoroTimer>
+#include <QPointer>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -16,23 +16,31 @@ PlayListBloc::PlayListBloc(QObject* parent) : PlayListBloc(locator<PlaylistRepos
 PlayListBloc::PlayListBloc(PlaylistRepository& repository, QObject* parent)
     : Bloc<PlayListState>(PlayListState{}, parent), repository_(repository) {}
 
-void PlayListBloc::updatePlayList(const QList<PlayListModel>& playlists) { add(UpdatePlayList{playlists}); }
+void PlayListBloc::updatePlayList(const QList<PlayListModel>& playlists) {
+    add(UpdatePlayList{playlists});
+}
 
-void PlayListBloc::selectPlayList(UiGuard context, const QString& playlistId, bool alreadySelected) {
+void PlayListBloc::selectPlayList(UiGuard context, const QString& playlistId,
+                                  bool alreadySelected) {
     add(SelectPlayList{std::move(context), playlistId, alreadySelected});
 }
 
-void PlayListBloc::add(UpdatePlayList event) { onUpdatePlayList(std::move(event)); }
+void PlayListBloc::add(UpdatePlayList event) {
+    onUpdatePlayList(std::move(event));
+}
 
-void PlayListBloc::add(SelectPlayList event) { onSelectPlayList(std::move(event)); }
+void PlayListBloc::add(SelectPlayList event) {
+    onSelectPlayList(std::move(event));
+}
 
 QCoro::Task<void> PlayListBloc::onUpdatePlayList(UpdatePlayList event) {
     QPointer<PlayListBloc> self(this);
     emitState(state().copyWith(PlayListProcessStatus::UPDATE));
     co_await QCoro::sleepFor(50ms);
     if (!self) co_return;
-    emitState(state().copyWith(PlayListProcessStatus::UPDATED,
-                               std::optional<std::optional<QList<PlayListModel>>>(std::move(event.playlists))));
+    emitState(state().copyWith(
+        PlayListProcessStatus::UPDATED,
+        std::optional<std::optional<QList<PlayListModel>>>(std::move(event.playlists))));
 }
 
 QCoro::Task<void> PlayListBloc::onSelectPlayList(SelectPlayList event) {

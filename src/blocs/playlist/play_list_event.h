@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 
-
 // A new list of playlists (from the portal, or after an add or delete).
 struct UpdatePlayList {
     QList<PlayListModel> playlists;
