@@ -1,16 +1,15 @@
 #include "content_repository.h"
 
 #include "core/app_values.h"
+#include "core/http_fetch.h"
+#include "core/json_budget.h"
 #include "core/json_utf8.h"
 #include "records/json_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <boost/json/monotonic_resource.hpp>
@@ -33,11 +32,17 @@ QString word(const char* key, const char* fallback) {
 }
 
 // The one error line of a loader; never prints the address (it holds the password).
-void logError(const QString& text) { std::printf("%s\n", qPrintable(text)); }
+void logError(const QString& text) {
+    std::printf("%s\n", qPrintable(text));
+}
 
-QSet<QString> toSet(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
+QSet<QString> toSet(const QStringList& list) {
+    return QSet<QString>(list.begin(), list.end());
+}
 
-QStringList splitAll(const QString& text) { return text.split(QLatin1Char(',')); }
+QStringList splitAll(const QString& text) {
+    return text.split(QLatin1Char(','));
+}
 
 // Parses a JSON text; nullopt when it is not JSON.
 std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp = {}) {
@@ -89,7 +94,8 @@ CategoryList buildCategories(const json::array& list) {
     return out;
 }
 
-ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites, const QSet<QString>& watched) {
+ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites,
+                          const QSet<QString>& watched) {
     ChannelList out;
     out.reserve(list.size());
     for (const json::value& v : list) {
@@ -112,36 +118,84 @@ json::value parseList(std::string_view text, json::storage_ptr sp) {
 
 template <typename List> struct Built {
     bool ok = false;
+    bool overBudget = false;
     List list;
     QString toStore;
 };
 
+LoadRefusal refusalOf(FetchError e) {
+    switch (e) {
+    case FetchError::timedOut:
+        return LoadRefusal::timedOut;
+    case FetchError::tooLarge:
+        return LoadRefusal::tooLarge;
+    case FetchError::refused:
+        return LoadRefusal::notPlaylist;
+    default:
+        return LoadRefusal::none;
+    }
+}
+
+void noteRefusal(LoadScope& scope, LoadRefusal r) {
+    if (scope.refusal == LoadRefusal::none) scope.refusal = r;
+}
+
 } // namespace
 
-ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util)
+ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                                     UtilRepository& util)
     : http_(http), storage_(storage), util_(util) {}
 
 QString ContentRepository::cacheKey(ContentsType kind, bool categories) {
     switch (kind) {
     case ContentsType::movie:
-        return categories ? QStringLiteral("saved-movie-categories") : QStringLiteral("saved-movies");
+        return categories ? QStringLiteral("saved-movie-categories")
+                          : QStringLiteral("saved-movies");
     case ContentsType::series:
-        return categories ? QStringLiteral("saved-series-categories") : QStringLiteral("saved-series");
+        return categories ? QStringLiteral("saved-series-categories")
+                          : QStringLiteral("saved-series");
     case ContentsType::channel:
-        return categories ? QStringLiteral("saved-channel-categories") : QStringLiteral("saved-channels");
-    case ContentsType::m3u: return QStringLiteral("saved-m3u-data");
-    default: return QString();
+        return categories ? QStringLiteral("saved-channel-categories")
+                          : QStringLiteral("saved-channels");
+    case ContentsType::m3u:
+        return QStringLiteral("saved-m3u-data");
+    default:
+        return QString();
     }
 }
 
+LoadScopePtr ContentRepository::beginLoad() {
+    auto scope = std::make_shared<LoadScope>();
+    scope->generation = ++loadGeneration_;
+    scope->box = storage_.dataHive();
+    scope->apiUrl = xtreamApiUrl;
+    return scope;
+}
+
+bool ContentRepository::isCurrent(const LoadScope& scope) const {
+    return scope.generation == 0 || scope.generation == loadGeneration_;
+}
+
+LoadScopePtr ContentRepository::scopeOrNow(LoadScopePtr scope) const {
+    if (scope) return scope;
+    scope = std::make_shared<LoadScope>();
+    scope->box = storage_.dataHive();
+    scope->apiUrl = xtreamApiUrl;
+    return scope;
+}
+
 SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
+    return getSavedData(kind, categories, storage_.dataHive());
+}
+
+SavedData ContentRepository::getSavedData(ContentsType kind, bool categories, const Box* box) {
     SavedData out;
     out.key = cacheKey(kind, categories);
     if (out.key.isEmpty()) return out;
     const QDateTime current = now();
     const QString dateKey = QString::fromLatin1(updateDateKey);
     const QString date = storage_.getCoreData(dateKey);
-    const QString value = storage_.getStringData(out.key);
+    const QString value = StorageRepository::getStringData(box, out.key);
     auto renew = [&] {
         storage_.saveCoreData(dateKey, current.toString(kDatePattern));
         out.data = QString();
@@ -160,23 +214,19 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
 
 QCoro::Task<ContentRepository::Response> ContentRepository::get(const QString& url) {
     Response r;
-    const QUrl u(url);
-    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) co_return r;
-    QNetworkReply* reply = http_->get(QNetworkRequest(u));
-    co_await reply;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
-        r.ok = true;
-        r.body = reply->readAll();
-    }
-    reply->deleteLater();
+    FetchLimits limits;
+    limits.maxBytes = FetchSize::small;
+    FetchResult f = co_await httpFetch(http_, QUrl(url), std::nullopt, limits);
+    r.ok = f.ok();
+    r.body = std::move(f.body);
     co_return r;
 }
 
 template <typename List, typename Build>
-QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories, const char* action, Build build) {
+QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType kind,
+                                              bool categories, const char* action, Build build) {
     try {
-        const SavedData saved = getSavedData(kind, categories);
+        const SavedData saved = getSavedData(kind, categories, scope->box);
         if (!saved.data) co_return List();
         if (!saved.data->isEmpty()) {
             const QString cached = *saved.data;
@@ -195,16 +245,30 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
                 return b;
             });
             Built<List> fromCache = co_await cacheJob;
+            if (!isCurrent(*scope)) co_return List();
             if (fromCache.ok) co_return fromCache.list;
         }
-        const QString url = xtreamApiUrl + QStringLiteral("&action=") + QString::fromLatin1(action);
-        const Response r = co_await get(url);
-        if (!r.ok) co_return List();
-        const QByteArray body = r.body;
+        const QString url =
+            scope->apiUrl + QStringLiteral("&action=") + QString::fromLatin1(action);
+        FetchLimits limits;
+        limits.maxBytes = FetchSize::catalogue;
+        FetchResult r = co_await httpFetch(http_, QUrl(url), std::nullopt, limits);
+        if (!isCurrent(*scope)) co_return List();
+        if (!r.ok()) {
+            noteRefusal(*scope, refusalOf(r.error));
+            co_return List();
+        }
+        const QByteArray body = std::move(r.body);
         QFuture<Built<List>> panelJob = QtConcurrent::run([body, build]() -> Built<List> {
             Built<List> b;
+            const std::string_view text(body.constData(), size_t(body.size()));
+            // Millions of tiny elements would cost many times the answer's size.
+            if (!withinJsonBudget(text)) {
+                b.overBudget = true;
+                return b;
+            }
             try {
-                b.list = build(std::string_view(body.constData(), size_t(body.size())));
+                b.list = build(text);
             } catch (const std::exception& e) {
                 logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
                 return b;
@@ -215,8 +279,14 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
             return b;
         });
         Built<List> built = co_await panelJob;
+        // A load overtaken meanwhile stores nothing: its box may still be the
+        // one in use, but its answer may be the other playlist's.
+        if (!isCurrent(*scope)) co_return List();
+        if (built.overBudget) noteRefusal(*scope, LoadRefusal::tooLarge);
         if (!built.ok) co_return List();
-        if (!built.toStore.isEmpty()) storage_.saveStringData(cacheKey(kind, categories), built.toStore);
+        if (!built.toStore.isEmpty())
+            StorageRepository::saveStringData(scope->box, cacheKey(kind, categories),
+                                              built.toStore);
         co_return built.list;
     } catch (const std::exception& e) {
         logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
@@ -224,20 +294,29 @@ QCoro::Task<List> ContentRepository::loadList(ContentsType kind, bool categories
     }
 }
 
-QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind) {
+QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind, LoadScopePtr scope) {
     const char* action = nullptr;
     switch (kind) {
-    case ContentsType::movie: action = "get_vod_categories"; break;
-    case ContentsType::series: action = "get_series_categories"; break;
-    case ContentsType::channel: action = "get_live_categories"; break;
-    default: co_return CategoryList();
+    case ContentsType::movie:
+        action = "get_vod_categories";
+        break;
+    case ContentsType::series:
+        action = "get_series_categories";
+        break;
+    case ContentsType::channel:
+        action = "get_live_categories";
+        break;
+    default:
+        co_return CategoryList();
     }
-    CategoryList list = co_await loadList<CategoryList>(kind, true, action, &ContentRepository::categoriesFromJson);
+    CategoryList list = co_await loadList<CategoryList>(
+        scopeOrNow(std::move(scope)), kind, true, action, &ContentRepository::categoriesFromJson);
     if (list.isEmpty()) co_return list;
     const QString favorites = word("favorites", "Favorites");
     if (kind == ContentsType::movie) {
-        list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
-                                                       word("continue_watching", "Continue Watching")));
+        list.insert(
+            0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
+                                               word("continue_watching", "Continue Watching")));
     } else {
         list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("recent"),
                                                        word("recently_viewed", "Recently Viewed")));
@@ -248,7 +327,7 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind) {
     co_return list;
 }
 
-QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
+QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind, LoadScopePtr scope) {
     ContentKeys keys;
     const char* action = nullptr;
     if (kind == ContentsType::movie) {
@@ -260,31 +339,38 @@ QCoro::Task<ContentList> ContentRepository::getContents(ContentsType kind) {
     } else {
         co_return ContentList();
     }
-    const QSet<QString> favorites = toSet(storage_.getFavoriteContents(kind));
-    const QSet<QString> watched = toSet(storage_.getWatchedContents(kind));
-    const QString resume = storage_.getStringData(QStringLiteral("continue-watch-movies"));
+    scope = scopeOrNow(std::move(scope));
+    const QSet<QString> favorites = toSet(StorageRepository::getFavoriteContents(scope->box, kind));
+    const QSet<QString> watched = toSet(StorageRepository::getWatchedContents(scope->box, kind));
+    const QString resume =
+        StorageRepository::getStringData(scope->box, QStringLiteral("continue-watch-movies"));
     auto build = [keys, favorites, watched, resume](std::string_view text) {
         const ProgressIndex progress(splitAll(resume));
-        return XtreamListParser::parse(text, {keys.kind, keys.id, keys.icon, keys.trailer}, favorites, watched,
-                                       progress.byId);
+        return XtreamListParser::parse(text, {keys.kind, keys.id, keys.icon, keys.trailer},
+                                       favorites, watched, progress.byId);
     };
-    ContentList list = co_await loadList<ContentList>(kind, false, action, build);
+    ContentList list = co_await loadList<ContentList>(scope, kind, false, action, build);
     co_return list;
 }
 
-QCoro::Task<ChannelList> ContentRepository::getChannels() {
-    const QSet<QString> favorites = toSet(storage_.getFavoriteContents(ContentsType::channel));
-    const QSet<QString> watched = toSet(storage_.getWatchedContents(ContentsType::channel));
+QCoro::Task<ChannelList> ContentRepository::getChannels(LoadScopePtr scope) {
+    scope = scopeOrNow(std::move(scope));
+    const QSet<QString> favorites =
+        toSet(StorageRepository::getFavoriteContents(scope->box, ContentsType::channel));
+    const QSet<QString> watched =
+        toSet(StorageRepository::getWatchedContents(scope->box, ContentsType::channel));
     auto build = [favorites, watched](std::string_view text) {
         json::monotonic_resource mr;
         const json::value v = parseList(text, &mr);
         return buildChannels(v.get_array(), favorites, watched);
     };
-    ChannelList list = co_await loadList<ChannelList>(ContentsType::channel, false, "get_live_streams", build);
+    ChannelList list = co_await loadList<ChannelList>(scope, ContentsType::channel, false,
+                                                      "get_live_streams", build);
     co_return list;
 }
 
-ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs, qint64 offset) {
+ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, qint64 nowSecs,
+                                                   qint64 offset) {
     ProgramsAnswer out;
     const auto* listings = answer.if_contains("epg_listings");
     if (!listings) return out;
@@ -293,8 +379,18 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
     auto seconds = [&](const json::object& o, std::string_view key) {
         const QString t = requiredText(o, key);
         const QDateTime dt = QDateTime::fromString(t, pattern);
-        if (!dt.isValid()) throw RecordError("a guide time is not in the form yyyy-MM-dd HH:mm:ss");
-        return dt.toMSecsSinceEpoch() / 1000 + offset;
+        if (dt.isValid()) return dt.toMSecsSinceEpoch() / 1000 + offset;
+        // A wall-clock time that this computer's clock skips (the hour a
+        // daylight-saving change jumps over) has no local reading: read it
+        // with the offset in force just before the jump, so the listings
+        // stay in order instead of the whole guide being lost.
+        const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!date.isValid() || !time.isValid() || t.size() != 19)
+            throw RecordError("a guide time is not in the form yyyy-MM-dd HH:mm:ss");
+        const QDateTime asUtc(date, time, Qt::UTC);
+        const QDateTime before = asUtc.addSecs(-3 * 3600).toLocalTime();
+        return asUtc.toSecsSinceEpoch() - before.offsetFromUtc() + offset;
     };
     ProgramList programs;
     programs.reserve(qsizetype(list.size()));
@@ -314,12 +410,14 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
 
 QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
     try {
-        const QString url = xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
+        const QString url =
+            xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
         const Response r = co_await get(url);
         if (!r.ok) co_return ProgramsAnswer();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
         if (!v || !v->is_object()) co_return ProgramsAnswer();
-        co_return programsFromJson(v->get_object(), QDateTime::currentSecsSinceEpoch(), serverTimeOffset);
+        co_return programsFromJson(v->get_object(), QDateTime::currentSecsSinceEpoch(),
+                                   serverTimeOffset);
     } catch (const std::exception&) {
         // One bad listing loses the whole guide, quietly.
         co_return ProgramsAnswer();
@@ -328,9 +426,11 @@ QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
 
 QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const QString& id) {
     try {
-        const QString action = kind == ContentsType::movie ? QStringLiteral("get_vod_info&vod_id")
-                                                           : QStringLiteral("get_series_info&series_id");
-        const QString url = xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
+        const QString action = kind == ContentsType::movie
+                                   ? QStringLiteral("get_vod_info&vod_id")
+                                   : QStringLiteral("get_series_info&series_id");
+        const QString url =
+            xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
         const Response r = co_await get(url);
         if (!r.ok) co_return json::object();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
@@ -342,9 +442,10 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
 }
 
 ContentList ContentRepository::contentsFromJson(std::string_view text, ContentsType kind) {
-    const XtreamListParser::Keys keys = kind == ContentsType::series
-                                            ? XtreamListParser::Keys{kind, "series_id", "cover", "youtube_trailer"}
-                                            : XtreamListParser::Keys{kind, "stream_id", "stream_icon", "trailer"};
+    const XtreamListParser::Keys keys =
+        kind == ContentsType::series
+            ? XtreamListParser::Keys{kind, "series_id", "cover", "youtube_trailer"}
+            : XtreamListParser::Keys{kind, "stream_id", "stream_icon", "trailer"};
     return XtreamListParser::parse(text, keys, {}, {}, {});
 }
 
@@ -361,21 +462,44 @@ CategoryList ContentRepository::categoriesFromJson(std::string_view text) {
 }
 
 ViewingMarks ContentRepository::readMarks(const StorageRepository& storage) {
+    return readMarks(storage.dataHive());
+}
+
+ViewingMarks ContentRepository::readMarks(const Box* box) {
+    auto favorites = [box](ContentsType k) {
+        return toSet(StorageRepository::getFavoriteContents(box, k));
+    };
+    auto watched = [box](ContentsType k) {
+        return toSet(StorageRepository::getWatchedContents(box, k));
+    };
     ViewingMarks m;
-    m.favoriteMovies = toSet(storage.getFavoriteContents(ContentsType::movie));
-    m.watchedMovies = toSet(storage.getWatchedContents(ContentsType::movie));
-    m.favoriteSeries = toSet(storage.getFavoriteContents(ContentsType::series));
-    m.watchedSeries = toSet(storage.getWatchedContents(ContentsType::series));
-    m.favoriteEpisods = toSet(storage.getFavoriteContents(ContentsType::episod));
-    m.watchedEpisods = toSet(storage.getWatchedContents(ContentsType::episod));
-    m.favoriteChannels = toSet(storage.getFavoriteContents(ContentsType::channel));
-    m.watchedChannels = toSet(storage.getWatchedContents(ContentsType::channel));
+    m.favoriteMovies = favorites(ContentsType::movie);
+    m.watchedMovies = watched(ContentsType::movie);
+    m.favoriteSeries = favorites(ContentsType::series);
+    m.watchedSeries = watched(ContentsType::series);
+    m.favoriteEpisods = favorites(ContentsType::episod);
+    m.watchedEpisods = watched(ContentsType::episod);
+    m.favoriteChannels = favorites(ContentsType::channel);
+    m.watchedChannels = watched(ContentsType::channel);
     return m;
 }
 
-QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
+bool ContentRepository::looksLikeM3u(const QString& contentType, const QByteArray& head) {
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    // Playlists are served as text, as an mpegurl type or as anything else;
+    // audio and video types are the stream itself.
+    const bool mediaType =
+        (type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/"))) &&
+        !type.contains(QLatin1String("mpegurl"));
+    if (mediaType) return false;
+    const QByteArrayView early = QByteArrayView(head).first(std::min(head.size(), m3uHeadBytes));
+    return early.contains("#EXTM3U") || early.contains("#EXTINF");
+}
+
+QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, LoadScopePtr scope) {
     try {
-        const SavedData saved = getSavedData(ContentsType::m3u, false);
+        scope = scopeOrNow(std::move(scope));
+        const SavedData saved = getSavedData(ContentsType::m3u, false, scope->box);
         if (!saved.data) co_return M3uCatalogue();
         QByteArray text;
         QString toStore;
@@ -389,22 +513,32 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
                 return QByteArray(s.data(), qsizetype(s.size()));
             });
             text = co_await decodeJob;
+            if (!isCurrent(*scope)) co_return M3uCatalogue();
         }
         if (text.isEmpty()) {
-            const Response r = co_await get(address);
-            if (!r.ok) {
+            FetchLimits limits;
+            limits.maxBytes = FetchSize::catalogue;
+            FetchHeadCheck head{m3uHeadBytes, &ContentRepository::looksLikeM3u};
+            FetchResult r = co_await httpFetch(http_, QUrl(address), std::nullopt, limits, head);
+            if (!isCurrent(*scope)) co_return M3uCatalogue();
+            if (!r.ok()) {
+                noteRefusal(*scope, refusalOf(r.error));
                 logError(QStringLiteral("m3u download failed"));
                 co_return M3uCatalogue();
             }
-            text = r.body;
+            text = std::move(r.body);
             if (!text.isEmpty()) {
                 // The cache holds the playlist as one JSON string; invalid UTF-8
                 // is replaced so the stored text always reads back.
-                QFuture<QString> quoteJob = QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
+                QFuture<QString> quoteJob =
+                    QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
                 toStore = co_await quoteJob;
+                if (!isCurrent(*scope)) co_return M3uCatalogue();
             }
         }
-        if (!toStore.isEmpty()) storage_.saveStringData(cacheKey(ContentsType::m3u, false), toStore);
+        if (!toStore.isEmpty())
+            StorageRepository::saveStringData(scope->box, cacheKey(ContentsType::m3u, false),
+                                              toStore);
 
         M3uWords words;
         words.continueWatching = word("continue_watching", "Continue Watching");
@@ -413,14 +547,16 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address) {
         words.movies = word("movies", "Movies");
         words.series = word("series", "Series");
         words.channels = word("channels", "Channels");
-        const ViewingMarks marks = readMarks(storage_);
+        const ViewingMarks marks = readMarks(scope->box);
         QFuture<M3uCatalogue> parseJob = QtConcurrent::run([text, marks, words]() {
-            return M3uParser::parse(std::string_view(text.constData(), size_t(text.size())), marks, words,
-                                    [](int entry, const QString& error) {
-                                        logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
-                                    });
+            return M3uParser::parse(
+                std::string_view(text.constData(), size_t(text.size())), marks, words,
+                [](int entry, const QString& error) {
+                    logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
+                });
         });
         M3uCatalogue parsed = co_await parseJob;
+        if (!isCurrent(*scope)) co_return M3uCatalogue();
         co_return parsed;
     } catch (const std::exception& e) {
         logError(QString::fromUtf8(e.what()));

@@ -18,12 +18,29 @@
 #include <QString>
 #include <boost/json/object.hpp>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+class Box;
 class QNetworkAccessManager;
 class StorageRepository;
 class UtilRepository;
+
+// Why a list was refused: an answer the player will not read.
+enum class LoadRefusal { none, timedOut, tooLarge, notPlaylist };
+
+// One catalogue load: the data box and panel address of the moment it
+// started. A newer load makes it stale; a stale load neither writes the
+// cache nor hands its lists on.
+struct LoadScope {
+    quint64 generation = 0; // 0: not tracked, never stale
+    Box* box = nullptr;
+    QString apiUrl;
+    // The first refusal met by a loader of this load.
+    LoadRefusal refusal = LoadRefusal::none;
+};
+using LoadScopePtr = std::shared_ptr<LoadScope>;
 
 // A cache read: the key and, when the cache may be used, its text (a JSON
 // list, or for m3u the JSON string of the playlist).
@@ -41,7 +58,8 @@ struct ProgramsAnswer {
 
 class ContentRepository {
 public:
-    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util);
+    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                      UtilRepository& util);
 
     // The local clock of the cache rule; tests move it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -50,18 +68,32 @@ public:
     static constexpr const char* updateDateKey = "saved-content-update-date";
     static QString cacheKey(ContentsType kind, bool categories);
 
+    // A new load on the data box and panel address in use now; every
+    // earlier load becomes stale.
+    LoadScopePtr beginLoad();
+    bool isCurrent(const LoadScope& scope) const;
+
     SavedData getSavedData(ContentsType kind, bool categories);
-    QCoro::Task<CategoryList> getCategories(ContentsType kind);
-    QCoro::Task<ContentList> getContents(ContentsType kind);
-    QCoro::Task<ChannelList> getChannels();
+    SavedData getSavedData(ContentsType kind, bool categories, const Box* box);
+    // Without a scope: one untracked load on the data box in use now.
+    QCoro::Task<CategoryList> getCategories(ContentsType kind, LoadScopePtr scope = {});
+    QCoro::Task<ContentList> getContents(ContentsType kind, LoadScopePtr scope = {});
+    QCoro::Task<ChannelList> getChannels(LoadScopePtr scope = {});
     QCoro::Task<ProgramsAnswer> getPrograms(const QString& id);
     QCoro::Task<boost::json::object> getDetails(ContentsType kind, const QString& id);
     // address: an http(s) address, or a local file path (ilo-cli reads files).
-    QCoro::Task<M3uCatalogue> parseM3U(const QString& address);
+    QCoro::Task<M3uCatalogue> parseM3U(const QString& address, LoadScopePtr scope = {});
+
+    // What an M3U answer must look like within its first bytes: not a media
+    // type, and "#EXTM3U" or "#EXTINF" early on (a live stream is neither).
+    static constexpr qsizetype m3uHeadBytes = 16 * 1024;
+    static bool looksLikeM3u(const QString& contentType, const QByteArray& head);
 
     // Building blocks, public for the tests and the command line.
-    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs, qint64 offset);
+    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs,
+                                           qint64 offset);
     static ViewingMarks readMarks(const StorageRepository& storage);
+    static ViewingMarks readMarks(const Box* box);
     // A panel's movie or series list text to records, as the loader builds
     // them (no marks). Throws when the text or an element cannot be read.
     static ContentList contentsFromJson(std::string_view text, ContentsType kind);
@@ -73,13 +105,18 @@ private:
         bool ok = false;
         QByteArray body;
     };
+    // A small answer (login-sized limit): guide and details.
     QCoro::Task<Response> get(const QString& url);
+    LoadScopePtr scopeOrNow(LoadScopePtr scope) const;
     // Reads one list from the cache or the panel (storing a non-empty panel
-    // answer) and builds its records on a worker thread. Empty on any error.
+    // answer in the scope's box) and builds its records on a worker thread.
+    // Empty on any error, and when the load went stale.
     template <typename List, typename Build>
-    QCoro::Task<List> loadList(ContentsType kind, bool categories, const char* action, Build build);
+    QCoro::Task<List> loadList(LoadScopePtr scope, ContentsType kind, bool categories,
+                               const char* action, Build build);
 
     QNetworkAccessManager* http_;
     StorageRepository& storage_;
     UtilRepository& util_;
+    quint64 loadGeneration_ = 0;
 };

@@ -1,29 +1,25 @@
 #include "playlist_repository.h"
 
-#include "blocs/content/content_bloc.h"
-#include "blocs/playlist/play_list_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
-#include "core/language_text.h"
+#include "core/http_fetch.h"
 #include "core/json_utf8.h"
+#include "core/language_text.h"
 #include "core/portal_config.h"
 #include "records/json_text.h"
 #include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/storage_repository.h"
+#include "repositories/ui_context.h"
 #include "storage/box_store.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -34,7 +30,16 @@ namespace {
 
 const QString kFailedToConnect = QStringLiteral("Failed to connect server");
 
-QString serialized(const json::value& v) { return QString::fromStdString(json::serialize(v)); }
+// A selection whose playlist data cannot be opened (a directory in its place,
+// a damaged box): the previous playlist stays selected.
+QString cannotOpenPlaylist() {
+    return getText(QStringLiteral("playlist_data_failed"),
+                   QStringLiteral("This playlist's saved data cannot be opened"));
+}
+
+QString serialized(const json::value& v) {
+    return QString::fromStdString(json::serialize(v));
+}
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
     boost::system::error_code ec;
@@ -74,23 +79,15 @@ qint64 integerOf(const QString& text, const char* what) {
     return n;
 }
 
-struct DeleteLater {
-    void operator()(QObject* o) const { o->deleteLater(); }
-};
-
-// The body of a GET (no postBody) or POST answered with a 2xx status.
+// The body of a GET (no postBody) or POST answered with a 2xx status, within
+// the time and size limits of every request.
 QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager* http, QUrl url,
-                                             std::optional<QByteArray> postBody) {
-    QNetworkRequest request(url);
-    if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(postBody ? http->post(request, *postBody)
-                                                               : http->get(request));
-    if (!reply->isFinished()) co_await reply.get();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !status.isValid()) co_return std::nullopt;
-    const int code = status.toInt();
-    if (code < 200 || code > 299) co_return std::nullopt;
-    co_return reply->readAll();
+                                             std::optional<QByteArray> postBody, qint64 maxBytes) {
+    FetchLimits limits;
+    limits.maxBytes = maxBytes;
+    FetchResult r = co_await httpFetch(http, std::move(url), std::move(postBody), limits);
+    if (!r.ok()) co_return std::nullopt;
+    co_return std::move(r.body);
 }
 
 } // namespace
@@ -101,10 +98,12 @@ PlaylistRepository::PlaylistRepository(QNetworkAccessManager* http, StorageRepos
 
 // ---- portal requests ------------------------------------------------------
 
-QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString url, QString encoded) {
+QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString url,
+                                                                        QString encoded) {
     json::object envelope;
     envelope["data"] = toJsonString(encoded);
-    const auto body = co_await fetch(http_, QUrl(url), serialized(envelope).toUtf8());
+    const auto body =
+        co_await fetch(http_, QUrl(url), serialized(envelope).toUtf8(), FetchSize::portal);
     if (!body) co_return std::nullopt;
     auto answer = parseJson(*body);
     if (!answer || !answer->is_object()) co_return std::nullopt;
@@ -138,7 +137,8 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord
     if (!remembered.isEmpty()) {
         // Once an address has answered, only that one is used: a failure
         // here means the stored copies, not the built-in list.
-        const auto answer = co_await postPortal(remembered + QStringLiteral("playlist_info"), encoded);
+        const auto answer =
+            co_await postPortal(remembered + QStringLiteral("playlist_info"), encoded);
         if (!answer) co_return std::nullopt;
         auto record = decodeObject(*answer);
         if (record) apiBaseUrl = remembered;
@@ -157,16 +157,25 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord
 
 // ---- start-up -------------------------------------------------------------
 
-QCoro::Task<void> PlaylistRepository::load(UiContext& ctx) {
+QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
     std::optional<json::object> record;
     try {
         record = co_await requestDeviceRecord();
     } catch (const std::exception& e) {
         std::printf("portal request failed: %s\n", e.what());
     }
-    if (!ctx.isAlive()) co_return;
+    if (!ui) co_return;
     if (!record) {
-        loadLocalContents(ctx);
+        // The toast says it to the user; this says what to do about it.
+        std::fprintf(
+            stderr,
+            "ilo-player: no portal answered (%s); start the bundled one with "
+            "\"ilo-devserver --port 8787 --data DIR\" and pass --portal http://127.0.0.1:8787/api/ "
+            "(see README, \"Choosing the portal\")\n",
+            qPrintable(storage_.getCoreData(QStringLiteral("api-url")).isEmpty()
+                           ? portalBaseUrls().join(QStringLiteral(", "))
+                           : storage_.getCoreData(QStringLiteral("api-url"))));
+        loadLocalContents(ui);
         co_return;
     }
     deviceKey = valueText(*record, "device_key");
@@ -174,34 +183,37 @@ QCoro::Task<void> PlaylistRepository::load(UiContext& ctx) {
     macAddress = valueText(*record, "mac_address");
     storage_.saveCoreData(QStringLiteral("mac-address"), macAddress);
     storage_.saveCoreData(QStringLiteral("lock-code"), valueText(*record, "parent_pin"));
-    loadData(ctx, false, std::move(*record));
+    loadData(ui, false, std::move(*record));
 }
 
-void PlaylistRepository::loadLocalContents(UiContext& ctx) {
+void PlaylistRepository::loadLocalContents(UiGuard ui) {
+    if (!ui) return;
     const QString stored = storage_.getCoreData(QStringLiteral("playlists"));
     // A stored list that no longer parses is as good as none.
     const auto parsed = stored.isEmpty() ? std::nullopt : parseJson(stored.toUtf8());
     if (!parsed || !parsed->is_array()) {
-        ctx.showToast(kFailedToConnect);
+        ui->showToast(kFailedToConnect);
         return;
     }
     deviceKey = storage_.getCoreData(QStringLiteral("device-key"));
     macAddress = storage_.getCoreData(QStringLiteral("mac-address"));
-    loadData(ctx, true, json::object());
+    loadData(ui, true, json::object());
 }
 
-QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, json::object record) {
+QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json::object record) {
     try {
         if (fromStore) {
             record = json::object();
-            for (const auto& [key, storeKey] : {std::pair{"languages", "languages"}, std::pair{"urls", "playlists"}}) {
+            for (const auto& [key, storeKey] :
+                 {std::pair{"languages", "languages"}, std::pair{"urls", "playlists"}}) {
                 const QString text = storage_.getCoreData(QString::fromLatin1(storeKey));
                 if (text.isEmpty()) continue;
                 if (auto v = parseJson(text.toUtf8())) record[key] = std::move(*v);
             }
         }
 
-        if (const json::value* langs = record.if_contains("languages"); langs && langs->is_array()) {
+        if (const json::value* langs = record.if_contains("languages");
+            langs && langs->is_array()) {
             json::array list;
             for (const auto& item : langs->get_array())
                 if (item.is_object()) list.push_back(item);
@@ -211,8 +223,9 @@ QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, j
                 return textOf(lang.get_object(), "code").value_or(QString()).toLower();
             };
             QString code = storage_.getCoreData(QStringLiteral("language-code")).toLower();
-            const bool known =
-                !code.isEmpty() && std::any_of(list.begin(), list.end(), [&](const json::value& l) { return codeOf(l) == code; });
+            const bool known = !code.isEmpty() &&
+                               std::any_of(list.begin(), list.end(),
+                                           [&](const json::value& l) { return codeOf(l) == code; });
             if (!known) {
                 code = QStringLiteral("en");
                 storage_.saveCoreData(QStringLiteral("language-code"), code);
@@ -222,7 +235,8 @@ QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, j
             clearWordTable();
             for (const auto& lang : list) {
                 if (codeOf(lang) != code) continue;
-                if (const json::value* words = lang.get_object().if_contains("words"); words && words->is_object())
+                if (const json::value* words = lang.get_object().if_contains("words");
+                    words && words->is_object())
                     setWordTable(words->get_object());
                 break;
             }
@@ -241,14 +255,14 @@ QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, j
         }
         storage_.saveCoreData(QStringLiteral("playlists"), serialized(*urls));
 
-        if (!ctx.isAlive()) co_return;
-        ctx.playListBloc()->updatePlayList(playlists);
+        if (!ui) co_return;
+        ui->updatePlayList(playlists);
         // The state machine publishes a new list after 50 ms.
         co_await QCoro::sleepFor(100ms);
-        if (!ctx.isAlive()) co_return;
+        if (!ui) co_return;
         // Even with no playlist the selection leads to the home screen (with
         // empty catalogues), where one can be added.
-        select(ctx, QString(), true);
+        select(ui, QString(), true);
     } catch (const std::exception& e) {
         std::printf("installing the device record failed: %s\n", e.what());
     }
@@ -256,24 +270,32 @@ QCoro::Task<void> PlaylistRepository::loadData(UiContext& ctx, bool fromStore, j
 
 // ---- selection ------------------------------------------------------------
 
-QCoro::Task<bool> PlaylistRepository::select(UiContext& ctx, QString playlistId, bool navigate) {
+QCoro::Task<void> PlaylistRepository::openHomeLater(UiGuard ui) {
+    co_await QCoro::sleepFor(5s);
+    if (ui) ui->openHomeScreen();
+}
+
+QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, bool navigate) {
+    // Every selection has a number; one that a newer selection overtook
+    // while it waited does nothing more (it would set the panel values and
+    // start a load for a playlist that is no longer chosen).
+    const quint64 generation = ++selectGeneration_;
+    auto current = [&] { return ui && generation == selectGeneration_; };
     try {
-        const PlayListBloc* bloc = ctx.playListBloc();
-        const QList<PlayListModel> playlists = bloc->state().playlists.value_or(QList<PlayListModel>());
+        if (!ui) co_return false;
+        const QList<PlayListModel> playlists = ui->playlists();
 
         if (playlists.isEmpty()) {
             // Nothing to select: show the home screen with empty catalogues so
             // that a playlist can be added from there.
-            ctx.contentBloc()->clear();
-            if (navigate) {
-                co_await QCoro::sleepFor(5s);
-                if (ctx.isAlive()) ctx.openHomeScreen();
-            }
+            ui->clearContents();
+            if (navigate) co_await openHomeLater(ui);
             co_return false;
         }
 
         const PlayListModel& first = playlists.first();
-        if (playlistId.isEmpty()) playlistId = storage_.getCoreData(QStringLiteral("recent-playlist-id"));
+        if (playlistId.isEmpty())
+            playlistId = storage_.getCoreData(QStringLiteral("recent-playlist-id"));
         if (playlistId.isEmpty()) playlistId = first.id;
         PlayListModel selected = first;
         for (const PlayListModel& p : playlists) {
@@ -283,27 +305,34 @@ QCoro::Task<bool> PlaylistRepository::select(UiContext& ctx, QString playlistId,
             }
         }
 
-        setStreamFormat(selected.url);
-        storage_.saveCoreData(QStringLiteral("recent-playlist-id"), selected.id);
+        // The box first: a selection that cannot open it changes nothing.
         QString error;
-        if (!co_await storage_.initDataStroage(selected.id, &error)) {
-            std::printf("cannot open the playlist's data: %s\n", qPrintable(error));
+        Box* box = co_await storage_.openDataBox(selected.id, &error);
+        if (!current()) {
+            // Overtaken. The start-up selection still leaves the splash screen.
+            if (navigate) co_await openHomeLater(ui);
             co_return false;
         }
-        if (!ctx.isAlive()) co_return false;
-        if (navigate) ctx.playListBloc()->selectPlayList(ctx, selected.id, true);
-
-        const bool xtream = co_await checkIsXtreme(selected.url);
-        if (!ctx.isAlive()) co_return false;
-        isM3u = !xtream;
-        if (xtream) ctx.contentBloc()->loadContents();
-        else ctx.contentBloc()->loadContents(selected.url);
-
-        if (navigate) {
-            co_await QCoro::sleepFor(5s);
-            if (ctx.isAlive()) ctx.openHomeScreen();
+        if (!box) {
+            std::printf("cannot open the playlist's data: %s\n", qPrintable(error));
+            ui->showToast(cannotOpenPlaylist());
+            if (navigate) co_await openHomeLater(ui);
+            co_return false;
         }
-        co_return true;
+        setStreamFormat(selected.url);
+        storage_.saveCoreData(QStringLiteral("recent-playlist-id"), selected.id);
+        storage_.useDataBox(box);
+        if (navigate) ui->playListSelected(selected.id);
+
+        setXtreamValues(selected.url);
+        const LoginResult login = co_await loginAt(xtreamApiUrl);
+        if (current()) {
+            if (login.offset) serverTimeOffset = *login.offset;
+            isM3u = !login.ok;
+            ui->loadContents(login.ok ? QString() : selected.url);
+        }
+        if (navigate) co_await openHomeLater(ui);
+        co_return current();
     } catch (const std::exception& e) {
         std::printf("playlist selection failed: %s\n", e.what());
         co_return false;
@@ -312,13 +341,15 @@ QCoro::Task<bool> PlaylistRepository::select(UiContext& ctx, QString playlistId,
 
 XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
     XtreamAddress out;
-    if (address.contains(QLatin1String("username=")) && address.contains(QLatin1String("password="))) {
+    if (address.contains(QLatin1String("username=")) &&
+        address.contains(QLatin1String("password="))) {
         const QUrl url(address);
         out.server = UrlText::serverOf(url);
 
         // Form decoding, first value of each name; names compared in lower case.
         QStringList seen;
-        const QStringList pairs = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+        const QStringList pairs =
+            url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
         for (const QString& pair : pairs) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             auto decode = [](QString s) {
@@ -331,8 +362,10 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
             seen << name;
             if (value.isEmpty()) continue;
             const QString lower = name.toLower();
-            if (lower == QLatin1String("username")) out.username = value;
-            else if (lower == QLatin1String("password")) out.password = value;
+            if (lower == QLatin1String("username"))
+                out.username = value;
+            else if (lower == QLatin1String("password"))
+                out.password = value;
         }
         return out;
     }
@@ -350,7 +383,7 @@ XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
     return out;
 }
 
-QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
+void PlaylistRepository::setXtreamValues(const QString& address) {
     const XtreamAddress x = decomposeAddress(address);
     serverUrl = x.server;
     xtreamUsername = x.username;
@@ -359,7 +392,8 @@ QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
     co_return co_await login();
 }
 
-bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSecs, qint64* offset) {
+bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSecs,
+                                         qint64* offset) {
     const json::object& o = objectOf(answer, "login answer is not an object");
     const json::value* user = o.if_contains("user_info");
     const json::value* server = o.if_contains("server_info");
@@ -367,15 +401,21 @@ bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSe
 
     const json::object& serverInfo = objectOf(*server, "server_info is not an object");
     const QString timeNow = textOf(serverInfo, "time_now").value_or(QString());
-    const QDateTime panelTime = QDateTime::fromString(timeNow, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime panelTime =
+        QDateTime::fromString(timeNow, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!panelTime.isValid()) throw std::runtime_error("time_now does not match");
     const json::value* stamp = serverInfo.if_contains("timestamp_now");
     if (!stamp) throw std::runtime_error("timestamp_now missing");
     qint64 timestamp = 0;
-    if (stamp->is_int64()) timestamp = stamp->get_int64();
-    else if (stamp->is_uint64()) timestamp = qint64(stamp->get_uint64());
-    else if (stamp->is_string()) timestamp = integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
-    else throw std::runtime_error("timestamp_now is not an integer");
+    if (stamp->is_int64())
+        timestamp = stamp->get_int64();
+    else if (stamp->is_uint64())
+        timestamp = qint64(stamp->get_uint64());
+    else if (stamp->is_string())
+        timestamp =
+            integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
+    else
+        throw std::runtime_error("timestamp_now is not an integer");
     *offset = timestamp - panelTime.toSecsSinceEpoch();
 
     const json::object& userInfo = objectOf(*user, "user_info is not an object");
@@ -389,16 +429,27 @@ bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSe
     return nowSecs < integerOf(expiry, "exp_date is not an integer");
 }
 
-QCoro::Task<bool> PlaylistRepository::login() {
-    const auto body = co_await fetch(http_, QUrl(xtreamApiUrl), std::nullopt);
-    if (!body) co_return false;
+QCoro::Task<PlaylistRepository::LoginResult> PlaylistRepository::loginAt(QString apiUrl) {
+    LoginResult result;
+    const auto body = co_await fetch(http_, QUrl(apiUrl), std::nullopt, FetchSize::small);
+    if (!body) co_return result;
     const auto answer = parseJson(*body);
-    if (!answer || !answer->is_object()) co_return false;
+    if (!answer || !answer->is_object()) co_return result;
+    constexpr qint64 unset = std::numeric_limits<qint64>::min();
+    qint64 offset = unset;
     try {
-        co_return readLoginAnswer(*answer, QDateTime::currentSecsSinceEpoch(), &serverTimeOffset);
+        result.ok = readLoginAnswer(*answer, QDateTime::currentSecsSinceEpoch(), &offset);
     } catch (const std::exception&) {
-        co_return false;
+        // A malformed account part still leaves the clock offset already read.
     }
+    if (offset != unset) result.offset = offset;
+    co_return result;
+}
+
+QCoro::Task<bool> PlaylistRepository::login() {
+    const LoginResult result = co_await loginAt(xtreamApiUrl);
+    if (result.offset) serverTimeOffset = *result.offset;
+    co_return result.ok;
 }
 
 QString PlaylistRepository::streamFormatOf(const QString& address) {
@@ -408,17 +459,20 @@ QString PlaylistRepository::streamFormatOf(const QString& address) {
     QString value = address.mid(at + marker.size());
     const qsizetype next = value.indexOf(marker);
     if (next >= 0) value.truncate(next);
-    return (value == QLatin1String("hls") || value == QLatin1String("m3u8")) ? QStringLiteral("m3u8")
-                                                                              : QStringLiteral("ts");
+    return (value == QLatin1String("hls") || value == QLatin1String("m3u8"))
+               ? QStringLiteral("m3u8")
+               : QStringLiteral("ts");
 }
 
-void PlaylistRepository::setStreamFormat(const QString& address) { streamFormat = streamFormatOf(address); }
+void PlaylistRepository::setStreamFormat(const QString& address) {
+    streamFormat = streamFormatOf(address);
+}
 
 // ---- adding and deleting ----------------------------------------------------
 
 QString PlaylistRepository::addRequestJson(const QList<PlayListModel>& current, const QString& name,
-                                           const QString& username, const QString& password, const QString& url,
-                                           const QString& type) {
+                                           const QString& username, const QString& password,
+                                           const QString& url, const QString& type) {
     json::array playlists;
     for (const PlayListModel& p : current) {
         if (p.id == QLatin1String("demo")) continue;
@@ -452,14 +506,14 @@ QString PlaylistRepository::deleteRequestJson(const QString& playlistId) {
     return serialized(request);
 }
 
-QCoro::Task<bool> PlaylistRepository::addPlaylist(UiContext& ctx, QString name, QString username,
+QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QString username,
                                                   QString password, QString url, QString type) {
     try {
-        const QList<PlayListModel> current =
-            ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>());
+        if (!ui) co_return false;
+        const QList<PlayListModel> current = ui->playlists();
         const QString request = addRequestJson(current, name, username, password, url, type);
-        const auto answer =
-            co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"), encode_.customEncode(request));
+        const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
+                                                encode_.customEncode(request));
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || !data->is_string()) co_return false;
@@ -472,32 +526,37 @@ QCoro::Task<bool> PlaylistRepository::addPlaylist(UiContext& ctx, QString name, 
             if (!model) co_return false;
             playlists.append(std::move(*model));
         }
-        if (!ctx.isAlive()) co_return false;
-        ctx.playListBloc()->updatePlayList(playlists);
+        if (!ui) co_return false;
+        ui->updatePlayList(playlists);
         co_return true;
     } catch (const std::exception&) {
         co_return false;
     }
 }
 
-QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiContext& ctx, QString playlistId) {
+QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlistId) {
     try {
-        const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
-                                                encode_.customEncode(deleteRequestJson(playlistId)));
+        const auto answer =
+            co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
+                                encode_.customEncode(deleteRequestJson(playlistId)));
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || data->is_null()) co_return false;
-        if (!ctx.isAlive()) co_return false;
+        if (!ui) co_return false;
 
-        // Release the deleted playlist's box; its file stays on disk. The box
-        // still in use as the selected playlist's data stays open until the
-        // next selection replaces it: closing it would leave the storage
-        // holding a closed box.
-        if (Box* box = BoxStore::openBoxIn(localDataPath, StorageRepository::setBoxName(playlistId)))
-            if (box != storage_.dataHive()) BoxStore::closeBox(box);
+        // Release the deleted playlist's box when it is open; its file stays
+        // on disk. The box still in use as the selected playlist's data stays
+        // open until the next selection replaces it: closing it would leave
+        // the storage holding a closed box. A box that is not open is not
+        // read just to be closed.
+        const QString boxName = StorageRepository::setBoxName(playlistId);
+        if (BoxStore::isBoxOpen(boxName)) {
+            Box* box = co_await StorageRepository::openBoxOffThread(localDataPath, boxName);
+            co_await storage_.closeBoxOffThread(box);
+            if (!ui) co_return false;
+        }
 
-        PlayListBloc* bloc = ctx.playListBloc();
-        QList<PlayListModel> playlists = bloc->state().playlists.value_or(QList<PlayListModel>());
+        QList<PlayListModel> playlists = ui->playlists();
         qsizetype p = -1;
         for (qsizetype i = 0; i < playlists.size(); ++i) {
             if (playlists[i].id == playlistId) {
@@ -507,12 +566,14 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiContext& ctx, QString pla
         }
         if (p < 0) co_return false;
 
-        if (bloc->state().selectedPlaylistId == playlistId) {
-            if (playlists.size() < 2) ctx.contentBloc()->clear();
-            else bloc->selectPlayList(ctx, playlists[p == 0 ? 1 : p - 1].id, false);
+        if (ui->selectedPlaylistId() == playlistId) {
+            if (playlists.size() < 2)
+                ui->clearContents();
+            else
+                ui->selectPlayList(playlists[p == 0 ? 1 : p - 1].id);
         }
         playlists.removeAt(p);
-        bloc->updatePlayList(playlists);
+        ui->updatePlayList(playlists);
         co_return true;
     } catch (const std::exception&) {
         co_return false;

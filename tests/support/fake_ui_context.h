@@ -2,10 +2,14 @@
 // A UiContext for tests: real state machines, and a record of what the UI
 // was asked to do (toasts shown, home screen opened).
 
-#include "blocs/ui_context.h"
+#include "repositories/ui_context.h"
 
 #include <QStringList>
 #include <memory>
+
+class PlayListBloc;
+class ContentBloc;
+class EpisodsBloc;
 
 class FakeUiContext : public UiContext {
 public:
@@ -13,23 +17,25 @@ public:
     FakeUiContext();
     ~FakeUiContext() override;
 
-    PlayListBloc* playListBloc() override;
-    ContentBloc* contentBloc() override;
-    EpisodsBloc* episodsBloc() override { return nullptr; }
-    LocalizationBloc* localizationBloc() override;
-    ThemeBloc* themeBloc() override;
+    PlayListBloc* playListBloc() { return playList_.get(); }
+    ContentBloc* contentBloc() { return content_.get(); }
+    EpisodsBloc* episodsBloc() { return episods_.get(); }
 
     void showToast(const QString& text) override { toasts << text; }
     void openHomeScreen() override { ++homeOpened; }
-    bool isAlive() const override { return alive; }
+    QList<PlayListModel> playlists() const override;
+    QString selectedPlaylistId() const override;
+    void updatePlayList(const QList<PlayListModel>& playlists) override;
+    void playListSelected(const QString& playlistId) override;
+    void selectPlayList(const QString& playlistId) override;
+    void loadContents(const QString& m3uUrl) override;
+    void clearContents() override;
 
     QStringList toasts;
     int homeOpened = 0;
-    bool alive = true;
 
 private:
     std::unique_ptr<PlayListBloc> playList_;
     std::unique_ptr<ContentBloc> content_;
-    std::unique_ptr<LocalizationBloc> localization_;
-    std::unique_ptr<ThemeBloc> theme_;
+    std::unique_ptr<EpisodsBloc> episods_;
 };

@@ -77,6 +77,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p"))));
         ui = std::make_unique<FakeUiContext>();
         bloc = std::make_unique<EpisodsBloc>();
+        bloc->setContentBloc(ui->contentBloc());
         isM3u = false;
         LanguageStrings::data.clear();
     }
@@ -173,14 +174,14 @@ private Q_SLOTS:
         connect(content, &BlocBase::stateChanged, this, [&] { contentSeen << content->state().status; });
 
         StatusLog log(*bloc);
-        QCoro::waitFor(bloc->add(WatchedEpisod{ui.get(), QStringLiteral("9-301")}));
+        QCoro::waitFor(bloc->add(WatchedEpisod{QStringLiteral("9-301")}));
         QCOMPARE(log.seen, QList<S>({S::WATCH, S::WATCHED}));
         QVERIFY(bloc->state().episods[0]->watched);
         QTRY_COMPARE(storage->getStringData(QStringLiteral("watched-series")), QStringLiteral("9,"));
         QCOMPARE(storage->getStringData(QStringLiteral("watched-episods")), QStringLiteral("9-301,"));
         QCOMPARE(contentSeen.count(ContentProcessStatus::WATCH), 1);
 
-        QCoro::waitFor(bloc->add(WatchedEpisod{ui.get(), QStringLiteral("9-302")}));
+        QCoro::waitFor(bloc->add(WatchedEpisod{QStringLiteral("9-302")}));
         QCOMPARE(contentSeen.count(ContentProcessStatus::WATCH), 1); // not sent again
         QCOMPARE(storage->getStringData(QStringLiteral("watched-episods")), QStringLiteral("9-302,9-301,"));
 

@@ -139,8 +139,12 @@ private Q_SLOTS:
             forward ? player.seekForward(*engine) : player.seekPreview(*engine);
         }));
         if (expected == 90) {
-            // At the end the movie finishes rather than sitting at 1:30.
-            QTRY_VERIFY_WITH_TIMEOUT(engine->endReached() || engine->position() >= 89 * kSecond,
+            // The step lands on the end itself: the end of the file, or (a
+            // paused engine) its last frame, within half a second of the
+            // duration. A step that stops short of the duration, even by one
+            // second, fails here.
+            QTRY_VERIFY_WITH_TIMEOUT(engine->endReached() || ended.count() > 0 ||
+                                         engine->position() >= engine->duration() - kSecond / 2,
                                      10000);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(qRound(double(engine->position()) / kSecond), expected, 5000);

@@ -214,7 +214,8 @@ void TestPlaylistServer::addFailures() {
     if (failure == "down") apiBaseUrl = QStringLiteral("http://127.0.0.1:1/api/");
 
     QVERIFY(!QCoro::waitFor(repo().addPlaylist(ctx, "Mine", "", "", "http://lists.invalid/a.m3u", "general")));
-    QTest::qWait(100);
+    // A new list would have published UPDATE at once.
+    QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
     QCOMPARE(listOf(ctx), onServer);
 }
 

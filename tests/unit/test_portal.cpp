@@ -268,7 +268,7 @@ void TestPortal::storedCopies() {
     repo().loadLocalContents(ctx);
     if (toast) {
         QCOMPARE(ctx.toasts, QStringList{"Failed to connect server"});
-        QTest::qWait(200);
+        // Nothing was started: the list would have published UPDATE at once.
         QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::INIT);
         return;
     }

@@ -1,6 +1,7 @@
 // The start-up exchange against our portal: which addresses are tried, what
 // is stored, and what happens when the portal cannot be used.
 
+#include "blocs/content/content_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/app_values.h"
 #include "core/language_text.h"
@@ -105,7 +106,8 @@ void TestPortalServer::firstStartTriesTheBuiltInAddressesInOrder() {
     const auto again = QCoro::waitFor(repo().requestDeviceRecord());
     QVERIFY(again);
     QCOMPARE(QString::fromStdString(std::string(again->at("device_key").as_string())), deviceKey);
-    QTest::qWait(500); // let the catalogue load started by the selection finish
+    // The catalogue load started by the selection ends before the test does.
+    QTRY_COMPARE_WITH_TIMEOUT(ctx.contentBloc()->state().status, ContentProcessStatus::LOADED, 15000);
 }
 
 void TestPortalServer::rememberedAddressIsTheOnlyOneTried_data() {
@@ -143,7 +145,7 @@ void TestPortalServer::rememberedAddressIsTheOnlyOneTried() {
     QCOMPARE(storage().getCoreData("api-url"), reachable ? server->portalApiUrl() : kDeadPortal);
     if (!stored) {
         QCOMPARE(ctx.toasts, QStringList{"Failed to connect server"});
-        QTest::qWait(300);
+        // Nothing was started: the list would have published UPDATE at once.
         QCOMPARE(ctx.homeOpened, 0);
         QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::INIT);
         return;

@@ -1,8 +1,7 @@
 #include "content_bloc.h"
 
-#include "blocs/playlist/play_list_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
+#include "core/language_text.h"
 #include "core/service_registry.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
@@ -16,20 +15,63 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 using namespace std::chrono_literals;
 
 namespace {
-void logError(const char* where, const std::exception& e) { std::printf("%s: %s\n", where, e.what()); }
+void logError(const char* where, const std::exception& e) {
+    std::printf("%s: %s\n", where, e.what());
+}
 
 // The list of a kind among the three catalogue lists; nullptr for other kinds.
-template <typename Fn> bool withListOf(ContentsType kind, ContentList& movies, ContentList& series,
-                                       ChannelList& channels, Fn fn) {
+template <typename Fn>
+bool withListOf(ContentsType kind, ContentList& movies, ContentList& series, ChannelList& channels,
+                Fn fn) {
     switch (kind) {
-    case ContentsType::movie: return fn(movies);
-    case ContentsType::series: return fn(series);
-    case ContentsType::channel: return fn(channels);
-    default: return false;
+    case ContentsType::movie:
+        return fn(movies);
+    case ContentsType::series:
+        return fn(series);
+    case ContentsType::channel:
+        return fn(channels);
+    default:
+        return false;
+    }
+}
+
+// What the user reads when a load was refused.
+QString refusalText(LoadRefusal refusal) {
+    switch (refusal) {
+    case LoadRefusal::timedOut:
+        return getText(QStringLiteral("load_timed_out"),
+                       QStringLiteral("The playlist's server stopped answering"));
+    case LoadRefusal::tooLarge:
+        return getText(QStringLiteral("load_too_large"),
+                       QStringLiteral("The playlist is too large to load"));
+    case LoadRefusal::notPlaylist:
+        return getText(
+            QStringLiteral("load_not_playlist"),
+            QStringLiteral("The playlist address plays a stream instead of listing channels"));
+    default:
+        return {};
+    }
+}
+
+using BoxEdit = std::function<void(Box*)>;
+
+// Each playlist's data box, opened by the same name rule as at selection,
+// off the UI thread (a big box takes a while to read). A box that was not
+// open before is closed again once edited. Throws when one cannot be opened.
+QCoro::Task<void> forEachDataBox(StorageRepository& storage, QStringList ids, BoxEdit edit) {
+    for (const QString& id : ids) {
+        const QString name = StorageRepository::setBoxName(id);
+        const bool wasOpen = BoxStore::isBoxOpen(name);
+        QString error;
+        Box* box = co_await StorageRepository::openBoxOffThread(localDataPath, name, &error);
+        if (!box) throw std::runtime_error("cannot open the data box: " + error.toStdString());
+        edit(box);
+        if (!wasOpen) co_await storage.closeBoxOffThread(box);
     }
 }
 
@@ -41,32 +83,53 @@ template <typename List> SharedItem* findById(const List& list, const QString& i
 } // namespace
 
 ContentBloc::ContentBloc(QObject* parent)
-    : ContentBloc(locator<PlayerRepository>(), locator<StorageRepository>(), locator<ContentRepository>(), parent) {}
+    : ContentBloc(locator<PlayerRepository>(), locator<StorageRepository>(),
+                  locator<ContentRepository>(), parent) {}
 
-ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage, ContentRepository& content,
-                         QObject* parent)
-    : Bloc<ContentState>(ContentState{}, parent), player_(player), storage_(storage), content_(content) {}
+ContentBloc::ContentBloc(PlayerRepository& player, StorageRepository& storage,
+                         ContentRepository& content, QObject* parent)
+    : Bloc<ContentState>(ContentState{}, parent), player_(player), storage_(storage),
+      content_(content) {}
 
-void ContentBloc::loadContents(const QString& m3uUrl) { add(LoadContents{m3uUrl}); }
-void ContentBloc::clear() { add(ClearContents{}); }
-void ContentBloc::selectChannel(bool isCategory, int index) { add(SelectChannel{isCategory, index}); }
-void ContentBloc::updatePrograms(const ProgramList& programs) { add(UpdatePrograms{programs}); }
-void ContentBloc::selectProgram(int index) { add(SelectProgram{index}); }
-void ContentBloc::searchTitle(const QString& text) { add(SearchContentTitle{text}); }
-void ContentBloc::clearSearch() { add(ClearContentSearch{}); }
+void ContentBloc::loadContents(const QString& m3uUrl) {
+    add(LoadContents{m3uUrl});
+}
+void ContentBloc::clear() {
+    add(ClearContents{});
+}
+void ContentBloc::selectChannel(bool isCategory, int index) {
+    add(SelectChannel{isCategory, index});
+}
+void ContentBloc::updatePrograms(const ProgramList& programs) {
+    add(UpdatePrograms{programs});
+}
+void ContentBloc::selectProgram(int index) {
+    add(SelectProgram{index});
+}
+void ContentBloc::searchTitle(const QString& text) {
+    add(SearchContentTitle{text});
+}
+void ContentBloc::clearSearch() {
+    add(ClearContentSearch{});
+}
 void ContentBloc::liked(ContentsType contentType, const QString& id, bool liked) {
     add(LikedContent{contentType, id, liked});
 }
-void ContentBloc::watched(ContentsType contentType, const QString& id) { add(WatchedContent{contentType, id}); }
+void ContentBloc::watched(ContentsType contentType, const QString& id) {
+    add(WatchedContent{contentType, id});
+}
 void ContentBloc::addToContinueMovies(const QString& id, double progress) {
     add(AddToContinueMovies{id, progress});
 }
-void ContentBloc::clearLocalContent(UiContext& context, ContentsType contentType) {
-    add(ClearLocalContent{&context, contentType});
+void ContentBloc::clearLocalContent(UiGuard context, ContentsType contentType) {
+    add(ClearLocalContent{std::move(context), contentType});
 }
 
 QCoro::Task<void> ContentBloc::add(LoadContents event) {
     QPointer<ContentBloc> self(this);
+    // A newer load (another playlist selected) makes this one stale: it
+    // then publishes nothing and its loaders store nothing.
+    const LoadScopePtr scope = content_.beginLoad();
     // Freeing a large catalogue takes a while: a worker drops the last
     // references of the state being replaced, not the UI thread.
     auto old = std::make_shared<ContentState>(state());
@@ -88,7 +151,7 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     ChannelList channels;
     try {
         if (!event.m3uUrl.isEmpty()) {
-            M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl);
+            M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl, scope);
             movieCategories = std::move(m3u.movieCategories);
             seriesCategories = std::move(m3u.seriesCategories);
             channelCategories = std::move(m3u.channelCategories);
@@ -96,17 +159,18 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
             series = std::move(m3u.series);
             channels = std::move(m3u.channels);
         } else {
-            movieCategories = co_await content_.getCategories(ContentsType::movie);
-            seriesCategories = co_await content_.getCategories(ContentsType::series);
-            channelCategories = co_await content_.getCategories(ContentsType::channel);
-            movies = co_await content_.getContents(ContentsType::movie);
-            series = co_await content_.getContents(ContentsType::series);
-            channels = co_await content_.getChannels();
+            movieCategories = co_await content_.getCategories(ContentsType::movie, scope);
+            seriesCategories = co_await content_.getCategories(ContentsType::series, scope);
+            channelCategories = co_await content_.getCategories(ContentsType::channel, scope);
+            movies = co_await content_.getContents(ContentsType::movie, scope);
+            series = co_await content_.getContents(ContentsType::series, scope);
+            channels = co_await content_.getChannels(scope);
         }
     } catch (const std::exception& e) {
         logError("loading the catalogue failed", e);
     }
-    if (!self) co_return;
+    if (!self || !content_.isCurrent(*scope)) co_return;
+    if (scope->refusal != LoadRefusal::none) Q_EMIT loadRefused(refusalText(scope->refusal));
     ContentState loaded = state().copyWith(ContentProcessStatus::LOADED);
     loaded.movieCategories = std::move(movieCategories);
     loaded.seriesCategories = std::move(seriesCategories);
@@ -195,12 +259,13 @@ QCoro::Task<void> ContentBloc::add(LikedContent event) {
     // The state's lists are values: the copy holds the same records, whose
     // flag changes in place for every holder.
     ContentState s = state().copyWith(ContentProcessStatus::LIKED);
-    const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-        SharedItem* item = findById(list, event.id);
-        if (!item) return false;
-        item->liked = event.liked;
-        return true;
-    });
+    const bool found =
+        withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+            SharedItem* item = findById(list, event.id);
+            if (!item) return false;
+            item->liked = event.liked;
+            return true;
+        });
     if (!found) co_return;
     emitState(std::move(s));
 }
@@ -215,15 +280,17 @@ QCoro::Task<void> ContentBloc::add(WatchedContent event) {
     }
     if (!self) co_return;
     ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
-    const bool isListKind = event.contentType == ContentsType::movie || event.contentType == ContentsType::series ||
+    const bool isListKind = event.contentType == ContentsType::movie ||
+                            event.contentType == ContentsType::series ||
                             event.contentType == ContentsType::channel;
     if (isListKind) {
-        const bool found = withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-            SharedItem* item = findById(list, event.id);
-            if (!item) return false;
-            item->watched = true;
-            return true;
-        });
+        const bool found =
+            withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
+                SharedItem* item = findById(list, event.id);
+                if (!item) return false;
+                item->watched = true;
+                return true;
+            });
         if (!found) co_return;
     }
     emitState(std::move(s));
@@ -255,36 +322,31 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
     QPointer<ContentBloc> self(this);
     emitState(state().copyWith(ContentProcessStatus::CLEAR));
     try {
-        ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         QStringList ids;
-        if (event.context && event.context->playListBloc()) {
-            const auto& playlists = event.context->playListBloc()->state().playlists;
-            if (playlists)
-                for (const auto& p : *playlists) ids.append(p.id);
-        }
-        // Each playlist's data box, opened by the same name rule as at selection.
-        auto forEachBox = [&](auto fn) {
-            for (const QString& id : ids) {
-                QString error;
-                Box* box = BoxStore::openBoxIn(localDataPath, StorageRepository::setBoxName(id), &error);
-                if (!box) throw std::runtime_error("cannot open the data box: " + error.toStdString());
-                fn(box);
-            }
-        };
+        if (event.context)
+            for (const auto& p : event.context->playlists())
+                ids.append(p.id);
+        ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         if (event.contentType == ContentsType::movie) {
-            forEachBox([](Box* box) {
+            const BoxEdit edit = [](Box* box) {
                 box->put(QStringLiteral("watched-movies"), QString());
                 box->put(QStringLiteral("continue-watch-movies"), QString());
-            });
+            };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& m : s.movies) {
                 m->watched = false;
                 m->progress = 0.0;
             }
         } else if (event.contentType == ContentsType::series) {
-            forEachBox([](Box* box) {
+            const BoxEdit edit = [](Box* box) {
                 box->put(QStringLiteral("watched-series"), QString());
                 box->put(QStringLiteral("watched-episods"), QString());
-            });
+            };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& m : s.series) {
                 m->watched = false;
                 m->progress = 0.0;
@@ -292,7 +354,10 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
         } else {
             co_await storage_.clearCoreData();
             if (!self) co_return;
-            forEachBox([](Box* box) { box->clear(); });
+            const BoxEdit edit = [](Box* box) { box->clear(); };
+            co_await forEachDataBox(storage_, ids, edit);
+            if (!self) co_return;
+            s = state().copyWith(ContentProcessStatus::CLEARED);
             for (const auto& c : s.channels) {
                 c->watched = false;
                 c->liked = false;
@@ -304,12 +369,7 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
                     m->progress = 0.0;
                 }
         }
-        // Fields other than the lists come from the state of this moment.
-        ContentState now = state().copyWith(ContentProcessStatus::CLEARED);
-        now.movies = std::move(s.movies);
-        now.series = std::move(s.series);
-        now.channels = std::move(s.channels);
-        emitState(std::move(now));
+        emitState(std::move(s));
     } catch (const std::exception& e) {
         logError("clearing local data failed", e);
     }

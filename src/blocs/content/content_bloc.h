@@ -13,7 +13,7 @@
 class PlayerRepository;
 class StorageRepository;
 class ContentRepository;
-class UiContext;
+class UiGuard;
 
 class ContentBloc : public Bloc<ContentState> {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     void liked(ContentsType contentType, const QString& id, bool liked);
     void watched(ContentsType contentType, const QString& id);
     void addToContinueMovies(const QString& id, double progress);
-    void clearLocalContent(UiContext& context, ContentsType contentType);
+    void clearLocalContent(UiGuard context, ContentsType contentType);
 
     // The handlers' tasks, for callers (tests, the command line) that wait.
     QCoro::Task<void> add(LoadContents event);
@@ -47,6 +47,11 @@ public:
     QCoro::Task<void> add(WatchedContent event);
     QCoro::Task<void> add(AddToContinueMovies event);
     QCoro::Task<void> add(ClearLocalContent event);
+
+Q_SIGNALS:
+    // A load ended without a list because the answer was refused (too
+    // large, not a playlist, no answer in time): a text for the user.
+    void loadRefused(const QString& message);
 
 private:
     PlayerRepository& player_;

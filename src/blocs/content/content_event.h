@@ -4,9 +4,9 @@
 #include "records/contents_type.h"
 #include "records/program_model.h"
 
-#include <QString>
+#include "repositories/ui_context.h"
 
-class UiContext;
+#include <QString>
 
 struct LoadContents {
     QString m3uUrl; // empty: load through the Xtream panel
@@ -40,6 +40,6 @@ struct AddToContinueMovies {
     double progress = 0.0;
 };
 struct ClearLocalContent {
-    UiContext* context = nullptr; // reaches the playlists, for their data boxes
+    UiGuard context; // reaches the playlists, for their data boxes
     ContentsType contentType;
 };

@@ -1,20 +1,19 @@
 #include "episods_bloc.h"
 
 #include "blocs/content/content_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "records/json_text.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 
-#include <optional>
 #include <QCoroTimer>
 #include <QPointer>
 #include <QSet>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 using namespace std::chrono_literals;
 namespace json = boost::json;
@@ -29,10 +28,13 @@ QString beforeFirst(const QString& s, QChar c) {
     const qsizetype at = s.indexOf(c);
     return at < 0 ? s : s.left(at);
 }
-QString afterLast(const QString& s, QChar c) { return s.mid(s.lastIndexOf(c) + 1); }
+QString afterLast(const QString& s, QChar c) {
+    return s.mid(s.lastIndexOf(c) + 1);
+}
 } // namespace
 
-EpisodsBloc::EpisodsBloc(QObject* parent) : EpisodsBloc(locator<PlayerRepository>(), locator<StorageRepository>(), parent) {}
+EpisodsBloc::EpisodsBloc(QObject* parent)
+    : EpisodsBloc(locator<PlayerRepository>(), locator<StorageRepository>(), parent) {}
 
 EpisodsBloc::EpisodsBloc(PlayerRepository& player, StorageRepository& storage, QObject* parent)
     : Bloc<EpisodsState>(EpisodsState{}, parent), player_(player), storage_(storage) {}
@@ -40,14 +42,24 @@ EpisodsBloc::EpisodsBloc(PlayerRepository& player, StorageRepository& storage, Q
 void EpisodsBloc::loadEpisods(const ContentPtr& content, const json::object& details) {
     add(LoadEpisods{content, details});
 }
-void EpisodsBloc::selectEpisod(bool isCategory, int index) { add(SelectEpisod{isCategory, index}); }
-void EpisodsBloc::watched(UiContext& context, const QString& key) { add(WatchedEpisod{&context, key}); }
+void EpisodsBloc::selectEpisod(bool isCategory, int index) {
+    add(SelectEpisod{isCategory, index});
+}
+void EpisodsBloc::watched(const QString& key) {
+    add(WatchedEpisod{key});
+}
+void EpisodsBloc::setContentBloc(ContentBloc* content) {
+    content_ = content;
+}
 void EpisodsBloc::addToContinueEpisods(const QString& key, double progress) {
     add(AddToContinueEpisods{key, progress});
 }
-void EpisodsBloc::clear() { add(ClearEpisods{}); }
+void EpisodsBloc::clear() {
+    add(ClearEpisods{});
+}
 
-EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const json::object& details,
+EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series,
+                                             const json::object& details,
                                              const StorageRepository& storage) {
     using namespace JsonText;
     const QString& seriesId = series.id;
@@ -55,14 +67,18 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
     const QStringList watchedList = storage.getWatchedContents(ContentsType::episod);
     const QSet<QString> favoriteSet(favorites.begin(), favorites.end());
     const QSet<QString> watchedSet(watchedList.begin(), watchedList.end());
-    const QStringList resume = storage.getStringData(QStringLiteral("continue-watch-episods")).split(QLatin1Char(','));
+    const QStringList resume =
+        storage.getStringData(QStringLiteral("continue-watch-episods")).split(QLatin1Char(','));
 
     const auto* seasonsValue = details.if_contains("seasons");
-    if (!seasonsValue || !seasonsValue->is_array()) throw RecordError("the details have no seasons list");
+    if (!seasonsValue || !seasonsValue->is_array())
+        throw RecordError("the details have no seasons list");
     SeasonList declared;
-    for (const json::value& v : seasonsValue->get_array()) declared.append(SeasonModel::fromJson(v.as_object()));
+    for (const json::value& v : seasonsValue->get_array())
+        declared.append(SeasonModel::fromJson(v.as_object()));
     const auto* episodesValue = details.if_contains("episodes");
-    if (!episodesValue || !episodesValue->is_object()) throw RecordError("the details have no episodes object");
+    if (!episodesValue || !episodesValue->is_object())
+        throw RecordError("the details have no episodes object");
 
     Built out;
     for (const auto& member : episodesValue->get_object()) {
@@ -77,8 +93,9 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
             bool ok = false;
             const qint64 n = number.toLongLong(&ok);
             if (!ok) throw RecordError("a season number is not an integer");
-            season = std::make_shared<SeasonModel>(word("season", "Season") + QLatin1Char(' ') + number, series.icon,
-                                                   QString::number(n), QString());
+            season =
+                std::make_shared<SeasonModel>(word("season", "Season") + QLatin1Char(' ') + number,
+                                              series.icon, QString::number(n), QString());
         }
         out.seasons.append(season);
 
@@ -95,7 +112,8 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series, const j
             const std::optional<json::value> image = infoImage ? std::optional<json::value>(*infoImage) : std::nullopt;
             info = nullptr;
             const json::value* title = e.if_contains("title");
-            if (title && !title->is_null() && !title->is_string()) throw RecordError("an episode title is not text");
+            if (title && !title->is_null() && !title->is_string())
+                throw RecordError("an episode title is not text");
             if (!title || title->is_null() || title->get_string().empty()) {
                 const json::value* num = e.if_contains("episode_num");
                 const QString numText = num ? textForm(num) : QString();
@@ -145,8 +163,10 @@ QCoro::Task<void> EpisodsBloc::add(LoadEpisods event) {
 
     if (isM3u) {
         EpisodsState s = state().copyWith(EpisodsProcessStatus::LOADED);
-        s.seasons = event.content && event.content->seasons ? *event.content->seasons : SeasonList();
-        s.episods = event.content && event.content->episods ? *event.content->episods : EpisodList();
+        s.seasons =
+            event.content && event.content->seasons ? *event.content->seasons : SeasonList();
+        s.episods =
+            event.content && event.content->episods ? *event.content->episods : EpisodList();
         emitState(std::move(s));
         co_return;
     }
@@ -165,7 +185,8 @@ QCoro::Task<void> EpisodsBloc::add(LoadEpisods event) {
 
 QCoro::Task<void> EpisodsBloc::add(SelectEpisod event) {
     QPointer<EpisodsBloc> self(this);
-    const int current = event.isCategory ? state().selectedSeasonIndex : state().selectedEpisodIndex;
+    const int current =
+        event.isCategory ? state().selectedSeasonIndex : state().selectedEpisodIndex;
     if (event.index == current) co_return;
     emitState(state().copyWith(EpisodsProcessStatus::SELECTED_EPISOD));
     co_await QCoro::sleepFor(10ms);
@@ -186,13 +207,14 @@ QCoro::Task<void> EpisodsBloc::add(WatchedEpisod event) {
     const QString seriesId = beforeFirst(event.key, QLatin1Char('-'));
     const QString episodId = afterLast(event.key, QLatin1Char('-'));
     // The first episode watched marks its series as watched.
-    const QStringList seriesList = storage_.getStringData(QStringLiteral("watched-series")).split(QLatin1Char(','));
-    const QStringList episodList = storage_.getStringData(QStringLiteral("watched-episods")).split(QLatin1Char(','));
+    const QStringList seriesList =
+        storage_.getStringData(QStringLiteral("watched-series")).split(QLatin1Char(','));
+    const QStringList episodList =
+        storage_.getStringData(QStringLiteral("watched-episods")).split(QLatin1Char(','));
     bool seriesSeen = seriesList.contains(seriesId);
     for (qsizetype i = 0; !seriesSeen && i < episodList.size(); ++i)
         seriesSeen = beforeFirst(episodList[i], QLatin1Char('-')) == seriesId;
-    if (!seriesSeen && event.context && event.context->contentBloc())
-        event.context->contentBloc()->watched(ContentsType::series, seriesId);
+    if (!seriesSeen && content_) content_->watched(ContentsType::series, seriesId);
     try {
         co_await player_.watched(ContentsType::episod, event.key);
     } catch (const std::exception& e) {

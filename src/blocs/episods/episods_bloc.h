@@ -7,10 +7,11 @@
 #include "blocs/episods/episods_state.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class PlayerRepository;
 class StorageRepository;
-class UiContext;
+class ContentBloc;
 
 class EpisodsBloc : public Bloc<EpisodsState> {
     Q_OBJECT
@@ -20,7 +21,10 @@ public:
 
     void loadEpisods(const ContentPtr& content, const boost::json::object& details);
     void selectEpisod(bool isCategory, int index);
-    void watched(UiContext& context, const QString& key);
+    void watched(const QString& key);
+    // The catalogue state machine that the first watched episode of a series
+    // marks the series in (the app root's).
+    void setContentBloc(ContentBloc* content);
     void addToContinueEpisods(const QString& key, double progress);
     void clear();
 
@@ -42,4 +46,5 @@ public:
 private:
     PlayerRepository& player_;
     StorageRepository& storage_;
+    QPointer<ContentBloc> content_;
 };

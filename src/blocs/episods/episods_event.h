@@ -6,8 +6,6 @@
 #include <QString>
 #include <boost/json/object.hpp>
 
-class UiContext;
-
 struct LoadEpisods {
     ContentPtr content;          // the series
     boost::json::object details; // the panel's series details
@@ -17,8 +15,7 @@ struct SelectEpisod {
     int index = -1;
 };
 struct WatchedEpisod {
-    UiContext* context = nullptr; // reaches the content state machine
-    QString key;                  // series id, "-", episode id
+    QString key; // series id, "-", episode id
 };
 struct AddToContinueEpisods {
     QString key; // series id, ":", episode id

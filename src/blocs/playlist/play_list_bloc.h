@@ -8,7 +8,7 @@
 #include <QCoroTask>
 
 class PlaylistRepository;
-class UiContext;
+class UiGuard;
 
 class PlayListBloc : public Bloc<PlayListState> {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     explicit PlayListBloc(PlaylistRepository& repository, QObject* parent = nullptr);
 
     void updatePlayList(const QList<PlayListModel>& playlists);
-    void selectPlayList(UiContext& context, const QString& playlistId, bool alreadySelected);
+    void selectPlayList(UiGuard context, const QString& playlistId, bool alreadySelected);
 
     void add(UpdatePlayList event);
     void add(SelectPlayList event);

@@ -2,11 +2,10 @@
 // What the playlist state machine is asked to do.
 
 #include "records/play_list_model.h"
+#include "repositories/ui_context.h"
 
 #include <QList>
 #include <QString>
-
-class UiContext;
 
 // A new list of playlists (from the portal, or after an add or delete).
 struct UpdatePlayList {
@@ -16,7 +15,7 @@ struct UpdatePlayList {
 // Make a playlist the source of the catalogue. With alreadySelected the
 // selection has been done by the caller and only the state is published.
 struct SelectPlayList {
-    UiContext* context;
+    UiGuard context;
     QString playlistId;
     bool alreadySelected = false;
 };

@@ -14,9 +14,10 @@ struct PlayListState {
     std::optional<QList<PlayListModel>> playlists;
     std::optional<QString> selectedPlaylistId;
 
-    PlayListState copyWith(PlayListProcessStatus newStatus,
-                           std::optional<std::optional<QList<PlayListModel>>> newPlaylists = std::nullopt,
-                           std::optional<std::optional<QString>> newSelectedId = std::nullopt) const {
+    PlayListState
+    copyWith(PlayListProcessStatus newStatus,
+             std::optional<std::optional<QList<PlayListModel>>> newPlaylists = std::nullopt,
+             std::optional<std::optional<QString>> newSelectedId = std::nullopt) const {
         PlayListState s = *this;
         s.status = newStatus;
         if (newPlaylists) s.playlists = *newPlaylists;

@@ -44,7 +44,7 @@ const AppBlocs& AppRoot::blocs() {
     return blocs_;
 }
 
-AppRoot::~AppRoot() { alive_ = false; }
+AppRoot::~AppRoot() = default;
 
 void AppRoot::start() {
     navigator_->replaceAll(new SplashScreen(blocs(), *this,
@@ -72,6 +72,7 @@ ContentBloc* AppRoot::contentBloc() {
     if (!content_) {
         content_ = new ContentBloc();
         content_->setParent(this);
+        connect(content_, &ContentBloc::loadRefused, this, &AppRoot::showToast);
     }
     return content_;
 }
@@ -80,6 +81,7 @@ EpisodsBloc* AppRoot::episodsBloc() {
     if (!episods_) {
         episods_ = new EpisodsBloc();
         episods_->setParent(this);
+        episods_->setContentBloc(contentBloc());
     }
     return episods_;
 }
@@ -97,3 +99,21 @@ ThemeBloc* AppRoot::themeBloc() {
 void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
 
 void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs(), *this)); }
+
+QList<PlayListModel> AppRoot::playlists() const {
+    return const_cast<AppRoot*>(this)->playListBloc()->state().playlists.value_or(QList<PlayListModel>());
+}
+
+QString AppRoot::selectedPlaylistId() const {
+    return const_cast<AppRoot*>(this)->playListBloc()->state().selectedPlaylistId.value_or(QString());
+}
+
+void AppRoot::updatePlayList(const QList<PlayListModel>& playlists) { playListBloc()->updatePlayList(playlists); }
+
+void AppRoot::playListSelected(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, true); }
+
+void AppRoot::selectPlayList(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, false); }
+
+void AppRoot::loadContents(const QString& m3uUrl) { contentBloc()->loadContents(m3uUrl); }
+
+void AppRoot::clearContents() { contentBloc()->clear(); }

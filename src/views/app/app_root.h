@@ -3,7 +3,7 @@
 // the screen stack (splash first), toasts and the move to the home screen.
 
 #include "blocs/app_blocs.h"
-#include "blocs/ui_context.h"
+#include "repositories/ui_context.h"
 
 #include <QWidget>
 
@@ -20,15 +20,24 @@ public:
     // Title "Ilo Player v<version>", 1280 × 720, not resizable, centred.
     void setUpWindow();
 
-    PlayListBloc* playListBloc() override;
-    ContentBloc* contentBloc() override;
-    EpisodsBloc* episodsBloc() override;
-    LocalizationBloc* localizationBloc() override;
-    ThemeBloc* themeBloc() override;
+    // The state machines, made at the first lookup; screens get them
+    // through their constructors.
+    PlayListBloc* playListBloc();
+    ContentBloc* contentBloc();
+    EpisodsBloc* episodsBloc();
+    LocalizationBloc* localizationBloc();
+    ThemeBloc* themeBloc();
 
+    // UiContext
     void showToast(const QString& text) override;
     void openHomeScreen() override;
-    bool isAlive() const override { return alive_; }
+    QList<PlayListModel> playlists() const override;
+    QString selectedPlaylistId() const override;
+    void updatePlayList(const QList<PlayListModel>& playlists) override;
+    void playListSelected(const QString& playlistId) override;
+    void selectPlayList(const QString& playlistId) override;
+    void loadContents(const QString& m3uUrl) override;
+    void clearContents() override;
 
     Navigator* navigator() const { return navigator_; }
     // The state machines every screen is built with (made at the first call).
@@ -42,5 +51,4 @@ private:
     LocalizationBloc* localization_ = nullptr;
     ThemeBloc* theme_ = nullptr;
     AppBlocs blocs_;
-    bool alive_ = true;
 };

@@ -1,7 +1,6 @@
 #include "views/splash/splash_screen.h"
 
 #include "blocs/theme/theme_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
@@ -30,15 +29,15 @@ QLabel* deviceLabel(const QString& text, const char* name) {
 
 // The start-up exchange: device identity, stored theme, portal. Runs
 // detached from the splash screen, which the selection replaces.
-QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiContext& ctx, ThemeBloc* theme,
+QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiGuard ui, QPointer<ThemeBloc> theme,
                               SplashScreen::Repositories repos) {
     try {
         if (co_await repos.util.getDeviceId()) {
-            if (!splash || !ctx.isAlive()) co_return;
+            if (!splash || !ui) co_return;
             if (theme) theme->selectTheme(repos.storage.getCoreData(QStringLiteral("theme")));
         }
-        if (!splash || !ctx.isAlive()) co_return;
-        co_await repos.playlists.load(ctx);
+        if (!splash || !ui) co_return;
+        co_await repos.playlists.load(ui);
     } catch (const std::exception& e) {
         std::printf("start-up: %s\n", e.what());
         std::fflush(stdout);
@@ -94,6 +93,6 @@ QString SplashScreen::macText() const { return macLabel_->text(); }
 QString SplashScreen::keyText() const { return keyLabel_->text(); }
 
 void SplashScreen::afterFirstLayout() {
-    // The task holds no pointer into the screen but the guard.
-    runExchange(QPointer<QWidget>(this), context_, blocs_.theme, repositories_);
+    // The task holds no pointer into the screen but the guards.
+    runExchange(QPointer<QWidget>(this), UiGuard(context_), QPointer<ThemeBloc>(blocs_.theme), repositories_);
 }

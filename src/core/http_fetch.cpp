@@ -1,0 +1,173 @@
+#include "http_fetch.h"
+
+#include <QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::chrono::milliseconds envMs(const char* name, std::chrono::milliseconds fallback) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? std::chrono::milliseconds(v) : fallback;
+}
+
+struct Timeouts {
+    std::chrono::milliseconds connect = envMs("ILO_HTTP_CONNECT_MS", 15s);
+    std::chrono::milliseconds stall = envMs("ILO_HTTP_STALL_MS", 30s);
+    std::chrono::milliseconds total = envMs("ILO_HTTP_TOTAL_MS", 120s);
+};
+
+Timeouts& timeouts() {
+    static Timeouts t;
+    return t;
+}
+
+// One request in flight: reads what arrives into a bounded buffer and
+// aborts the reply when a limit is hit. Lives until the reply finishes.
+class Exchange : public QObject {
+public:
+    Exchange(QNetworkReply* reply, FetchLimits limits, FetchHeadCheck head)
+        : reply_(reply), limits_(limits), head_(std::move(head)) {
+        watchdog_.setSingleShot(true);
+        connect(&watchdog_, &QTimer::timeout, this, [this] { fail(FetchError::timedOut); });
+        watchdog_.start(limits_.connect);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] { fail(FetchError::timedOut); });
+        deadline_.start(limits_.total);
+        // Once the request is out, the connect limit is over and the stall
+        // limit runs; any byte moved in either direction restarts it.
+        connect(reply, &QNetworkReply::requestSent, this, &Exchange::progressed);
+        connect(reply, &QNetworkReply::uploadProgress, this, &Exchange::progressed);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::onHeaders);
+        connect(reply, &QNetworkReply::readyRead, this, &Exchange::onReadyRead);
+    }
+
+    FetchResult finish() {
+        watchdog_.stop();
+        deadline_.stop();
+        if (error_ == FetchError::none) onReadyRead();
+        FetchResult r;
+        r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.contentType = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
+        const QNetworkReply::NetworkError netError = reply_->error();
+        if (error_ != FetchError::none) r.error = error_;
+        // Errors below 100 are the connection's (refused, closed mid-answer…).
+        else if (netError != QNetworkReply::NoError &&
+                 netError < QNetworkReply::ContentAccessDenied)
+            r.error = FetchError::connection;
+        else if (r.status < 200 || r.status > 299)
+            r.error = FetchError::status;
+        else if (netError != QNetworkReply::NoError)
+            r.error = FetchError::connection;
+        else if (head_.accept && !headChecked_ && !head_.accept(r.contentType, body_))
+            r.error = FetchError::refused;
+        else
+            r.error = FetchError::none;
+        if (r.error == FetchError::none) r.body = std::move(body_);
+        body_ = QByteArray();
+        return r;
+    }
+
+private:
+    void progressed() {
+        if (error_ == FetchError::none) watchdog_.start(limits_.stall);
+    }
+
+    void onHeaders() {
+        progressed();
+        bool ok = false;
+        const qint64 announced =
+            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        // A compressed answer announces its compressed length; the decoded
+        // bytes are counted as they arrive.
+        if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
+    }
+
+    void onReadyRead() {
+        if (error_ != FetchError::none) return;
+        progressed();
+        const qint64 available = reply_->bytesAvailable();
+        if (available <= 0) return;
+        if (body_.size() + available > limits_.maxBytes) {
+            fail(FetchError::tooLarge);
+            return;
+        }
+        body_.append(reply_->read(available));
+        if (head_.accept && !headChecked_ && body_.size() >= head_.headBytes) {
+            headChecked_ = true;
+            const QString type = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
+            if (!head_.accept(type, body_)) fail(FetchError::refused);
+        }
+    }
+
+    void fail(FetchError e) {
+        if (error_ != FetchError::none) return;
+        error_ = e;
+        watchdog_.stop();
+        deadline_.stop();
+        body_ = QByteArray();
+        reply_->abort(); // finished() follows
+    }
+
+    QNetworkReply* reply_;
+    FetchLimits limits_;
+    FetchHeadCheck head_;
+    QTimer watchdog_;
+    QTimer deadline_;
+    QByteArray body_;
+    FetchError error_ = FetchError::none;
+    bool headChecked_ = false;
+};
+
+} // namespace
+
+std::chrono::milliseconds httpConnectTimeout() {
+    return timeouts().connect;
+}
+std::chrono::milliseconds httpStallTimeout() {
+    return timeouts().stall;
+}
+
+std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes) {
+    return maxBytes > FetchSize::small ? timeouts().total * 5 : timeouts().total;
+}
+
+void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall,
+                     std::chrono::milliseconds total) {
+    timeouts().connect = connect;
+    timeouts().stall = stall;
+    timeouts().total = total;
+}
+
+QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
+                                   std::optional<QByteArray> postBody, FetchLimits limits,
+                                   FetchHeadCheck head) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return FetchResult{};
+    if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
+    if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
+    if (limits.maxBytes <= 0) limits.maxBytes = FetchSize::small;
+    if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
+
+    QNetworkRequest request(url);
+    if (postBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
+    // The reply is read as it arrives, never buffered whole by Qt.
+    reply->setReadBufferSize(1 << 20);
+    auto exchange = std::make_unique<Exchange>(reply, limits, std::move(head));
+    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    FetchResult result = exchange->finish();
+    exchange.reset();
+    reply->deleteLater();
+    co_return result;
+}
