@@ -389,6 +389,10 @@ void PlaylistRepository::setXtreamValues(const QString& address) {
     xtreamUsername = x.username;
     xtreamPassword = x.password;
     xtreamApiUrl = UrlText::apiUrl(x.server, x.username, x.password);
+}
+
+QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
+    setXtreamValues(address);
     co_return co_await login();
 }
 
