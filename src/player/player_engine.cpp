@@ -67,8 +67,12 @@ PlayerEngine::Config PlayerEngine::defaultConfig() {
     Config c;
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!gui || QGuiApplication::platformName() == QLatin1String("offscreen") ||
-        QGuiApplication::platformName() == QLatin1String("minimal"))
+        QGuiApplication::platformName() == QLatin1String("minimal")) {
+        // No screen, and so nobody listening either (headless runs, tests).
         c.video = VideoOutput::None;
+        c.audio = false;
+        c.hardwareDecoding = false;
+    }
     return c;
 }
 

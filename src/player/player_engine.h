@@ -31,8 +31,9 @@ public:
         bool hardwareDecoding = true; // hwdec=auto-safe, else hwdec=no
     };
 
-    // The configuration for this process: vo=null where Qt has no OpenGL
-    // (the offscreen platform, or no GUI application at all).
+    // The configuration for this process: vo=null, ao=null and no hardware
+    // decoding where Qt has no OpenGL (the offscreen platform, or no GUI
+    // application at all).
     static Config defaultConfig();
 
     explicit PlayerEngine(QObject* parent = nullptr);
