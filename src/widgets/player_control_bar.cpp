@@ -62,6 +62,8 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     loading_->hide();
     overlay_ = buildOverlay();
     overlay_->hide();
+    showFullScreenForm();
+    showPlaying();
 
     if (PlayerEngine* engine = o_.engine) {
         // Each event counts only while the bar is on screen.
@@ -226,12 +228,12 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
     setFocus(Qt::OtherFocusReason);
 }
 
-QToolButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
+QAbstractButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
     auto* b = new IconButton(icon, 40, Qt::white);
     b->setObjectName(QString::fromLatin1(name));
     // The bar keeps the keyboard: Space must not press a button.
     b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [action = std::move(action)] {
+    connect(b, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
     return b;
@@ -269,7 +271,7 @@ QWidget* PlayerControlBar::buildTopBar() {
     backBtn_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(backBtn_);
     // In the full-screen form the back control leaves full screen.
-    auto* leave = new QToolButton;
+    auto* leave = new QToolButton; // a picture, not an icon of the font
     leave->setObjectName(QStringLiteral("leaveFullScreen"));
     leave->setFocusPolicy(Qt::NoFocus);
     leave->setAutoRaise(true);
@@ -327,10 +329,17 @@ QWidget* PlayerControlBar::buildBottomPanel() {
         if (o_.skip) o_.skip(false);
     }));
     spaced(iconButton(QStringLiteral("fast_rewind"), "rewind", [this] { seekStep(false); }));
-    playPause_ = iconButton(QStringLiteral("pause"), "playPause", [engine] {
+    const auto playOrPause = [engine] {
         if (engine) engine->playOrPause();
-    });
-    spaced(playPause_);
+    };
+    play_ = iconButton(QStringLiteral("play_arrow"), "play", playOrPause);
+    pause_ = iconButton(QStringLiteral("pause"), "pause", playOrPause);
+    auto* playPause = new QWidget;
+    auto* playPauseRow = new QHBoxLayout(playPause);
+    playPauseRow->setContentsMargins(0, 0, 0, 0);
+    playPauseRow->addWidget(play_);
+    playPauseRow->addWidget(pause_);
+    spaced(playPause);
     spaced(iconButton(QStringLiteral("fast_forward"), "forward", [this] { seekStep(true); }));
     spaced(iconButton(QStringLiteral("skip_next"), "next", [this] {
         if (o_.skip) o_.skip(true);
@@ -346,10 +355,13 @@ QWidget* PlayerControlBar::buildBottomPanel() {
     tracks->addSpacing(150);
     tracks->addWidget(iconButton(QStringLiteral("subtitles"), "subtitles", [this] { (void)setSubtitle(); }));
     tracks->addSpacing(150);
-    fullScreen_ = iconButton(QStringLiteral("fullscreen"), "fullScreen", [this] {
+    const auto toggleFullScreen = [this] {
         if (o_.pane) o_.pane->toggleFullScreen();
-    });
-    tracks->addWidget(fullScreen_);
+    };
+    enterFullScreen_ = iconButton(QStringLiteral("fullscreen"), "fullScreen", toggleFullScreen);
+    exitFullScreen_ = iconButton(QStringLiteral("fullscreen_exit"), "exitFullScreen", toggleFullScreen);
+    tracks->addWidget(enterFullScreen_);
+    tracks->addWidget(exitFullScreen_);
     tracks->addStretch(1);
     col->addLayout(tracks);
 
@@ -363,21 +375,19 @@ QWidget* PlayerControlBar::buildBottomPanel() {
 }
 
 void PlayerControlBar::showPlaying() {
-    if (!playPause_ || !overlayShown_) return;
+    if (!play_) return;
     const bool playing = o_.engine && o_.engine->playing();
-    const QString icon = playing ? QStringLiteral("pause") : QStringLiteral("play_arrow");
-    if (playPause_->property("icon-name").toString() == icon) return;
-    playPause_->setProperty("icon-name", icon);
-    playPause_->setIcon(QIcon(MaterialIcons::pixmap(icon, 40, Qt::white, 2.0)));
+    play_->setVisible(!playing);
+    pause_->setVisible(playing);
 }
 
 void PlayerControlBar::showFullScreenForm() {
     const bool full = o_.pane && o_.pane->isFullScreen();
     backBtn_->setVisible(!full);
     fullScreenBack_->setVisible(full);
-    if (fullScreen_)
-        fullScreen_->setIcon(QIcon(MaterialIcons::pixmap(
-            full ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen"), 40, Qt::white, 2.0)));
+    if (!enterFullScreen_) return;
+    enterFullScreen_->setVisible(!full);
+    exitFullScreen_->setVisible(full);
 }
 
 void PlayerControlBar::refreshTimes() {

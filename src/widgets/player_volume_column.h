@@ -9,7 +9,7 @@
 class PlayerEngine;
 class PlayerRepository;
 class QSlider;
-class QToolButton;
+class QAbstractButton;
 
 class PlayerVolumeColumn : public QWidget {
     Q_OBJECT

@@ -37,7 +37,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QAbstractButton>
 
 namespace {
 QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
@@ -187,7 +187,7 @@ private Q_SLOTS:
         save(QStringLiteral("resume%1.png").arg(suffix));
         s->resumeDialog()->dismiss();
         hover(s->controlBar());
-        QTest::mouseClick(s->controlBar()->findChild<QToolButton*>(QStringLiteral("subtitles")), Qt::LeftButton);
+        QTest::mouseClick(s->controlBar()->findChild<QAbstractButton*>(QStringLiteral("subtitles")), Qt::LeftButton);
         QTRY_VERIFY(window->findChild<SetSubtitleWidget*>());
         save(QStringLiteral("subtitle-picker%1.png").arg(suffix));
         DialogVeil::closeFor(window->findChild<SetSubtitleWidget*>());

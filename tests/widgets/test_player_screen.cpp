@@ -28,7 +28,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QAbstractButton>
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
@@ -82,8 +82,8 @@ class TestPlayerScreen : public QObject {
         }
         return {};
     }
-    QToolButton* barButton(PlayerScreen* s, const char* name) {
-        return s->controlBar()->findChild<QToolButton*>(QString::fromLatin1(name));
+    QAbstractButton* barButton(PlayerScreen* s, const char* name) {
+        return s->controlBar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }
     QString playUrl(const QString& kind, const SharedItem& item) {
         return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') + server->demoUser() +

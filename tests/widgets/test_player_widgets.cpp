@@ -36,7 +36,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QAbstractButton>
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
@@ -248,7 +248,7 @@ private Q_SLOTS:
         PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
         hover(bar);
         engine->setVolume(from);
-        auto* button = bar->findChild<QToolButton*>(up ? QStringLiteral("volumeUp") : QStringLiteral("volumeDown"));
+        auto* button = bar->findChild<QAbstractButton*>(up ? QStringLiteral("volumeUp") : QStringLiteral("volumeDown"));
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(engine->volume(), to);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         if (kind == ContentsType::episod) // the first episode of a series marks the series
             QTRY_VERIFY(locator<StorageRepository>().getWatchedContents(ContentsType::series).contains("7"));
         hover(bar);
-        auto* episodes = bar->findChild<QToolButton*>(QStringLiteral("episodes"));
+        auto* episodes = bar->findChild<QAbstractButton*>(QStringLiteral("episodes"));
         QCOMPARE(episodes != nullptr, kind == ContentsType::episod);
         QCOMPARE(bar->title(), kind == ContentsType::channel ? QString() : item->title);
         QCOMPARE(bar->findChild<ChannelInfoView*>() != nullptr, kind == ContentsType::channel);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(openPaused(movieUrl()));
         PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
         hover(bar);
-        QTest::mouseClick(bar->findChild<QToolButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
+        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
         auto* picker = window->findChild<SetSubtitleWidget*>();
         QVERIFY(picker);
         QWidget* dialog = window->findChild<QWidget*>(QStringLiteral("lightDialog"));
@@ -382,9 +382,9 @@ private Q_SLOTS:
         QStringList captions;
         for (CheckItem* row : picker->rows()) captions << row->title();
         QCOMPARE(captions, QStringList({"AUTO", "OFF", "ENG", "FRE"}));
-        QVERIFY(picker->rows()[0]->checked()); // "auto" is current at first
+        QVERIFY(picker->rows()[0]->isChecked()); // "auto" is current at first
         QTest::mouseClick(picker->rows()[3], Qt::LeftButton);
-        QVERIFY(picker->rows()[3]->checked() && !picker->rows()[0]->checked());
+        QVERIFY(picker->rows()[3]->isChecked() && !picker->rows()[0]->isChecked());
         QCOMPARE(subtitles ? engine->currentSubtitleTrack().id : engine->currentAudioTrack().id,
                  QStringLiteral("auto")); // nothing applied before OK
         QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("okBtn")), Qt::LeftButton);
@@ -393,10 +393,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
 
         // Cancel changes nothing.
-        QTest::mouseClick(bar->findChild<QToolButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
+        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
         picker = window->findChild<SetSubtitleWidget*>();
         QVERIFY(picker);
-        QVERIFY(picker->rows()[3]->checked());
+        QVERIFY(picker->rows()[3]->isChecked());
         QTest::mouseClick(picker->rows()[2], Qt::LeftButton);
         QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelBtn")), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(openPaused(media(QStringLiteral("series"), episodeId(), "mkv")));
         PlayerControlBar* bar = makeBar(ContentsType::episod, episode(1));
         hover(bar);
-        QTest::mouseClick(bar->findChild<QToolButton*>("subtitles"), Qt::LeftButton);
+        QTest::mouseClick(bar->findChild<QAbstractButton*>("subtitles"), Qt::LeftButton);
         QTRY_VERIFY(shownToast(window.get()));
         QCOMPARE(shownToast(window.get())->text(), QStringLiteral("No Subtitles exists"));
         QVERIFY(!window->findChild<SetSubtitleWidget*>());
@@ -482,7 +482,7 @@ private Q_SLOTS:
         s = make();
         QTest::keyClick(s, Qt::Key_Escape);
         s = make();
-        QTest::mouseClick(s->findChild<QToolButton*>(QStringLiteral("closeEpisods")), Qt::LeftButton);
+        QTest::mouseClick(s->findChild<QAbstractButton*>(QStringLiteral("closeEpisods")), Qt::LeftButton);
         s = make();
         QTest::qWait(50);
         const QRect second = s->view()->visualRect(s->model()->index(2, 0));
