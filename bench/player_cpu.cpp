@@ -16,6 +16,8 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "player/view/video_pane.h"
+#include "player/view/video_view.h"
 #include "records/content_model.h"
 #include "repositories/player_repository.h"
 #include "repositories/start_up.h"
@@ -23,8 +25,6 @@
 #include "repositories/util_repository.h"
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
-#include "player/view/video_pane.h"
-#include "player/view/video_view.h"
 #include "views/player/player_screen.h"
 #include "widgets/player_control_bar.h"
 
@@ -32,8 +32,8 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,13 +53,15 @@ extern char** environ;
 namespace {
 // A 1280×720, 25 fps test pattern, made once.
 QString benchMovie(int seconds) {
-    const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
     if (QFile::exists(path)) return path;
     QProcess ff;
     ff.start(QStringLiteral("ffmpeg"),
              {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264", "-preset", "veryfast",
-              "-crf", "23", "-pix_fmt", "yuv420p", path + QStringLiteral(".part.mkv")});
+              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264",
+              "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p",
+              path + QStringLiteral(".part.mkv")});
     if (!ff.waitForFinished(600000) || ff.exitCode() != 0) return {};
     QFile::rename(path + QStringLiteral(".part.mkv"), path);
     return path;
@@ -72,7 +74,9 @@ struct Usage {
 };
 
 // Where a run leaves the number of pictures it drew.
-QString reportPath() { return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames")); }
+QString reportPath() {
+    return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames"));
+}
 
 // mpv tells the pictures it drew (frames played less those dropped)
 // through this script when it quits.
@@ -80,23 +84,27 @@ QString mpvReportScript() {
     const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-mpv-report.lua"));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write("local last, drops, decdrops = 0, 0, 0\n"
-                "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
-                "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v end end)\n"
-                "mp.observe_property('decoder-frame-drop-count', 'number',\n"
-                "                    function(_, v) if v then decdrops = v end end)\n"
-                "mp.register_event('shutdown', function()\n"
-                "  local fps = mp.get_property_number('container-fps') or 25\n"
-                "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
-                "  if out then out:write(tostring(math.floor(last * fps + 0.5) - drops - decdrops)) out:close() end\n"
-                "end)\n");
+        f.write(
+            "local last, drops, decdrops = 0, 0, 0\n"
+            "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
+            "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v "
+            "end end)\n"
+            "mp.observe_property('decoder-frame-drop-count', 'number',\n"
+            "                    function(_, v) if v then decdrops = v end end)\n"
+            "mp.register_event('shutdown', function()\n"
+            "  local fps = mp.get_property_number('container-fps') or 25\n"
+            "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
+            "  if out then out:write(tostring(math.floor(last * fps + 0.5) - drops - decdrops)) "
+            "out:close() end\n"
+            "end)\n");
     return path;
 }
 
 // Runs argv to its end; its CPU (user + system, all threads) and wall time.
 Usage runMeasured(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -115,7 +123,8 @@ Usage runMeasured(const std::vector<std::string>& args) {
     if (report.open(QIODevice::ReadOnly)) u.frames = report.readAll().trimmed().toInt();
     report.remove();
     u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
+            ru.ru_stime.tv_usec / 1e6;
     u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return u;
 }
@@ -129,7 +138,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++paints[QString::fromLatin1(o->metaObject()->className())];
-        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow())
             ++composes;
         return false;
     }
@@ -152,13 +162,15 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     localDataPath = data.path();
     BoxStore::init(localDataPath);
     auto& storage = locator<StorageRepository>();
-    if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage("bench"))) return 3;
+    if (!QCoro::waitFor(storage.initCoreStorage()) ||
+        !QCoro::waitFor(storage.initDataStroage("bench")))
+        return 3;
     isM3u = true; // the item plays its own address: the file
 
     ContentBloc content;
     EpisodsBloc episods;
-    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0", file, "", false,
-                                                false, 0.0);
+    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0",
+                                                file, "", false, false, 0.0);
     PlayerScreen::Options o;
     o.blocs.content = &content;
     o.blocs.episods = &episods;
@@ -199,7 +211,8 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     if (trace) {
         if (VideoView* view = screen.videoPane()->videoView())
             std::fprintf(stderr, "mpv update calls %llu, pictures drawn %llu\n",
-                         (unsigned long long)view->updatesAsked(), (unsigned long long)view->framesRendered());
+                         (unsigned long long)view->updatesAsked(),
+                         (unsigned long long)view->framesRendered());
         std::fprintf(stderr, "window update requests %d\n", counter.composes);
         for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
             std::fprintf(stderr, "paint events %-28s %d\n", qPrintable(it.key()), it.value());
@@ -216,7 +229,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::printf("bench_player_cpu: needs a display; run it under xvfb-run -a -s \"-screen 0 1280x720x24\"\n");
+        std::printf("bench_player_cpu: needs a display; run it under xvfb-run -a -s \"-screen 0 "
+                    "1280x720x24\"\n");
         return 0;
     }
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
@@ -230,7 +244,8 @@ int main(int argc, char** argv) {
         std::printf("bench_player_cpu: ffmpeg could not make the test movie\n");
         return 1;
     }
-    const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    const std::string self =
+        QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
     const std::string file = movie.toStdString();
     const std::string len = std::to_string(seconds);
     struct Case {
@@ -240,8 +255,8 @@ int main(int argc, char** argv) {
     };
     std::vector<Case> cases = {
         {"mpv window",
-         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no", "--ao=null",
-          "--geometry=1280x720+0+0", "--no-border", "--length=" + len,
+         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no",
+          "--ao=null", "--geometry=1280x720+0+0", "--no-border", "--length=" + len,
           "--script=" + mpvReportScript().toStdString(), file},
          {},
          {},
@@ -249,7 +264,8 @@ int main(int argc, char** argv) {
         {"player, overlay hidden", {self, "--child", "hidden", file, len}, {}, {}, {}},
         {"player, control bar shown", {self, "--child", "shown", file, len}, {}, {}, {}},
     };
-    std::printf("CPU of %d s of 1280x720 25 fps playback under Xvfb (software GL), %d runs each, interleaved\n",
+    std::printf("CPU of %d s of 1280x720 25 fps playback under Xvfb (software GL), %d runs each, "
+                "interleaved\n",
                 seconds, runs);
     for (int r = 0; r < runs; ++r) {
         for (Case& c : cases) {
@@ -271,15 +287,16 @@ int main(int argc, char** argv) {
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("load average %.1f (%d media frames per run)\n", load[0], seconds * 25);
-    std::printf("%-28s %8s %8s %8s %8s %12s %8s\n", "", "CPU s", "wall s", "drawn", "ratio", "per picture",
-                "budget");
+    std::printf("%-28s %8s %8s %8s %8s %12s %8s\n", "", "CPU s", "wall s", "drawn", "ratio",
+                "per picture", "budget");
     for (size_t i = 0; i < cases.size(); ++i) {
         const double cpu = median(cases[i].cpu);
         const double frames = median(cases[i].frames);
         const double ratio = base > 0 ? cpu / base : 0;
         const double perFrame = basePerFrame > 0 ? cpu / std::max(1.0, frames) / basePerFrame : 0;
-        std::printf("%-28s %8.2f %8.2f %8.0f %8.2f %12.2f %8s%s\n", cases[i].name, cpu, median(cases[i].wall),
-                    frames, ratio, perFrame, i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
+        std::printf("%-28s %8.2f %8.2f %8.0f %8.2f %12.2f %8s%s\n", cases[i].name, cpu,
+                    median(cases[i].wall), frames, ratio, perFrame,
+                    i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
                     i == 0 ? "" : (ratio <= budgets[i] ? "  ok" : "  OVER"));
     }
     return 0;

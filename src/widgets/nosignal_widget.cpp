@@ -14,6 +14,8 @@ NosignalWidget::NosignalWidget(QWidget* parent)
 void NosignalWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (picture_.isNull()) p.fillRect(rect(), Qt::black);
-    else p.drawPixmap(rect(), picture_);
+    if (picture_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawPixmap(rect(), picture_);
 }

@@ -35,10 +35,10 @@ class PlayerVolumeColumn;
 struct PlayerControlBarOptions {
     PlayerEngine* engine = nullptr;
     ContentsType kind = ContentsType::movie; // movie, episod, channel or program
-    std::shared_ptr<SharedItem> item;         // for channel and program: the channel
-    std::function<void()> back;               // what leaving means for this view
-    std::function<void(bool forward)> skip;   // next / previous item
-    std::function<void()> showEpisodes;       // may be empty
+    std::shared_ptr<SharedItem> item;        // for channel and program: the channel
+    std::function<void()> back;              // what leaving means for this view
+    std::function<void(bool forward)> skip;  // next / previous item
+    std::function<void()> showEpisodes;      // may be empty
     AppBlocs blocs;
     PlayerRepository* player = nullptr;
     VideoPane* pane = nullptr; // the view whose full-screen form the toggle switches
@@ -90,7 +90,8 @@ private:
     QWidget* buildOverlay();
     QWidget* buildTopBar();
     QWidget* buildBottomPanel();
-    QAbstractButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
+    QAbstractButton* iconButton(const QString& icon, const char* name,
+                                std::function<void()> action);
     void seekStep(bool forward);
     void showPlaying();
     void showFullScreenForm();

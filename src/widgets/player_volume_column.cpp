@@ -13,7 +13,8 @@ namespace {
 constexpr double kMaxVolume = 200;
 }
 
-PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& player, QWidget* parent)
+PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& player,
+                                       QWidget* parent)
     : QWidget(parent), engine_(engine), player_(player) {
     setObjectName(QStringLiteral("volumeColumn"));
     setFixedWidth(100);
@@ -32,7 +33,8 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     slider_->setRange(0, sliderSteps);
     slider_->setFixedHeight(140);
     slider_->setStyleSheet(QStringLiteral(
-        "QSlider::groove:vertical { background: rgba(255,255,255,61); width: 4px; border-radius: 2px; }"
+        "QSlider::groove:vertical { background: rgba(255,255,255,61); width: 4px; border-radius: "
+        "2px; }"
         "QSlider::sub-page:vertical { background: rgba(255,255,255,61); border-radius: 2px; }"
         "QSlider::add-page:vertical { background: #448AFF; border-radius: 2px; }"
         "QSlider::handle:vertical { background: #448AFF; height: 14px; width: 14px; margin: 0 -5px;"
@@ -48,7 +50,8 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     connect(down, &QAbstractButton::clicked, this, &PlayerVolumeColumn::volumeDown);
     col->addWidget(down, 0, Qt::AlignHCenter);
 
-    if (engine_) connect(engine_, &PlayerEngine::volumeChanged, this, &PlayerVolumeColumn::showVolume);
+    if (engine_)
+        connect(engine_, &PlayerEngine::volumeChanged, this, &PlayerVolumeColumn::showVolume);
     showVolume();
 }
 

@@ -30,6 +30,7 @@
 #include "widgets/set_subtitle_widget.h"
 #include "widgets/time_counter.h"
 
+#include <QAbstractButton>
 #include <QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
@@ -37,10 +38,11 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QAbstractButton>
 
 namespace {
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage screenShot() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
 
 // Share of the sampled pixels in r that are clearly not black.
 double litShare(const QImage& img, const QRect& r) {
@@ -65,7 +67,9 @@ int whitePixels(const QImage& img, const QRect& r) {
     return n;
 }
 
-QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+QRect onScreen(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
 } // namespace
 
 class TestPlayerScreenE2e : public QObject {
@@ -80,7 +84,8 @@ class TestPlayerScreenE2e : public QObject {
 
     PlayerScreen* open(ContentsType kind, std::shared_ptr<SharedItem> item) {
         PlayerScreen::Options o;
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(), ui->themeBloc()};
+        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
+                   ui->themeBloc()};
         o.kind = kind;
         o.item = std::move(item);
         o.player = &locator<PlayerRepository>();
@@ -91,11 +96,13 @@ class TestPlayerScreenE2e : public QObject {
         return screen;
     }
     static bool playing(PlayerScreen* s) {
-        return QTest::qWaitFor([s] { return s->engine()->playing() && s->engine()->position() > 500'000; }, 20000);
+        return QTest::qWaitFor(
+            [s] { return s->engine()->playing() && s->engine()->position() > 500'000; }, 20000);
     }
     static void hover(QWidget* w) {
         const QPoint at(w->width() / 3, w->height() / 2);
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     }
     void save(const QString& name) {
@@ -150,7 +157,8 @@ private Q_SLOTS:
         QVERIFY(bar->overlayVisible());
         QTest::qWait(1200); // a tick of the indicator and the clock
         const QImage shot = screenShot();
-        save(window->height() > 720 ? QStringLiteral("overlay-large.png") : QStringLiteral("overlay.png"));
+        save(window->height() > 720 ? QStringLiteral("overlay-large.png")
+                                    : QStringLiteral("overlay.png"));
 
         // The picture between the two panels (the test pattern is colourful).
         const QRect top = onScreen(bar->findChild<QWidget*>(QStringLiteral("topBar")));
@@ -163,14 +171,17 @@ private Q_SLOTS:
         auto* title = bar->findChild<QLabel*>(QStringLiteral("title"));
         QCOMPARE(title->text(), movie->title);
         const QFontMetrics fm(title->font());
-        const QRect titleText(onScreen(title).center() - QPoint(fm.horizontalAdvance(movie->title) / 2, 8),
+        const QRect titleText(onScreen(title).center() -
+                                  QPoint(fm.horizontalAdvance(movie->title) / 2, 8),
                               QSize(fm.horizontalAdvance(movie->title), 16));
         QVERIFY2(whitePixels(shot, titleText) > 20, "no title over the picture");
         QVERIFY2(whitePixels(shot, onScreen(bar->findChild<TimeCounter*>())) > 20, "no clock");
         auto* indicator = bar->findChild<PlayerIndicator*>();
         const QRect times = onScreen(indicator);
-        QVERIFY2(whitePixels(shot, times.adjusted(0, 0, -times.width() / 2, 0)) > 20, "no position text");
-        QVERIFY2(whitePixels(shot, times.adjusted(times.width() / 2, 0, 0, 0)) > 20, "no duration text");
+        QVERIFY2(whitePixels(shot, times.adjusted(0, 0, -times.width() / 2, 0)) > 20,
+                 "no position text");
+        QVERIFY2(whitePixels(shot, times.adjusted(times.width() / 2, 0, 0, 0)) > 20,
+                 "no duration text");
         QVERIFY(indicator->durationText() != QStringLiteral("00 : 00"));
     }
 
@@ -187,7 +198,8 @@ private Q_SLOTS:
         save(QStringLiteral("resume%1.png").arg(suffix));
         s->resumeDialog()->dismiss();
         hover(s->controlBar());
-        QTest::mouseClick(s->controlBar()->findChild<QAbstractButton*>(QStringLiteral("subtitles")), Qt::LeftButton);
+        QTest::mouseClick(s->controlBar()->findChild<QAbstractButton*>(QStringLiteral("subtitles")),
+                          Qt::LeftButton);
         QTRY_VERIFY(window->findChild<SetSubtitleWidget*>());
         save(QStringLiteral("subtitle-picker%1.png").arg(suffix));
         DialogVeil::closeFor(window->findChild<SetSubtitleWidget*>());
@@ -195,7 +207,8 @@ private Q_SLOTS:
 
         // The episode strip over the second episode of a season.
         const ContentPtr show = ui->contentBloc()->state().series[0];
-        auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
+        auto details =
+            QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
         QCoro::waitFor(episods->add(LoadEpisods{show, details}));
         QCoro::waitFor(episods->add(SelectEpisod{false, 1}));
         const EpisodList season = PlayerEpisodModel::seasonEpisods(episods->state());
@@ -209,23 +222,24 @@ private Q_SLOTS:
 
         // A preview-sized video view: the bar is small, no overlay shows.
         auto* preview = new QWidget;
-        auto* engine = new PlayerEngine(PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false},
-                                        preview);
+        auto* engine = new PlayerEngine(
+            PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false}, preview);
         auto* pane = createVideoView(engine, preview);
         pane->setGeometry(660, 80, 560, 315);
         PlayerControlBarOptions o;
         o.engine = engine;
         o.kind = ContentsType::channel;
         o.item = ui->contentBloc()->state().channels[0];
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(), ui->themeBloc()};
+        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
+                   ui->themeBloc()};
         o.player = &locator<PlayerRepository>();
         o.pane = pane;
         auto* bar = new PlayerControlBar(std::move(o));
         pane->setControlLayer(bar);
         nav->push(preview);
-        engine->open({server->panelUrl() + QStringLiteral("/live/") + server->demoUser() + QLatin1Char('/') +
-                      server->demoPassword() + QLatin1Char('/') + ui->contentBloc()->state().channels[0]->id +
-                      QStringLiteral(".ts")});
+        engine->open({server->panelUrl() + QStringLiteral("/live/") + server->demoUser() +
+                      QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') +
+                      ui->contentBloc()->state().channels[0]->id + QStringLiteral(".ts")});
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing(), 20000);
         hover(bar);
         QVERIFY(bar->isSmall() && !bar->overlayVisible());

@@ -26,8 +26,10 @@ std::optional<Choice> parse(const QString& what) {
     const QStringList parts = what.split(QLatin1Char(':'));
     if (parts.isEmpty() || parts.size() > 2) return std::nullopt;
     Choice c;
-    if (parts[0] == QLatin1String("episode")) c.episode = true;
-    else if (parts[0] != QLatin1String("movie")) return std::nullopt;
+    if (parts[0] == QLatin1String("episode"))
+        c.episode = true;
+    else if (parts[0] != QLatin1String("movie"))
+        return std::nullopt;
     if (parts.size() == 2) {
         bool ok = false;
         c.index = parts[1].toInt(&ok);
@@ -43,7 +45,8 @@ void report(const char* text) {
 
 QCoro::Task<void> run(QPointer<AppRoot> root, Choice choice) {
     // The state machines exist once start-up has put up its first screen.
-    while (root && !root->navigator()->top()) co_await qCoro(root->navigator(), &Navigator::topChanged);
+    while (root && !root->navigator()->top())
+        co_await qCoro(root->navigator(), &Navigator::topChanged);
     if (!root) co_return;
     ContentBloc* content = root->contentBloc();
     while (root && content->state().status != ContentProcessStatus::LOADED)
@@ -51,8 +54,8 @@ QCoro::Task<void> run(QPointer<AppRoot> root, Choice choice) {
     while (root && !qobject_cast<HomeScreen*>(root->navigator()->top()))
         co_await qCoro(root->navigator(), &Navigator::topChanged);
     if (!root) co_return;
-    const AppBlocs blocs{root->playListBloc(), root->contentBloc(), root->episodsBloc(), root->localizationBloc(),
-                         root->themeBloc()};
+    const AppBlocs blocs{root->playListBloc(), root->contentBloc(), root->episodsBloc(),
+                         root->localizationBloc(), root->themeBloc()};
     if (!choice.episode) {
         const ContentList movies = content->state().movies;
         if (choice.index >= movies.size()) co_return report("the playlist has no such movie");
@@ -63,7 +66,8 @@ QCoro::Task<void> run(QPointer<AppRoot> root, Choice choice) {
     if (choice.index >= series.size()) co_return report("the playlist has no such series");
     const ContentPtr show = series[choice.index];
     boost::json::object details;
-    if (!isM3u) details = co_await locator<ContentRepository>().getDetails(ContentsType::series, show->id);
+    if (!isM3u)
+        details = co_await locator<ContentRepository>().getDetails(ContentsType::series, show->id);
     if (!root) co_return;
     EpisodsBloc* episods = root->episodsBloc();
     LoadEpisods load{show, std::move(details)};

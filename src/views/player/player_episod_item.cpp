@@ -40,25 +40,31 @@ void drawTitle(QPainter& p, const QRectF& box, const QString& title) {
 }
 } // namespace
 
-PlayerEpisodItem::PlayerEpisodItem(bool large, QObject* parent) : QStyledItemDelegate(parent), large_(large) {}
+PlayerEpisodItem::PlayerEpisodItem(bool large, QObject* parent)
+    : RecordDelegate(parent), large_(large) {}
 
-QSize PlayerEpisodItem::cardSize(bool large) { return large ? QSize(200, 180) : QSize(180, 110); }
+QSize PlayerEpisodItem::cardSize(bool large) {
+    return large ? QSize(200, 180) : QSize(180, 110);
+}
 
-QSize PlayerEpisodItem::boxSize(bool large) { return cardSize(large) + QSize(2 * kInner, 2 * kInner); }
+QSize PlayerEpisodItem::boxSize(bool large) {
+    return cardSize(large) + QSize(2 * kInner, 2 * kInner);
+}
 
 QSize PlayerEpisodItem::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return boxSize(large_) + QSize(2 * sideMargin, 0);
 }
 
-void PlayerEpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void PlayerEpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const EpisodPtr e = index.data(PlayerEpisodModel::EpisodRole).value<EpisodPtr>();
     if (!e) return;
-    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool hovered = isHovered(option, index);
     const bool selected = index.row() == selected_;
     const QRect box(option.rect.topLeft() + QPoint(sideMargin, 0), boxSize(large_));
     // The margin drops to 0 under the mouse: the card grows by 10 each way.
-    const QRectF card = QRectF(box).adjusted(hovered ? 0 : kInner, hovered ? 0 : kInner, hovered ? 0 : -kInner,
-                                             hovered ? 0 : -kInner);
+    const QRectF card = QRectF(box).adjusted(hovered ? 0 : kInner, hovered ? 0 : kInner,
+                                             hovered ? 0 : -kInner, hovered ? 0 : -kInner);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     // A soft white glow around the card (the shadow).
@@ -74,9 +80,12 @@ void PlayerEpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const double band = large_ ? 60 : 50;
     const QRectF picture(card.left(), card.top(), card.width(), qMax(0.0, card.height() - band));
     const QPixmap pm = e->icon.isEmpty() ? QPixmap() : ImageCache::instance().get(e->icon);
-    if (pm.isNull()) ContentDefaultImage::paint(*p, picture);
-    else NetworkImage::drawPicture(*p, picture, pm, NetworkImage::Fit::Fill, 0);
-    const QRectF bandRect(card.left(), picture.bottom(), card.width(), card.bottom() - picture.bottom());
+    if (pm.isNull())
+        ContentDefaultImage::paint(*p, picture);
+    else
+        NetworkImage::drawPicture(*p, picture, pm, NetworkImage::Fit::Fill, 0);
+    const QRectF bandRect(card.left(), picture.bottom(), card.width(),
+                          card.bottom() - picture.bottom());
     p->fillRect(bandRect, kBand);
     p->setFont(AppFonts::bodyLarge());
     p->setPen(Qt::white);

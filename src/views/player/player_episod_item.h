@@ -4,9 +4,9 @@
 // that grows by 10 each way while the mouse is over it.
 
 #include <QSize>
-#include <QStyledItemDelegate>
+#include "ui/record_delegate.h"
 
-class PlayerEpisodItem : public QStyledItemDelegate {
+class PlayerEpisodItem : public RecordDelegate {
     Q_OBJECT
 public:
     // large: the window is taller than 720 (bigger cards, a taller band).
@@ -21,7 +21,8 @@ public:
     int selectedRow() const { return selected_; }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     static constexpr int sideMargin = 3;
 

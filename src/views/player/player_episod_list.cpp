@@ -5,6 +5,7 @@
 #include "ui/image_cache.h"
 #include "ui/screen_base.h"
 #include "ui/ui_util.h"
+#include "ui/virtual_list_view.h"
 #include "views/player/player_episod_item.h"
 #include "views/player/player_episod_model.h"
 #include "widgets/icon_button.h"
@@ -17,7 +18,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)> close, QWidget* parent)
+PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)> close,
+                                   QWidget* parent)
     : QWidget(parent), episods_(episods), close_(std::move(close)) {
     setObjectName(QStringLiteral("playerEpisodList"));
     setFocusPolicy(Qt::StrongFocus);
@@ -29,26 +31,24 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     col->setSpacing(5);
     model_ = new PlayerEpisodModel(this);
     delegate_ = new PlayerEpisodItem(large_, this);
-    view_ = new QListView;
+    view_ = new VirtualListView;
     view_->setObjectName(QStringLiteral("episodStrip"));
     view_->setFlow(QListView::LeftToRight);
     view_->setWrapping(false);
-    view_->setUniformItemSizes(true);
-    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setRowSize(PlayerEpisodItem::boxSize(large_) + QSize(2 * PlayerEpisodItem::sideMargin, 0));
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setFrameShape(QFrame::NoFrame);
     view_->setFocusPolicy(Qt::NoFocus);
-    view_->setMouseTracking(true);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     view_->viewport()->setAutoFillBackground(false);
     view_->setFixedHeight(PlayerEpisodItem::boxSize(large_).height());
     view_->setItemDelegate(delegate_);
     view_->setModel(model_);
-    UiUtil::setScrollBehavior(view_);
     ImageCache::instance().watch(view_->viewport());
-    connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) { selectEpisod(i.row()); });
+    connect(view_, &QListView::clicked, this,
+            [this](const QModelIndex& i) { selectEpisod(i.row()); });
     col->addWidget(view_);
 
     auto* closeBtn = new IconButton(QStringLiteral("keyboard_arrow_down"), 40, Qt::white);
@@ -58,16 +58,13 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     col->addWidget(closeBtn, 0, Qt::AlignHCenter);
     col->addStretch(1);
 
-    scroll_ = new QVariantAnimation(this);
-    scroll_->setDuration(scrollMs);
-    connect(scroll_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { view_->horizontalScrollBar()->setValue(v.toInt()); });
-
     if (episods_) connect(episods_, &BlocBase::stateChanged, this, &PlayerEpisodList::showState);
     showState();
 }
 
-int PlayerEpisodList::count() const { return model_->rowCount(); }
+int PlayerEpisodList::count() const {
+    return model_->rowCount();
+}
 
 void PlayerEpisodList::showState() {
     if (episods_) model_->setState(episods_->state());
@@ -104,16 +101,8 @@ void PlayerEpisodList::setIndex(int index) {
 }
 
 void PlayerEpisodList::scrollToRow(int row, const QEasingCurve& curve) {
-    const int width = view_->sizeHintForColumn(0) > 0 ? view_->sizeHintForColumn(0)
-                                                     : PlayerEpisodItem::boxSize(large_).width() +
-                                                           2 * PlayerEpisodItem::sideMargin;
     scrollTarget_ = row;
-    QScrollBar* bar = view_->horizontalScrollBar();
-    scroll_->stop();
-    scroll_->setEasingCurve(curve);
-    scroll_->setStartValue(bar->value());
-    scroll_->setEndValue(qMin(row * width, bar->maximum()));
-    scroll_->start();
+    view_->scrollToRow(row, scrollMs, curve);
 }
 
 void PlayerEpisodList::episodscrollMove(std::optional<int> index) {
@@ -134,13 +123,19 @@ void PlayerEpisodList::finish(int result) {
     if (close_) close_(result);
 }
 
-int PlayerEpisodList::firstVisibleRow() const { return view_->indexAt(QPoint(1, 1)).row(); }
+int PlayerEpisodList::firstVisibleRow() const {
+    return view_->indexAt(QPoint(1, 1)).row();
+}
 
 void PlayerEpisodList::handleKeyboard(int key) {
     switch (key) {
-    case Qt::Key_Escape: finish(-1); return;
+    case Qt::Key_Escape:
+        finish(-1);
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: finish(index_ >= 0 ? index_ : -1); return;
+    case Qt::Key_Enter:
+        finish(index_ >= 0 ? index_ : -1);
+        return;
     case Qt::Key_Right:
         if (index_ + 1 == count()) return;
         episodscrollMove(index_ + 1);
@@ -149,7 +144,8 @@ void PlayerEpisodList::handleKeyboard(int key) {
         if (index_ <= 0) return;
         episodscrollMove(index_ - 1);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "blocs/app_blocs.h"
 
+#include <QEasingCurve>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -14,13 +15,13 @@
 class EpisodsBloc;
 class PlayerEpisodItem;
 class PlayerEpisodModel;
-class QListView;
-class QVariantAnimation;
+class VirtualListView;
 
 class PlayerEpisodList : public QWidget {
     Q_OBJECT
 public:
-    PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)> close, QWidget* parent = nullptr);
+    PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)> close,
+                     QWidget* parent = nullptr);
 
     static constexpr int scrollMs = 300;
     // 260 in a window taller than 720, else 240.
@@ -34,7 +35,7 @@ public:
     int index() const { return index_; }
     int count() const;
     bool isLarge() const { return large_; }
-    QListView* view() const { return view_; }
+    VirtualListView* view() const { return view_; }
     PlayerEpisodModel* model() const { return model_; }
     // The row the running (or last) scroll brings to the start.
     int scrollTarget() const { return scrollTarget_; }
@@ -60,8 +61,7 @@ private:
     int scrollTarget_ = 0;
     bool laidOut_ = false;
     bool closed_ = false;
-    QListView* view_;
+    VirtualListView* view_;
     PlayerEpisodModel* model_;
     PlayerEpisodItem* delegate_;
-    QVariantAnimation* scroll_;
 };

@@ -14,7 +14,8 @@ QList<int> PlayerEpisodModel::seasonRows(const EpisodsState& state) {
 
 EpisodList PlayerEpisodModel::seasonEpisods(const EpisodsState& state) {
     EpisodList list;
-    for (int i : seasonRows(state)) list.append(state.episods[i]);
+    for (int i : seasonRows(state))
+        list.append(state.episods[i]);
     return list;
 }
 
@@ -37,7 +38,9 @@ void PlayerEpisodModel::rowChanged(int row) {
     Q_EMIT dataChanged(i, i);
 }
 
-int PlayerEpisodModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int PlayerEpisodModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
 QVariant PlayerEpisodModel::data(const QModelIndex& index, int role) const {
     const EpisodPtr e = episod(index.row());

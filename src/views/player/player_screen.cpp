@@ -26,7 +26,9 @@ namespace {
 const QColor kButtonColor(0x27, 0x2A, 0x31);
 constexpr int kResumeOk = 1;
 
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QLabel* centredLabel(const QString& text, const QFont& font) {
     auto* l = new QLabel(text);
@@ -66,31 +68,35 @@ QWidget* resumeBody(const QString& timeText) {
                                  .borderColor = Qt::white,
                                  .action = [body, result] {
                                      for (QWidget* p = body; p; p = p->parentWidget())
-                                         if (auto* veil = qobject_cast<DialogVeil*>(p)) return veil->finish(result);
+                                         if (auto* veil = qobject_cast<DialogVeil*>(p))
+                                             return veil->finish(result);
                                  }});
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    col->addWidget(button(getText(QStringLiteral("ok"), QStringLiteral("Ok")), "resumeOk", kResumeOk), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(
+        button(getText(QStringLiteral("ok"), QStringLiteral("Ok")), "resumeOk", kResumeOk), 0,
+        Qt::AlignHCenter);
     col->addSpacing(30);
-    col->addWidget(button(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), "resumeCancel", 0), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(
+        button(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), "resumeCancel", 0), 0,
+        Qt::AlignHCenter);
     col->addStretch(1);
     return body;
 }
 } // namespace
 
 PlayerScreen::PlayerScreen(Options o, QWidget* parent)
-    : ScreenBase(parent), blocs_(o.blocs), context_(o.blocs, this), kind_(o.kind), item_(std::move(o.item)),
-      player_(o.player), util_(o.util) {
+    : ScreenBase(parent), blocs_(o.blocs), context_(o.blocs, this), kind_(o.kind),
+      item_(std::move(o.item)), player_(o.player), util_(o.util) {
     setObjectName(QStringLiteral("playerScreen"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
 
-    engine_ = new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
+    engine_ =
+        new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
     pane_ = createVideoView(engine_, this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +128,8 @@ PlayerScreen::~PlayerScreen() = default;
 QString PlayerScreen::addressOf(const SharedItem& item) const {
     if (isM3u) return item.m3uUrl;
     if (!player_) return {};
-    return player_->getPlayUrl(kind_ == ContentsType::episod ? QStringLiteral("series") : QStringLiteral("movie"),
+    return player_->getPlayUrl(kind_ == ContentsType::episod ? QStringLiteral("series")
+                                                             : QStringLiteral("movie"),
                                item.id, item.extension);
 }
 
@@ -172,7 +179,8 @@ void PlayerScreen::addToContinue() {
     if (!(p > 0.05 && p < 0.99)) return;
     if (kind_ == ContentsType::episod) {
         if (blocs_.episods)
-            blocs_.episods->addToContinueEpisods(item_->seriesIdValue() + QLatin1Char(':') + item_->id, p);
+            blocs_.episods->addToContinueEpisods(
+                item_->seriesIdValue() + QLatin1Char(':') + item_->id, p);
     } else if (blocs_.content) {
         blocs_.content->addToContinueMovies(item_->id, p);
     }
@@ -190,7 +198,8 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
     QList<std::shared_ptr<SharedItem>> candidates;
     if (kind_ == ContentsType::episod) {
         if (!blocs_.episods) return;
-        for (const EpisodPtr& e : PlayerEpisodModel::seasonEpisods(blocs_.episods->state())) candidates.append(e);
+        for (const EpisodPtr& e : PlayerEpisodModel::seasonEpisods(blocs_.episods->state()))
+            candidates.append(e);
     } else {
         if (!blocs_.content) return;
         const QString category = item_->categoryIdValue();
@@ -205,9 +214,12 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
         }
     }
     qsizetype next = -1;
-    if (episodIndex && kind_ == ContentsType::episod) next = *episodIndex;
-    else if (i < 0) return;
-    else next = forward ? i + 1 : i - 1;
+    if (episodIndex && kind_ == ContentsType::episod)
+        next = *episodIndex;
+    else if (i < 0)
+        return;
+    else
+        next = forward ? i + 1 : i - 1;
     if (next < 0 || next >= candidates.size()) return;
 
     item_ = candidates[next];
@@ -229,7 +241,8 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
 
 void PlayerScreen::showEpisodList() {
     if (episodList_ || kind_ != ContentsType::episod) return;
-    episodList_ = new PlayerEpisodList(blocs_.episods, [this](int index) { closeEpisodList(index); }, this);
+    episodList_ = new PlayerEpisodList(
+        blocs_.episods, [this](int index) { closeEpisodList(index); }, this);
     placeEpisodList();
     episodList_->show();
     episodList_->raise();
@@ -259,7 +272,9 @@ void PlayerScreen::resizeEvent(QResizeEvent* e) {
 
 // ---- keys -----------------------------------------------------------------------
 
-void PlayerScreen::afterFirstLayout() { bar_->setFocus(Qt::OtherFocusReason); }
+void PlayerScreen::afterFirstLayout() {
+    bar_->setFocus(Qt::OtherFocusReason);
+}
 
 bool PlayerScreen::keyDown(int key, QKeyEvent*) {
     // Whatever holds the focus inside the screen, the keys are the bar's.

@@ -31,7 +31,7 @@ public:
     struct Options {
         AppBlocs blocs;
         ContentsType kind = ContentsType::movie; // movie or episod
-        std::shared_ptr<SharedItem> item;         // a ContentModel or an EpisodModel
+        std::shared_ptr<SharedItem> item;        // a ContentModel or an EpisodModel
         PlayerRepository* player = nullptr;
         UtilRepository* util = nullptr;
         // The engine's set-up; the platform's default when absent.

@@ -5,7 +5,8 @@
 #include "repositories/util_repository.h"
 #include "views/player/player_screen.h"
 
-QWidget* makePlayerScreen(const AppBlocs& blocs, ContentsType kind, std::shared_ptr<SharedItem> item) {
+QWidget* makePlayerScreen(const AppBlocs& blocs, ContentsType kind,
+                          std::shared_ptr<SharedItem> item) {
     if (!item || (kind != ContentsType::movie && kind != ContentsType::episod)) return nullptr;
     PlayerScreen::Options o;
     o.blocs = blocs;
