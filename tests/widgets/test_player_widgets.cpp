@@ -17,6 +17,7 @@
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/ui_util.h"
+#include "ui/virtual_list_view.h"
 #include "views/player/player_episod_item.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"

@@ -3,8 +3,8 @@
 // with its title, an amber border on the highlighted episode, and a card
 // that grows by 10 each way while the mouse is over it.
 
-#include <QSize>
 #include "ui/record_delegate.h"
+#include <QSize>
 
 class PlayerEpisodItem : public RecordDelegate {
     Q_OBJECT

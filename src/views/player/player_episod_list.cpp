@@ -35,7 +35,8 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     view_->setObjectName(QStringLiteral("episodStrip"));
     view_->setFlow(QListView::LeftToRight);
     view_->setWrapping(false);
-    view_->setRowSize(PlayerEpisodItem::boxSize(large_) + QSize(2 * PlayerEpisodItem::sideMargin, 0));
+    view_->setRowSize(PlayerEpisodItem::boxSize(large_) +
+                      QSize(2 * PlayerEpisodItem::sideMargin, 0));
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setFrameShape(QFrame::NoFrame);
