@@ -13,4 +13,5 @@ struct AppBlocs;
 // A new player screen for a movie (ContentsType::movie, a ContentModel) or an
 // episode (ContentsType::episod, an EpisodModel), ready to be pushed on the
 // navigator; it pops itself when the user leaves.
-QWidget* makePlayerScreen(const AppBlocs& blocs, ContentsType kind, std::shared_ptr<SharedItem> item);
+QWidget* makePlayerScreen(const AppBlocs& blocs, ContentsType kind,
+                          std::shared_ptr<SharedItem> item);
