@@ -160,6 +160,7 @@ QWidget* ContentScreen::buildBody() {
     gridView_->verticalScrollBar()->setSingleStep(40);
     gridView_->setModel(gridModel_);
     gridView_->setItemDelegate(itemDelegate_);
+    gridView_->viewport()->installEventFilter(this);
     connect(gridView_, &QListView::entered, this, [this](const QModelIndex& i) { gridModel_->setHighlighted(i.row()); });
     connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
@@ -172,9 +173,10 @@ bool ContentScreen::isLoading() const { return pages_->currentIndex() == 0; }
 
 int ContentScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
 
-void ContentScreen::resizeEvent(QResizeEvent* e) {
-    ScreenBase::resizeEvent(e);
-    layoutGrid();
+bool ContentScreen::eventFilter(QObject* o, QEvent* e) {
+    // The cells follow the grid's own width (known only after the layout).
+    if (o == gridView_->viewport() && e->type() == QEvent::Resize) layoutGrid();
+    return ScreenBase::eventFilter(o, e);
 }
 
 void ContentScreen::layoutGrid() {

@@ -61,7 +61,7 @@ public:
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
     void goBack() override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     // Tab flips the panes here instead of walking the focus chain.
     bool focusNextPrevChild(bool) override { return false; }
 
