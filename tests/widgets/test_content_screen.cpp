@@ -18,6 +18,7 @@
 #include "widgets/pin_code_widget.h"
 
 #include "ui/app_colors.h"
+#include "ui/virtual_grid_view.h"
 
 #include <QLabel>
 #include <QListView>
@@ -26,7 +27,7 @@
 namespace {
 QStringList titles(const ContentGridModel* m) {
     QStringList out;
-    for (const auto& c : m->rows()) out << c->title;
+    for (const auto& c : m->shownRecords()) out << c->title;
     return out;
 }
 QStringList ids(const CategoryListModel* m) {

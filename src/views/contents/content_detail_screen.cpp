@@ -200,8 +200,10 @@ QWidget* ContentDetailScreen::detailView() {
 
     seriesPane_ = pane;
     strip_ = new EpisodStrip;
-    connect(strip_, &EpisodStrip::episodClicked, this,
-            [this](const EpisodPtr& e, int index) { goToPlayer(e, index); });
+    connect(strip_, &EpisodStrip::episodClicked, this, [this](int index) {
+        const EpisodList& shown = strip_->model()->rows();
+        if (index >= 0 && index < shown.size()) goToPlayer(shown[index], index);
+    });
     column->addWidget(strip_);
     column->addWidget(title);
     auto* arrow = new QLabel;

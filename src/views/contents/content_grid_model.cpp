@@ -1,28 +1,21 @@
 #include "views/contents/content_grid_model.h"
 
 QVariant ContentGridModel::data(const QModelIndex& index, int role) const {
-    const ContentModel* c = record(index.row());
-    if (!c) return {};
-    switch (role) {
-    case Qt::DisplayRole: return c->title;
-    case RecordRole: return QVariant::fromValue(static_cast<const void*>(c));
-    case HighlightedRole: return index.row() == highlighted_;
-    default: return {};
-    }
+    if (role == HighlightedRole) return index.row() == highlighted_;
+    return IndexedListModel::data(index, role);
 }
 
-const ContentModel* ContentGridModel::record(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row].get() : nullptr;
+bool ContentGridModel::show(const ContentList& records, std::vector<int> rows) {
+    if (records == this->records() && rows == shown_) return false;
+    shown_ = rows;
+    setRecords(records, std::move(rows));
+    return true;
 }
 
-ContentPtr ContentGridModel::recordPtr(int row) const {
-    return row >= 0 && row < rows_.size() ? rows_[row] : nullptr;
-}
-
-void ContentGridModel::setRows(ContentList rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+ContentList ContentGridModel::shownRecords() const {
+    ContentList out;
+    for (int r = 0; r < rowCount(); ++r) out.append(record(r));
+    return out;
 }
 
 void ContentGridModel::setHighlighted(int row) {
@@ -30,9 +23,5 @@ void ContentGridModel::setHighlighted(int row) {
     const int old = highlighted_;
     highlighted_ = row;
     for (int r : {old, row})
-        if (r >= 0 && r < rows_.size()) Q_EMIT dataChanged(index(r), index(r), {HighlightedRole});
-}
-
-void ContentGridModel::refreshAll() {
-    if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
+        if (r >= 0 && r < rowCount()) Q_EMIT dataChanged(index(r), index(r), {HighlightedRole});
 }

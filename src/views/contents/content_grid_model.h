@@ -1,34 +1,32 @@
 #pragma once
-// The poster grid's rows: the shown items, shared records of the catalogue
-// state in the screen's filtered and sorted order. A new filter or sort swaps
-// the whole row list in one reset; the highlight (an index the screen owns)
-// moves with two row updates.
+// The poster grid's rows: an index vector into the catalogue state's item
+// list, in the screen's filtered and sorted order. A new filter or sort swaps
+// the vector in one reset; the highlight (an index the screen owns) moves
+// with two row updates.
 
 #include "records/content_model.h"
+#include "ui/indexed_list_model.h"
 
-#include <QAbstractListModel>
-
-class ContentGridModel : public QAbstractListModel {
+class ContentGridModel : public IndexedListModel<ContentModel> {
     Q_OBJECT
 public:
-    enum Roles { RecordRole = Qt::UserRole + 1, HighlightedRole };
+    enum Roles { HighlightedRole = PictureRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
+    using IndexedListModel::IndexedListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void setRows(ContentList rows);
-    const ContentList& rows() const { return rows_; }
-    const ContentModel* record(int row) const;
-    ContentPtr recordPtr(int row) const;
+    // Shows rows of records; false (and nothing reset) when both are what
+    // the grid shows already.
+    bool show(const ContentList& records, std::vector<int> rows);
+    const std::vector<int>& shownRows() const { return shown_; }
+    // The shown records in order (tests, small lists).
+    ContentList shownRecords() const;
 
     int highlighted() const { return highlighted_; }
     void setHighlighted(int row);
-    // Repaints every row in place (flags of shared records changed).
-    void refreshAll();
 
 private:
-    ContentList rows_;
+    std::vector<int> shown_;
     int highlighted_ = -1;
 };

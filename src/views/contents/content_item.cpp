@@ -3,7 +3,6 @@
 #include "records/content_model.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
-#include "ui/image_cache.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/progress_shares.h"
 #include "widgets/default_image_widget.h"
@@ -14,24 +13,15 @@
 #include <QPainterPath>
 #include <QTextOption>
 
-ContentItem::ContentItem(QObject* parent) : QStyledItemDelegate(parent) {}
-
-void ContentItem::setLayout(bool large, QSize cell) {
-    large_ = large;
-    cell_ = cell;
-}
-
 QRectF ContentItem::cardRect(const QRectF& cell, bool highlighted) {
     return cell.adjusted(10, 0, -10, highlighted ? -15 : 0);
 }
 
 void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto* item = static_cast<const ContentModel*>(index.data(ContentGridModel::RecordRole).value<const void*>());
+    const ContentPtr& item = ContentGridModel::recordAt(index);
     if (!item) return;
     const bool highlighted = index.data(ContentGridModel::HighlightedRole).toBool();
-    // The cell is the view's rect less the grid gap, which the view keeps
-    // between cells as spacing.
-    const QRectF card = cardRect(QRectF(option.rect), highlighted);
+    const QRectF card = cardRect(QRectF(paintRect(option)), highlighted);
     const qreal band = bandHeight(large_);
     const QRectF poster(card.left(), card.top(), card.width(), card.height() - band);
     const QRectF title(card.left(), poster.bottom(), card.width(), band);
@@ -48,7 +38,10 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
     clip.addRoundedRect(card, 8, 8);
     p->setClipPath(clip);
 
-    const QPixmap pm = ImageCache::instance().get(item->icon);
+    // Asked at the resting size, so the highlight does not decode it again.
+    const QRectF resting = cardRect(QRectF(paintRect(option)), false);
+    const QSize pictureSize(int(resting.width()), int(resting.height() - band));
+    const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, pictureSize);
     if (!pm.isNull()) NetworkImage::drawPicture(*p, poster, pm, NetworkImage::Fit::Cover, 0);
     else DefaultImageWidget::paint(*p, poster, Qt::gray, 20);
 

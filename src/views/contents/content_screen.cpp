@@ -6,16 +6,15 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
-#include "ui/image_cache.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
+#include "ui/virtual_grid_view.h"
 #include "views/contents/button_list_dialog.h"
 #include "views/contents/category_item.h"
 #include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_item.h"
-#include "views/contents/scroll_animation.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
 #include "widgets/loading_widget.h"
@@ -90,7 +89,6 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
     root->addWidget(new BackgroundWidget(page, false));
 
     connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
-    ImageCache::instance().watch(gridView_->viewport());
     rebuild();
 }
 
@@ -146,22 +144,17 @@ QWidget* ContentScreen::buildBody() {
     });
     row->addWidget(categoryView_, 1);
 
-    gridView_ = new QListView;
+    gridView_ = new VirtualGridView;
     gridView_->setObjectName(QStringLiteral("gridView"));
-    plainView(gridView_);
-    gridView_->setViewMode(QListView::IconMode);
-    gridView_->setMovement(QListView::Static);
-    gridView_->setFlow(QListView::LeftToRight);
-    gridView_->setWrapping(true);
-    gridView_->setResizeMode(QListView::Adjust);
-    gridView_->setLayoutMode(QListView::SinglePass);
-    gridView_->setSpacing(0);
-    gridView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gridView_->setFocusPolicy(Qt::NoFocus);
+    gridView_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     gridView_->verticalScrollBar()->setSingleStep(40);
     gridView_->setModel(gridModel_);
     gridView_->setItemDelegate(itemDelegate_);
-    gridView_->viewport()->installEventFilter(this);
-    connect(gridView_, &QListView::entered, this, [this](const QModelIndex& i) { gridModel_->setHighlighted(i.row()); });
+    // Entering a cell highlights it; leaving the grid keeps the highlight.
+    connect(gridView_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
+        if (row >= 0) gridModel_->setHighlighted(row);
+    });
     connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
     return body;
@@ -173,26 +166,16 @@ bool ContentScreen::isLoading() const { return pages_->currentIndex() == 0; }
 
 int ContentScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
 
-bool ContentScreen::eventFilter(QObject* o, QEvent* e) {
-    // The cells follow the grid's own width (known only after the layout).
-    if (o == gridView_->viewport() && e->type() == QEvent::Resize) layoutGrid();
-    return ScreenBase::eventFilter(o, e);
+void ContentScreen::resizeEvent(QResizeEvent* e) {
+    ScreenBase::resizeEvent(e);
+    layoutGrid();
 }
 
 void ContentScreen::layoutGrid() {
     const bool large = UiUtil::isFullScreen(this);
-    const int gap = large ? 10 : 5;
-    const int cols = columns();
-    const int width = gridView_->viewport()->width();
-    if (width <= 0) return;
-    // Each grid slot is a cell and its gap; the columns share the width.
-    const int slot = width / cols;
-    const QSize cell(qMax(1, slot - gap), ContentItem::cellHeight(large));
-    if (itemDelegate_->cellSize() == cell && itemDelegate_->large() == large &&
-        gridView_->gridSize() == QSize(slot, cell.height() + gap))
-        return;
-    itemDelegate_->setLayout(large, cell);
-    gridView_->setGridSize(QSize(slot, cell.height() + gap));
+    if (itemDelegate_->large() == large && gridView_->grid().columns == columns()) return;
+    itemDelegate_->setLarge(large);
+    gridView_->setPosterGrid(large);
 }
 
 void ContentScreen::rebuild() {
@@ -214,9 +197,10 @@ void ContentScreen::rebuild() {
     categoryModel_->setSelected(chosen_);
 
     if (!index_ || index_->items() != items) index_ = std::make_unique<ContentIndex>(items);
-    ContentList rows = shown_ ? index_->filterAndSort(shown_->id, s.searchTitle, sort_) : ContentList();
-    if (rows != gridModel_->rows()) gridModel_->setRows(std::move(rows));
-    else gridView_->viewport()->update(); // flags may have changed in place
+    std::vector<int> rows;
+    if (shown_) rows = index_->filterAndSortRows(shown_->id, s.searchTitle, sort_);
+    if (!gridModel_->show(index_->items(), std::move(rows)))
+        gridView_->viewport()->update(); // flags may have changed in place
     layoutGrid();
 }
 
@@ -233,12 +217,10 @@ void ContentScreen::chooseCategory(int row) {
     });
 }
 
-void ContentScreen::scrollGridToTop() {
-    animateScrollTo(gridView_->verticalScrollBar(), 0, 100, QEasingCurve::InBounce);
-}
+void ContentScreen::scrollGridToTop() { gridView_->scrollToRow(0, 100, QEasingCurve::InBounce); }
 
 void ContentScreen::selectItem(int row) {
-    const ContentPtr item = gridModel_->recordPtr(row);
+    const ContentPtr item = gridModel_->record(row);
     if (!item) return;
     // Inside an adult category the PIN was asked when it was chosen.
     const bool locked = !(shown_ && isAdult(shown_->title)) && isAdult(item->title);

@@ -18,6 +18,7 @@ class ContentGridModel;
 class ContentItem;
 class NormalBtn;
 class QListView;
+class VirtualGridView;
 class QStackedLayout;
 class SearchView;
 
@@ -40,7 +41,7 @@ public:
     CategoryListModel* categoryModel() const { return categoryModel_; }
     ContentGridModel* gridModel() const { return gridModel_; }
     QListView* categoryView() const { return categoryView_; }
-    QListView* gridView() const { return gridView_; }
+    VirtualGridView* gridView() const { return gridView_; }
     NormalBtn* sortButton() const { return sortButton_; }
     SearchView* searchView() const { return search_; }
     // Columns of the grid: 6 in the large layout, 5 otherwise.
@@ -61,7 +62,7 @@ public:
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
     void goBack() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     // Tab flips the panes here instead of walking the focus chain.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -90,7 +91,7 @@ private:
     ContentGridModel* gridModel_;
     ContentItem* itemDelegate_;
     QListView* categoryView_ = nullptr;
-    QListView* gridView_ = nullptr;
+    VirtualGridView* gridView_ = nullptr;
     NormalBtn* sortButton_ = nullptr;
     SearchView* search_ = nullptr;
 };

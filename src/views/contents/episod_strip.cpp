@@ -1,16 +1,14 @@
 #include "views/contents/episod_strip.h"
 
 #include "ui/ui_resources.h"
-#include "ui/ui_util.h"
+#include "ui/virtual_list_view.h"
 #include "views/contents/episod_item.h"
 #include "views/contents/episod_strip_model.h"
-#include "views/contents/scroll_animation.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollBar>
 
 namespace {
@@ -44,7 +42,7 @@ private:
 } // namespace
 
 EpisodStrip::EpisodStrip(QWidget* parent)
-    : QWidget(parent), model_(new EpisodStripModel(this)), view_(new QListView),
+    : QWidget(parent), model_(new EpisodStripModel(this)), view_(new VirtualListView),
       back_(new ArrowButton(QStringLiteral("arrow-left.png"))),
       forward_(new ArrowButton(QStringLiteral("arrow-right.png"))) {
     setFixedHeight(40);
@@ -53,19 +51,13 @@ EpisodStrip::EpisodStrip(QWidget* parent)
     view_->setObjectName(QStringLiteral("episodStrip"));
     view_->setFlow(QListView::LeftToRight);
     view_->setWrapping(false);
-    view_->setUniformItemSizes(true);
-    view_->setFrameShape(QFrame::NoFrame);
     view_->setFocusPolicy(Qt::NoFocus);
-    view_->setSelectionMode(QAbstractItemView::NoSelection);
-    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setMouseTracking(true);
-    view_->viewport()->setAttribute(Qt::WA_Hover);
     view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    view_->setRowSize(QSize(EpisodItem::buttonWidth + EpisodItem::gap, 40));
     view_->setModel(model_);
     view_->setItemDelegate(new EpisodItem(view_));
-    UiUtil::setScrollBehavior(view_);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +70,7 @@ EpisodStrip::EpisodStrip(QWidget* parent)
     connect(forward_, &QAbstractButton::clicked, this, [this] { skipEpisods(true); });
     connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) {
         const int row = i.row();
-        if (row >= 0 && row < model_->rows().size()) Q_EMIT episodClicked(model_->rows()[row], row);
+        if (row >= 0 && row < model_->rows().size()) Q_EMIT episodClicked(row);
     });
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &EpisodStrip::trackPage);
 }
@@ -94,29 +86,21 @@ void EpisodStrip::skipEpisods(bool forward) {
         if (page_ == 0) return;
         --page_;
     }
-    moveTo(offsetOf(page_ * pageSize), 400);
+    view_->scrollToRow(page_ * pageSize, 400, QEasingCurve::InOutCubic);
 }
 
 void EpisodStrip::scrollToStart(int durationMs) {
     // A strip at its start is on page 0; a page left over from another
     // season would stop the forward arrow early.
     page_ = 0;
-    moveTo(0, durationMs);
-}
-
-void EpisodStrip::moveTo(int offset, int durationMs) {
-    QPropertyAnimation* anim =
-        animateScrollTo(view_->horizontalScrollBar(), offset, durationMs, QEasingCurve::InOutCubic);
-    if (!anim) return;
-    // The page was set by the arrow: the buttons passing by on the way must
-    // not set it back (with three buttons in view, episode 4 passes the end
-    // of the strip on the way from page 0 to page 1).
-    ++moving_;
-    connect(anim, &QObject::destroyed, this, [this] { --moving_; });
+    view_->scrollToRow(0, durationMs, QEasingCurve::InOutCubic);
 }
 
 void EpisodStrip::trackPage() {
-    if (moving_ > 0) return;
+    // While the arrows move the strip the page is theirs: the buttons passing
+    // by must not set it back (with three buttons in view, episode 4 passes
+    // the end of the strip on the way from page 0 to page 1).
+    if (view_->isScrollAnimating()) return;
     // The last visible button; past the last episode the strip has none.
     const QRect vp = view_->viewport()->rect();
     QModelIndex last = view_->indexAt(QPoint(vp.right() - EpisodItem::gap - 1, vp.center().y()));

@@ -10,7 +10,7 @@
 
 class EpisodStripModel;
 class QAbstractButton;
-class QListView;
+class VirtualListView;
 
 class EpisodStrip : public QWidget {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     explicit EpisodStrip(QWidget* parent = nullptr);
 
     EpisodStripModel* model() const { return model_; }
-    QListView* view() const { return view_; }
+    VirtualListView* view() const { return view_; }
     QAbstractButton* backArrow() const { return back_; }
     QAbstractButton* forwardArrow() const { return forward_; }
     int page() const { return page_; }
@@ -34,17 +34,15 @@ public:
     int offsetOf(int episod) const;
 
 Q_SIGNALS:
-    // An episode button was clicked: the episode and its index in the strip.
-    void episodClicked(const EpisodPtr& episod, int index);
+    // An episode button was clicked: its index in the strip (the model's row).
+    void episodClicked(int index);
 
 private:
     void trackPage();
-    void moveTo(int offset, int durationMs);
 
     EpisodStripModel* model_;
-    QListView* view_;
+    VirtualListView* view_;
     QAbstractButton* back_;
     QAbstractButton* forward_;
     int page_ = 0;
-    int moving_ = 0; // animations under way
 };
