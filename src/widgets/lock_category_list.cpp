@@ -7,7 +7,7 @@
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
 #include "ui/ui_util.h"
-#include "widgets/normal_btn.h"
+#include "widgets/dialog_button.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -71,14 +71,12 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
-    auto* cancel = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 130, 40, 6,
-                                 Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                                 [this] { DialogVeil::closeFor(this); });
-    auto* ok = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), 130, 40, 6,
-                             Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt, [this] {
-                                 save();
-                                 DialogVeil::closeFor(this);
-                             });
+    auto* cancel = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+                                [this] { DialogVeil::closeFor(this); });
+    auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), [this] {
+        save();
+        DialogVeil::closeFor(this);
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -5,7 +5,7 @@
 #include "ui/ui_util.h"
 #include "widgets/dialog_result.h"
 #include "widgets/lock_input_widget.h"
-#include "widgets/normal_btn.h"
+#include "widgets/dialog_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,11 +29,9 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     column->addWidget(error_);
     column->addStretch(1);
 
-    cancel_ = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 130, 40, 6,
-                            Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                            [this] { DialogVeil::closeFor(this); });
-    ok_ = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), 130, 40, 6, Qt::transparent,
-                        nullptr, nullptr, Qt::white, std::nullopt, [this] { checkPin(); });
+    cancel_ = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+                           [this] { DialogVeil::closeFor(this); });
+    ok_ = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), [this] { checkPin(); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     buttons->addStretch(1);

@@ -7,7 +7,7 @@
 #include "ui/app_fonts.h"
 #include "ui/ui_util.h"
 #include "widgets/lock_input_widget.h"
-#include "widgets/normal_btn.h"
+#include "widgets/dialog_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,12 +48,10 @@ SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& st
         getText(QStringLiteral("confirm_password"), QStringLiteral("Confirm Password")) + QLatin1Char(':'), confirm_));
     column->addStretch(1);
 
-    auto* ok = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("OK")), 130, 40, 6, Qt::transparent, nullptr,
-                             nullptr, Qt::white, std::nullopt, [this] { changeLockCode(); });
+    auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("OK")), [this] { changeLockCode(); });
     ok->setObjectName(QStringLiteral("lockOk"));
-    auto* cancel = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), 130, 40, 6,
-                                 Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                                 [this] { DialogVeil::closeFor(this); });
+    auto* cancel =
+        dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), [this] { DialogVeil::closeFor(this); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addSpacing(160);
