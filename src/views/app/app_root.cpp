@@ -29,19 +29,25 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent), navigator_(new Navigator(th
     pal.setColor(QPalette::Window, AppColors::rootBack);
     setPalette(pal);
     setAutoFillBackground(true);
-    // One instance of each state machine for the whole run, made now so that
-    // every screen gets them through its constructor.
-    blocs_ = {.playList = playListBloc(),
-              .content = contentBloc(),
-              .episods = episodsBloc(),
-              .localization = localizationBloc(),
-              .theme = themeBloc()};
+}
+
+const AppBlocs& AppRoot::blocs() {
+    // Made at the first screen, once the services are registered (the root
+    // itself exists before that); one instance of each for the whole run.
+    if (!blocs_.playList) {
+        blocs_ = {.playList = playListBloc(),
+                  .content = contentBloc(),
+                  .episods = episodsBloc(),
+                  .localization = localizationBloc(),
+                  .theme = themeBloc()};
+    }
+    return blocs_;
 }
 
 AppRoot::~AppRoot() { alive_ = false; }
 
 void AppRoot::start() {
-    navigator_->replaceAll(new SplashScreen(blocs_, *this,
+    navigator_->replaceAll(new SplashScreen(blocs(), *this,
                                             {.storage = locator<StorageRepository>(),
                                              .util = locator<UtilRepository>(),
                                              .playlists = locator<PlaylistRepository>()}));
@@ -90,4 +96,4 @@ ThemeBloc* AppRoot::themeBloc() {
 
 void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
 
-void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs_, *this)); }
+void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs(), *this)); }

@@ -31,8 +31,8 @@ public:
     bool isAlive() const override { return alive_; }
 
     Navigator* navigator() const { return navigator_; }
-    // The state machines every screen is built with.
-    const AppBlocs& blocs() const { return blocs_; }
+    // The state machines every screen is built with (made at the first call).
+    const AppBlocs& blocs();
 
 private:
     Navigator* navigator_;
