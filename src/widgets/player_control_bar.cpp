@@ -226,12 +226,12 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
     setFocus(Qt::OtherFocusReason);
 }
 
-QToolButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
+IconButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
     auto* b = new IconButton(icon, 40, Qt::white);
     b->setObjectName(QString::fromLatin1(name));
     // The bar keeps the keyboard: Space must not press a button.
     b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [action = std::move(action)] {
+    connect(b, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
     return b;

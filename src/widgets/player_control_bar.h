@@ -25,7 +25,7 @@ class PlayerEngine;
 class PlayerRepository;
 class VideoPane;
 class QLabel;
-class QToolButton;
+class IconButton;
 class LoadingWidget;
 class NosignalWidget;
 class PlayerIndicator;
@@ -90,7 +90,7 @@ private:
     QWidget* buildOverlay();
     QWidget* buildTopBar();
     QWidget* buildBottomPanel();
-    QToolButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
+    IconButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
     void seekStep(bool forward);
     void showPlaying();
     void showFullScreenForm();
@@ -109,8 +109,8 @@ private:
     QLabel* title_ = nullptr;
     QWidget* backBtn_ = nullptr;
     QWidget* fullScreenBack_ = nullptr;
-    QToolButton* playPause_ = nullptr;
-    QToolButton* fullScreen_ = nullptr;
+    IconButton* playPause_ = nullptr;
+    IconButton* fullScreen_ = nullptr;
     PlayerSeekBar* seekBar_ = nullptr;
     PlayerIndicator* indicator_ = nullptr;
     PlayerVolumeColumn* volume_ = nullptr;

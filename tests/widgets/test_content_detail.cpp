@@ -11,6 +11,7 @@
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
+#include "ui/virtual_list_view.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"

@@ -108,7 +108,7 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     if (kind_ == ContentsType::series) {
         connect(deps_.blocs.episods, &BlocBase::stateChanged, this, &ContentDetailScreen::rebuildSeries);

@@ -86,7 +86,7 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
     rebuild();
