@@ -174,6 +174,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) strip.skipEpisods(false);
         QCOMPARE(strip.page(), 0);
         QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(), 0);
+        QTRY_VERIFY(!strip.view()->isScrollAnimating());
         if (episodes < 10) return;
         // Scrolling by hand: the page follows when the last visible button
         // ends a page of four (index 7 → page 1).
