@@ -16,6 +16,7 @@
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_screen.h"
+#include "views/home/home_routes.h"
 #include "views/home/home_screen.h"
 #include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
