@@ -4,6 +4,7 @@
 // new progress once the detail screen is left.
 
 #include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/portal_config.h"
 #include "devserver_fixture.h"
@@ -13,18 +14,24 @@
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "views/app/app_root.h"
+#include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_screen.h"
 #include "views/home/home_routes.h"
 #include "views/home/home_screen.h"
 #include "views/player/player_screen.h"
+#include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
+#include "widgets/pin_code_widget.h"
 #include "widgets/player_control_bar.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -124,6 +131,67 @@ private Q_SLOTS:
         QTRY_VERIFY(watched->progress > 0 || watched->watched);
         QTest::qWait(300);
         screenShot().save(artifact(QStringLiteral("movies-grid-after.png")));
+    }
+
+    // The looks to check by eye, with the dev server's full-size catalogue:
+    // the grid of 150 000 movies, the sort dialog, the PIN dialog, a series.
+    void looksAtFullSize() {
+        TestEnv env;
+        QTemporaryDir serverData;
+        DevServerOptions options;
+        options.movies = 150000;
+        auto server = startDevServer(serverData.path(), options);
+        QVERIFY(server);
+        setPortalBaseUrls({server->portalApiUrl()});
+        auto root = std::make_unique<AppRoot>();
+        root->setUpWindow();
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        root->start();
+        Navigator* nav = root->navigator();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(nav->top()), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 120000);
+        QCOMPARE(root->contentBloc()->state().movies.size(), 150000);
+
+        qobject_cast<HomeScreen*>(nav->top())->pressMenu(int(HomeMenu::Movies));
+        auto* grid = qobject_cast<ContentScreen*>(nav->top());
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->gridModel()->rowCount(), 150000);
+        grid->gridView()->verticalScrollBar()->setValue(grid->gridView()->verticalScrollBar()->maximum() / 2);
+        QTest::qWait(1500);
+        screenShot().save(artifact(QStringLiteral("movies-150000.png")));
+
+        grid->setSort();
+        QTest::qWait(300);
+        screenShot().save(artifact(QStringLiteral("sort-dialog.png")));
+        DialogVeil* sortVeil = root->findChild<DialogVeil*>();
+        QVERIFY(sortVeil);
+        sortVeil->dismiss();
+        QTest::qWait(300);
+
+        const int adultRow = int(grid->categoryModel()->rows().size()) - 1;
+        QTest::mouseClick(grid->categoryView()->viewport(), Qt::LeftButton, {},
+                          grid->categoryView()->visualRect(grid->categoryModel()->index(adultRow)).center());
+        QTRY_VERIFY(root->findChild<PinCodeWidget*>());
+        auto* pin = root->findChild<PinCodeWidget*>();
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("12"));
+        pin->checkPin();
+        QTest::qWait(300);
+        screenShot().save(artifact(QStringLiteral("pin-dialog.png")));
+        QTest::mouseClick(pin->cancelButton(), Qt::LeftButton);
+        QTest::qWait(300);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTRY_VERIFY(qobject_cast<HomeScreen*>(nav->top()));
+
+        qobject_cast<HomeScreen*>(nav->top())->pressMenu(int(HomeMenu::Series));
+        auto* series = qobject_cast<ContentScreen*>(nav->top());
+        QVERIFY(series);
+        QTRY_VERIFY(series->gridModel()->rowCount() > 0);
+        series->selectItem(0);
+        QTRY_VERIFY(qobject_cast<ContentDetailScreen*>(nav->top()));
+        QTRY_COMPARE_WITH_TIMEOUT(root->episodsBloc()->state().status, EpisodsProcessStatus::LOADED, 10000);
+        QTest::qWait(1000);
+        screenShot().save(artifact(QStringLiteral("series-detail.png")));
     }
 };
 
