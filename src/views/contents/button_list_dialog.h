@@ -3,10 +3,11 @@
 // one per caption: the sort choice of the content screen and the season
 // choice of the detail screen. Pressing one closes the dialog with its index.
 
+#include "ui/dialog_veil.h"
+
 #include <QStringList>
 #include <QWidget>
 
-class DialogVeil;
 class NormalBtn;
 
 class ButtonListDialog : public QWidget {

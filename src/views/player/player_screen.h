@@ -9,6 +9,7 @@
 #include "player/player_engine.h"
 #include "records/contents_type.h"
 #include "records/shared_item.h"
+#include "ui/dialog_veil.h"
 #include "ui/screen_base.h"
 #include "views/player/player_episod_list.h"
 
@@ -22,7 +23,6 @@ class PlayerEpisodList;
 class PlayerRepository;
 class UtilRepository;
 class VideoPane;
-class DialogVeil;
 
 class PlayerScreen : public ScreenBase {
     Q_OBJECT
