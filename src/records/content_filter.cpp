@@ -117,8 +117,8 @@ std::vector<uint8_t> ContentIndex::matches(const QString& needle) const {
     return hit;
 }
 
-ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString& searchTitle,
-                                        ContentSort sort) const {
+std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, const QString& searchTitle,
+                                                ContentSort sort) const {
     const QString needle = searchTitle.toLower();
     // The category test is chosen once, not compared per item.
     enum { All, Progress, Watched, Liked, Category } mode = Category;
@@ -139,21 +139,29 @@ ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString
         }
         return hit[size_t(i)] != 0;
     };
-    ContentList out;
-    out.reserve(items_.size());
+    std::vector<int> out;
     if (sort == ContentSort::Default) {
         for (int i = 0; i < int(items_.size()); ++i)
-            if (keep(i)) out.append(items_[i]);
+            if (keep(i)) out.push_back(i);
         return out;
     }
     // Walking a ready order replaces sorting the matches.
     const std::vector<int>& ord = order(sort);
     if (sort == ContentSort::ZToA) {
         for (auto it = ord.rbegin(); it != ord.rend(); ++it)
-            if (keep(*it)) out.append(items_[*it]);
+            if (keep(*it)) out.push_back(*it);
     } else {
         for (int i : ord)
-            if (keep(i)) out.append(items_[i]);
+            if (keep(i)) out.push_back(i);
     }
+    return out;
+}
+
+ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString& searchTitle,
+                                        ContentSort sort) const {
+    const std::vector<int> rows = filterAndSortRows(categoryId, searchTitle, sort);
+    ContentList out;
+    out.reserve(qsizetype(rows.size()));
+    for (int i : rows) out.append(items_[i]);
     return out;
 }

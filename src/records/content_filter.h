@@ -45,6 +45,8 @@ public:
     // Computes every sort order now rather than at its first use.
     void prepareOrders();
     ContentList filterAndSort(const QString& categoryId, const QString& searchTitle, ContentSort sort) const;
+    // The same as indexes into items(): the rows of a list model over items().
+    std::vector<int> filterAndSortRows(const QString& categoryId, const QString& searchTitle, ContentSort sort) const;
 
 private:
     const std::vector<int>& order(ContentSort sort) const;

@@ -4,6 +4,7 @@
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/drag_scroller.h"
 #include "ui/material_icons.h"
 
 #include <QAbstractItemView>
@@ -204,52 +205,6 @@ protected:
     }
 };
 
-// Scrolls a list by dragging it with the left mouse button.
-class DragScroller : public QObject {
-public:
-    explicit DragScroller(QAbstractScrollArea* area) : QObject(area), area_(area) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton) {
-                pressPos_ = last_ = me->position().toPoint();
-                pressed_ = true;
-                dragging_ = false;
-            }
-            return false;
-        }
-        case QEvent::MouseMove: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (!pressed_ || !(me->buttons() & Qt::LeftButton)) return false;
-            const QPoint pos = me->position().toPoint();
-            if (!dragging_ && (pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return false;
-            dragging_ = true;
-            const QPoint d = pos - last_;
-            last_ = pos;
-            area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() - d.x());
-            area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() - d.y());
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            const bool wasDragging = dragging_;
-            pressed_ = dragging_ = false;
-            return wasDragging; // a drag is not a click
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QAbstractScrollArea* area_;
-    QPoint pressPos_, last_;
-    bool pressed_ = false;
-    bool dragging_ = false;
-};
-
 } // namespace
 
 namespace UiUtil {
@@ -343,16 +298,7 @@ bool isFullScreen(const QWidget* context) {
     return context && isFullScreenHeight(context->window()->height());
 }
 
-void setScrollBehavior(QAbstractScrollArea* area) {
-    if (!area || area->property("iloDragScroll").toBool()) return;
-    area->setProperty("iloDragScroll", true);
-    if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
-        // Item-by-item scrolling would make a drag jump in whole rows.
-        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    }
-    area->viewport()->installEventFilter(new DragScroller(area));
-}
+void setScrollBehavior(QAbstractScrollArea* area) { DragScroller::install(area); }
 
 QString TimeFormat::format(const QDateTime& t) const {
     // Qt spells the am/pm marker "AP"; a lone "a" would give lower case.

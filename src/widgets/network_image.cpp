@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder, QWidget* parent)
+NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder,
+                           QWidget* parent)
     : QWidget(parent), fit_(fit), radius_(radius), placeholder_(std::move(placeholder)) {
     connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QString& u, bool) {
         if (u == url_) update();
@@ -13,13 +14,20 @@ NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholde
     setUrl(url);
 }
 
+NetworkImage::~NetworkImage() {
+    ImageCache::instance().releaseAll(this);
+}
+
 void NetworkImage::setUrl(const QString& url) {
+    if (url == url_) return;
+    ImageCache::instance().release(url_, this);
     url_ = url;
     pixmap_ = QPixmap();
     update();
 }
 
-void NetworkImage::drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit, qreal radius) {
+void NetworkImage::drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit,
+                               qreal radius) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -45,9 +53,17 @@ void NetworkImage::drawPicture(QPainter& p, const QRectF& rect, const QPixmap& p
 
 void NetworkImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // Asked for only when painted: hidden rows never download.
-    if (pixmap_.isNull()) pixmap_ = ImageCache::instance().get(url_);
-    if (!pixmap_.isNull()) drawPicture(p, rect(), pixmap_, fit_, radius_);
+    // Asked for only when painted, at the size painted: hidden widgets never
+    // download, and a poster is decoded no larger than it is shown.
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (pixmap_.isNull() || pixmapSize_ != pixels) {
+        const QPixmap pm = ImageCache::instance().request(url_, pixels, this);
+        if (!pm.isNull() || pixmap_.isNull())
+            pixmap_ = pm; // keep the old size until the new one comes
+        if (!pm.isNull()) pixmapSize_ = pixels;
+    }
+    if (!pixmap_.isNull())
+        drawPicture(p, rect(), pixmap_, fit_, radius_);
     else if (placeholder_) {
         p.save();
         if (radius_ > 0) {

@@ -1,100 +1,68 @@
-// The image cache: one download per address, failures that fall back to the
-// placeholder, and long lists that only fetch what is on screen.
+// The image cache: one download per address whatever the sizes, pictures
+// decoded at the size asked, faulty answers that end as the placeholder and
+// are tried again after a while, and downloads bounded, newest first, with
+// requests nobody shows any more dropped.
 
+#include "picture_server.h"
 #include "ui/image_cache.h"
 #include "ui/ui_resources.h"
 #include "widgets/network_image.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-
-namespace {
-// Serves "/img/<anything>.png" as a small PNG and everything else as 404,
-// counting the requests per path.
-class PictureServer : public QObject {
-public:
-    PictureServer() {
-        QImage img(40, 60, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QBuffer buf(&png_);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    int hits(const QString& path) const { return hits_.value(path); }
-    int totalHits() const {
-        int n = 0;
-        for (int v : hits_) n += v;
-        return n;
-    }
-
-private:
-    void answer(QTcpSocket* s) {
-        const QByteArray head = s->readAll();
-        const QList<QByteArray> parts = head.split(' ');
-        if (parts.size() < 2) return;
-        const QString path = QString::fromLatin1(parts[1]);
-        hits_[path]++;
-        QByteArray reply;
-        if (path.startsWith(QLatin1String("/img/"))) {
-            reply = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\nContent-Length: " +
-                    QByteArray::number(png_.size()) + "\r\n\r\n" + png_;
-        } else {
-            reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-        }
-        s->write(reply);
-    }
-
-    QTcpServer server_;
-    QByteArray png_;
-    QHash<QString, int> hits_;
-};
-} // namespace
 
 class TestImageCache : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { initUiResources(); }
-    void init() { ImageCache::instance().clearMemory(); }
+    void initTestCase() {
+        QVERIFY(cacheDir_.isValid());
+        ImageCache::instance().setCacheDirectory(cacheDir_.path());
+        initUiResources();
+    }
+    void init() {
+        auto& cache = ImageCache::instance();
+        cache.clearMemory();
+        cache.setMaxDownloads(6);
+        cache.setRetryDelay(30000);
+    }
 
-    void oneDownloadPerAddress() {
+    void oneDownloadManySizes() {
         PictureServer server;
         auto& cache = ImageCache::instance();
-        const QString url = server.url(QStringLiteral("/img/a.png"));
+        const QString url = server.url(QStringLiteral("/img/sizes.png"));
+        QObject owner;
         QSignalSpy loaded(&cache, &ImageCache::loaded);
-        QVERIFY(cache.get(url).isNull());
-        QVERIFY(cache.get(url).isNull()); // asked again while loading
+        QVERIFY(cache.request(url, QSize(20, 20), &owner).isNull());
+        QVERIFY(cache.request(url, QSize(10, 10), &owner).isNull()); // asked again while loading
         QVERIFY(cache.isPending(url));
         QTRY_COMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(1).toBool(), true);
-        const QPixmap pm = cache.get(url);
-        QCOMPARE(pm.size(), QSize(40, 60));
-        QCOMPARE(server.hits(QStringLiteral("/img/a.png")), 1);
+        // Covers the size asked, keeps the aspect, never grows the picture.
+        QCOMPARE(cache.request(url, QSize(20, 20), &owner).size(), QSize(20, 30));
+        QCOMPARE(cache.request(url, QSize(10, 10), &owner).size(), QSize(10, 15));
+        // A new size decodes again from the bytes kept in memory.
+        QVERIFY(cache.request(url, QSize(400, 400), &owner).isNull());
+        QTRY_COMPARE(loaded.size(), 2);
+        QCOMPARE(cache.request(url, QSize(400, 400), &owner).size(), PictureServer::pictureSize());
+        QCOMPARE(server.hits(QStringLiteral("/img/sizes.png")), 1);
+        // The pictures went to the test's folder, not the user's cache.
+        QVERIFY(!QDir(cacheDir_.path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
-    void failuresGiveThePlaceholder_data() {
+    void faultyAnswersGiveThePlaceholder_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("reachesServer");
         QTest::newRow("404") << "/missing.png" << true;
+        QTest::newRow("html page") << "/html/a.png" << true;
+        QTest::newRow("truncated png") << "/truncated/a.png" << true;
+        QTest::newRow("connection closed") << "/close/a.png" << true;
         QTest::newRow("not http") << "file:///etc/passwd" << false;
         QTest::newRow("garbage") << "::not a url::" << false;
     }
-    void failuresGiveThePlaceholder() {
+    void faultyAnswersGiveThePlaceholder() {
         QFETCH(QString, url);
         QFETCH(bool, reachesServer);
         PictureServer server;
@@ -102,12 +70,14 @@ private Q_SLOTS:
         auto& cache = ImageCache::instance();
         QSignalSpy loaded(&cache, &ImageCache::loaded);
         int placeholderPaints = 0;
-        NetworkImage image(address, NetworkImage::Fit::Fill, 6, [&](QPainter&, const QRectF&) { ++placeholderPaints; });
+        NetworkImage image(address, NetworkImage::Fit::Fill, 6,
+                           [&](QPainter&, const QRectF&) { ++placeholderPaints; });
         image.resize(100, 150);
         image.show();
         QTRY_COMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(1).toBool(), false);
         QVERIFY(cache.hasFailed(address));
+        QVERIFY(!cache.isPending(address));
         image.repaint();
         QVERIFY(placeholderPaints >= 1);
         QVERIFY(!image.hasPicture());
@@ -119,7 +89,87 @@ private Q_SLOTS:
         QCOMPARE(server.totalHits(), before);
     }
 
-    void longListsFetchOnlyVisibleRows() {
+    void failedAddressIsTriedAgainLater() {
+        PictureServer server;
+        auto& cache = ImageCache::instance();
+        cache.setRetryDelay(300);
+        const QString url = server.url(QStringLiteral("/missing/retry.png"));
+        QObject owner;
+        QSignalSpy loaded(&cache, &ImageCache::loaded);
+        cache.request(url, QSize(10, 10), &owner);
+        QTRY_COMPARE(loaded.size(), 1);
+        cache.request(url, QSize(10, 10), &owner); // within the delay: nothing
+        QTest::qWait(20);
+        QCOMPARE(server.totalHits(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!cache.hasFailed(url), 2000);
+        cache.request(url, QSize(10, 10), &owner);
+        QTRY_COMPARE(loaded.size(), 2);
+        QCOMPARE(server.totalHits(), 2);
+        // Failing again doubles the wait.
+        QVERIFY(cache.hasFailed(url));
+        QTest::qWait(400);
+        QVERIFY(cache.hasFailed(url));
+    }
+
+    void downloadsBoundedNewestFirstUnwantedDropped() {
+        PictureServer server;
+        server.setDelayMs(150);
+        auto& cache = ImageCache::instance();
+        cache.setMaxDownloads(2);
+        QObject rows;
+        auto path = [](int i) { return QStringLiteral("/img/q%1.png").arg(i); };
+        for (int i = 0; i < 8; ++i)
+            cache.request(server.url(path(i)), QSize(10, 10), &rows);
+        QCOMPARE(cache.downloadsInFlight(), 2);
+        QCOMPARE(cache.queuedDownloads(), 6);
+        // Rows 2..4 scrolled away before their turn: never downloaded.
+        for (int i = 2; i <= 4; ++i)
+            cache.release(server.url(path(i)), &rows);
+        QCOMPARE(cache.queuedDownloads(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(server.totalHits(), 5, 3000);
+        QTRY_COMPARE(cache.downloadsInFlight(), 0);
+        QVERIFY(cache.peakDownloadsInFlight() <= 2);
+        // The first two went at once; then the newest request first.
+        QCOMPARE(server.order(), (QStringList{path(0), path(1), path(7), path(6), path(5)}));
+    }
+
+    void unwantedDownloadGivesWayToAVisibleOne() {
+        PictureServer server;
+        server.setDelayMs(2000);
+        auto& cache = ImageCache::instance();
+        cache.setMaxDownloads(1);
+        QObject rows;
+        const QString away = server.url(QStringLiteral("/img/away.png"));
+        const QString shown = server.url(QStringLiteral("/img/shown.png"));
+        cache.request(away, QSize(10, 10), &rows);
+        QTRY_COMPARE(server.totalHits(), 1);
+        cache.release(away, &rows);
+        cache.request(shown, QSize(10, 10), &rows);
+        QTRY_COMPARE(server.hits(QStringLiteral("/img/shown.png")), 1);
+        QVERIFY(!cache.isPending(away));
+        QCOMPARE(cache.downloadsInFlight(), 1);
+    }
+
+    void ownerGoneDropsItsRequests() {
+        PictureServer server;
+        server.setDelayMs(300);
+        auto& cache = ImageCache::instance();
+        cache.setMaxDownloads(1);
+        QObject keeper;
+        cache.request(server.url(QStringLiteral("/img/first.png")), QSize(10, 10), &keeper);
+        {
+            QObject gone;
+            for (int i = 0; i < 5; ++i)
+                cache.request(server.url(QStringLiteral("/img/gone%1.png").arg(i)), QSize(10, 10),
+                              &gone);
+            QCOMPARE(cache.queuedDownloads(), 5);
+        }
+        QCOMPARE(cache.queuedDownloads(), 0);
+        QTRY_COMPARE(cache.downloadsInFlight(), 0);
+        QCOMPARE(server.totalHits(), 1);
+    }
+
+    void longWidgetListsFetchOnlyVisibleRows() {
         PictureServer server;
         QScrollArea area;
         area.resize(400, 600);
@@ -129,8 +179,8 @@ private Q_SLOTS:
         col->setContentsMargins(0, 0, 0, 0);
         constexpr int rows = 2000;
         for (int i = 0; i < rows; ++i) {
-            auto* img = new NetworkImage(server.url(QStringLiteral("/img/row%1.png").arg(i)), NetworkImage::Fit::Cover,
-                                         0, nullptr);
+            auto* img = new NetworkImage(server.url(QStringLiteral("/img/row%1.png").arg(i)),
+                                         NetworkImage::Fit::Cover, 0, nullptr);
             img->setFixedHeight(100);
             col->addWidget(img);
         }
@@ -141,8 +191,12 @@ private Q_SLOTS:
         QTest::qWait(100);
         QApplication::processEvents();
         const int started = ImageCache::instance().downloadsStarted() - before;
-        QVERIFY2(started > 0 && started <= 10, qPrintable(QStringLiteral("started %1 downloads").arg(started)));
+        QVERIFY2(started > 0 && started <= 10,
+                 qPrintable(QStringLiteral("started %1 downloads").arg(started)));
     }
+
+private:
+    QTemporaryDir cacheDir_;
 };
 
 QTEST_MAIN(TestImageCache)

@@ -1,0 +1,378 @@
+// Long lists and grids over shared records: only visible rows paint and ask
+// for pictures, downloads stay bounded through a fast scroll, a flag change
+// repaints one row, a search swaps the rows in one reset, a drag scrolls
+// without clicking, and "scroll to row" lands where it should.
+
+#include "picture_server.h"
+#include "records/content_filter.h"
+#include "ui/image_cache.h"
+#include "ui/indexed_list_model.h"
+#include "ui/record_delegate.h"
+#include "ui/virtual_grid_view.h"
+#include "ui/virtual_list_view.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+using ContentListModel = IndexedListModel<ContentModel>;
+
+// Paints a plain row and remembers which rows it painted and which of them
+// had their picture.
+class ProbeDelegate : public RecordDelegate {
+public:
+    using RecordDelegate::RecordDelegate;
+    mutable QSet<int> painted, withPicture;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painted.insert(index.row());
+        const ContentPtr& item = ContentListModel::recordAt(index);
+        const QRect r = paintRect(option);
+        const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, QSize(40, 40));
+        if (!pm.isNull()) {
+            withPicture.insert(index.row());
+            p->drawPixmap(r.topLeft(), pm);
+        }
+        p->drawText(r, item->title);
+    }
+};
+
+ContentList makeMovies(int n, const PictureServer* server) {
+    ContentList out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString icon =
+            server ? server->url(QStringLiteral("/img/p%1.png").arg(i)) : QString();
+        out.append(std::make_shared<ContentModel>(
+            QString::number(i), QStringLiteral("1"), QStringLiteral("Movie %1").arg(i), icon,
+            QString(), QString(), QString::number(i), QString(), QString(), false, false, 0.0));
+    }
+    return out;
+}
+
+int rowOfPath(const QString& path) {
+    return path.mid(6, path.size() - 10).toInt();
+} // "/img/p<row>.png"
+
+// A list (rows of 50) or the normal poster grid, 150 000 rows, on screen.
+struct Fixture {
+    std::unique_ptr<VirtualListView> view;
+    ContentListModel model;
+    ProbeDelegate* delegate = nullptr;
+
+    Fixture(bool grid, const ContentList& movies) {
+        if (grid) {
+            auto* g = new VirtualGridView;
+            g->setPosterGrid(false);
+            view.reset(g);
+            view->resize(960, 600);
+        } else {
+            view = std::make_unique<VirtualListView>();
+            view->setRowSize(QSize(400, 50));
+            view->resize(400, 600);
+        }
+        model.setRecords(movies);
+        view->setModel(&model);
+        delegate = new ProbeDelegate(view.get());
+        view->setItemDelegate(delegate);
+        view->show();
+    }
+    void paintNow() {
+        delegate->painted.clear();
+        view->viewport()->repaint();
+    }
+};
+
+void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class TestVirtualViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(cacheDir_.isValid());
+        ImageCache::instance().setCacheDirectory(cacheDir_.path());
+    }
+    void init() {
+        ImageCache::instance().clearMemory();
+        ImageCache::instance().setMaxDownloads(6);
+    }
+
+    void kinds_data() {
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("list") << false;
+        QTest::newRow("grid") << true;
+    }
+
+    void visibleRowsOnlyPaintAndFetch_data() { kinds_data(); }
+    void visibleRowsOnlyPaintAndFetch() {
+        QFETCH(bool, grid);
+        PictureServer server;
+        Fixture f(grid, makeMovies(150000, &server));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QSet<int> shown;
+        auto check = [&] {
+            f.paintNow();
+            const auto [first, last] = f.view->visibleRows();
+            QVERIFY(last >= first);
+            QVERIFY(last - first + 1 <= (grid ? 20 : 13));
+            for (int r = first; r <= last; ++r)
+                shown.insert(r);
+            QSet<int> visible;
+            for (int r = first; r <= last; ++r)
+                visible.insert(r);
+            QCOMPARE(f.delegate->painted, visible);
+        };
+        check();
+        f.view->verticalScrollBar()->setValue(f.view->verticalScrollBar()->maximum() / 2);
+        check();
+        const auto [first, last] = f.view->visibleRows();
+        QVERIFY(first > 70000);
+        // Every visible row gets its picture and repaints by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(ImageCache::instance().downloadsInFlight() == 0 &&
+                                     ImageCache::instance().queuedDownloads() == 0,
+                                 5000);
+        QTRY_VERIFY([&] {
+            for (int r = first; r <= last; ++r)
+                if (!f.delegate->withPicture.contains(r)) return false;
+            return true;
+        }());
+        // And nothing else was fetched.
+        for (const QString& path : server.order())
+            QVERIFY2(shown.contains(rowOfPath(path)), qPrintable(path));
+        QCOMPARE(f.model.waitingRows(), 0);
+    }
+
+    void fastScrollKeepsDownloadsBounded_data() { kinds_data(); }
+    void fastScrollKeepsDownloadsBounded() {
+        QFETCH(bool, grid);
+        PictureServer server;
+        server.setDelayMs(40);
+        auto& cache = ImageCache::instance();
+        cache.setMaxDownloads(4);
+        Fixture f(grid, makeMovies(150000, &server));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QScrollBar* bar = f.view->verticalScrollBar();
+        for (int page = 0; page < 300; ++page) {
+            bar->setValue(bar->value() + f.view->viewport()->height());
+            f.paintNow();
+            QApplication::processEvents();
+            QVERIFY(cache.downloadsInFlight() <= 4);
+            const auto [first, last] = f.view->visibleRows();
+            // Only what is on screen stays queued or waiting.
+            QVERIFY(cache.queuedDownloads() <= last - first + 1);
+            QVERIFY(f.model.waitingRows() <= last - first + 1);
+        }
+        QVERIFY(cache.peakDownloadsInFlight() <= 4);
+        const auto [first, last] = f.view->visibleRows();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int r = first; r <= last; ++r)
+                    if (!f.delegate->withPicture.contains(r)) return false;
+                return true;
+            }(),
+            5000);
+    }
+
+    void oneRecordChangedRepaintsOneRow_data() { kinds_data(); }
+    void oneRecordChangedRepaintsOneRow() {
+        QFETCH(bool, grid);
+        const ContentList movies = makeMovies(150000, nullptr);
+        Fixture f(grid, movies);
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QTest::qWait(100); // the first layout and paints settle
+        QSignalSpy resets(&f.model, &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(&f.model, &QAbstractItemModel::layoutChanged);
+        f.delegate->painted.clear();
+        movies[3]->liked = true;
+        f.model.recordChanged(movies[3].get());
+        QTRY_VERIFY(!f.delegate->painted.isEmpty());
+        QTest::qWait(30);
+        QCOMPARE(f.delegate->painted, QSet<int>{3});
+        // A record not on screen repaints nothing.
+        f.delegate->painted.clear();
+        f.model.recordChanged(movies[120000].get());
+        QTest::qWait(30);
+        QVERIFY(f.delegate->painted.isEmpty());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(layouts.size(), 0);
+    }
+
+    void searchSwapsTheRowsInOneReset() {
+        const ContentList movies = makeMovies(150000, nullptr);
+        ContentListModel model;
+        model.setRecords(movies);
+        ContentIndex index(movies);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        model.setRows(index.filterAndSortRows(QStringLiteral("all"), QStringLiteral("movie 1499"),
+                                              ContentSort::ZToA));
+        const ContentList expected = index.filterAndSort(
+            QStringLiteral("all"), QStringLiteral("movie 1499"), ContentSort::ZToA);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserts.size() + removes.size(), 0);
+        QCOMPARE(model.rowCount(), int(expected.size()));
+        for (int r = 0; r < model.rowCount(); ++r)
+            QCOMPARE(model.record(r), expected[r]);
+        // The records themselves are shared, never copied.
+        QCOMPARE(model.records().constData(), movies.constData());
+        QCOMPARE(model.data(model.index(0), RecordListModel::RecordRole).value<ContentPtr>(),
+                 expected[0]);
+        // Stale rows from another list are left out, not read.
+        model.setRows({5, -1, 150000, 7});
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.record(1), movies[7]);
+        QVERIFY(!model.record(2));
+        QVERIFY(!model.data(model.index(5), Qt::DisplayRole).isValid());
+        model.showAll();
+        QCOMPARE(model.rowCount(), 150000);
+    }
+
+    void dragScrollsWithoutClicking_data() {
+        QTest::addColumn<int>("move");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("press and release") << 0 << true;
+        QTest::newRow("tiny wobble") << 2 << true;
+        QTest::newRow("drag") << 120 << false;
+    }
+    void dragScrollsWithoutClicking() {
+        QFETCH(int, move);
+        QFETCH(bool, clicks);
+        Fixture f(false, makeMovies(1000, nullptr));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QSignalSpy clicked(f.view.get(), &QAbstractItemView::clicked);
+        QWidget* vp = f.view->viewport();
+        const QPoint start(100, 325); // the middle of row 6
+        mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            mouse(vp, QEvent::MouseMove, start - QPoint(0, move * step / 4), Qt::LeftButton);
+        mouse(vp, QEvent::MouseButtonRelease, start - QPoint(0, move), Qt::NoButton);
+        QCOMPARE(clicked.size(), clicks ? 1 : 0);
+        QCOMPARE(f.view->verticalScrollBar()->value(), clicks ? 0 : move);
+        // The view is left in its normal state: the next click is a click.
+        clicked.clear();
+        mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        mouse(vp, QEvent::MouseButtonRelease, start, Qt::NoButton);
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void hoverFollowsThePointer() {
+        Fixture f(false, makeMovies(100, nullptr));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QSignalSpy hovered(f.view.get(), &VirtualListView::hoveredRowChanged);
+        mouse(f.view->viewport(), QEvent::MouseMove, QPoint(10, 125), Qt::NoButton);
+        QCOMPARE(f.view->hoveredRow(), 2);
+        QCOMPARE(f.view->hoverValue(f.model.index(2)), 1.0);
+        QCOMPARE(f.view->hoverValue(f.model.index(3)), 0.0);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.view.get(), &leave);
+        QCOMPARE(f.view->hoveredRow(), -1);
+        QCOMPARE(hovered.size(), 2);
+    }
+
+    void scrollToRowAnimates_data() {
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("expected"); // -1: the end of the list
+        QTest::newRow("list row 40") << false << 40 << 300 << 40 * 50;
+        QTest::newRow("list near the end") << false << 995 << 300 << -1;
+        QTest::newRow("list at once") << false << 40 << 0 << 40 * 50;
+        QTest::newRow("strip episode 5") << true << 5 << 300 << 5 * 190;
+    }
+    void scrollToRowAnimates() {
+        QFETCH(bool, strip);
+        QFETCH(int, row);
+        QFETCH(int, ms);
+        QFETCH(int, expected);
+        Fixture f(false, makeMovies(strip ? 20 : 1000, nullptr));
+        if (strip) {
+            f.view->setFlow(QListView::LeftToRight);
+            f.view->setRowSize(QSize(190, 120));
+            f.view->resize(1000, 140);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QScrollBar* bar = strip ? f.view->horizontalScrollBar() : f.view->verticalScrollBar();
+        if (expected < 0) expected = bar->maximum();
+        f.view->scrollToRow(row, ms, QEasingCurve::InOutCubic);
+        QCOMPARE(f.view->scrollTarget(), expected);
+        if (ms > 0) {
+            QVERIFY(f.view->isScrollAnimating());
+            QVERIFY(bar->value() < expected);
+            QTRY_COMPARE(bar->value(), expected);
+        } else {
+            QCOMPARE(bar->value(), expected);
+        }
+        QVERIFY(!f.view->isScrollAnimating());
+    }
+
+    void dragStopsAScrollAnimation() {
+        Fixture f(false, makeMovies(1000, nullptr));
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        f.view->scrollToRow(500, 2000, QEasingCurve::Linear);
+        QWidget* vp = f.view->viewport();
+        mouse(vp, QEvent::MouseButtonPress, QPoint(100, 300), Qt::LeftButton);
+        mouse(vp, QEvent::MouseMove, QPoint(100, 250), Qt::LeftButton);
+        QVERIFY(!f.view->isScrollAnimating());
+        mouse(vp, QEvent::MouseButtonRelease, QPoint(100, 250), Qt::NoButton);
+    }
+
+    void gridCellsFollowTheWidth_data() {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("cellHeight");
+        QTest::newRow("normal") << false << 900 << 5 << 5 << 225;
+        QTest::newRow("large") << true << 1400 << 6 << 10 << 270;
+        QTest::newRow("large, narrow") << true << 700 << 6 << 10 << 270;
+    }
+    void gridCellsFollowTheWidth() {
+        QFETCH(bool, large);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, gap);
+        QFETCH(int, cellHeight);
+        VirtualGridView grid;
+        grid.setPosterGrid(large);
+        ContentListModel model;
+        model.setRecords(makeMovies(100, nullptr));
+        grid.setModel(&model);
+        grid.setItemDelegate(new ProbeDelegate(&grid));
+        grid.resize(width, 700);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int step = (grid.viewport()->width() - 1) / columns;
+        QCOMPARE(grid.cellSize(), QSize(step - gap, cellHeight));
+        const QRect first = grid.visualRect(model.index(0));
+        const QRect lastOfLine = grid.visualRect(model.index(columns - 1));
+        const QRect nextLine = grid.visualRect(model.index(columns));
+        QCOMPARE(lastOfLine.top(), first.top());
+        QCOMPARE(lastOfLine.left(), first.left() + (columns - 1) * step);
+        QVERIFY(lastOfLine.left() + grid.cellSize().width() <= grid.viewport()->width());
+        QCOMPARE(nextLine.left(), first.left());
+        QCOMPARE(nextLine.top(), first.top() + cellHeight + gap);
+        // Resizing the view keeps the column count.
+        grid.resize(width + 120, 700);
+        QApplication::processEvents();
+        QCOMPARE(grid.visualRect(model.index(columns)).left(), first.left());
+        QCOMPARE(grid.cellSize().width(), (grid.viewport()->width() - 1) / columns - gap);
+    }
+
+private:
+    QTemporaryDir cacheDir_;
+};
+
+QTEST_MAIN(TestVirtualViews)
+#include "test_virtual_views.moc"
