@@ -1,6 +1,7 @@
 #include "views/home/home_routes.h"
 
 #include "core/language_text.h"
+#include "views/channels/live_tv_route.h"
 #include "views/coming_soon/coming_soon_screen.h"
 
 #include <QString>
@@ -32,4 +33,7 @@ QWidget* comingSoon(HomeMenu item, bool overHome) {
 
 QWidget* makeHomePane(HomeMenu item) { return comingSoon(item, false); }
 
-QWidget* makeScreenOverHome(HomeMenu item) { return comingSoon(item, true); }
+QWidget* makeScreenOverHome(HomeMenu item) {
+    if (item == HomeMenu::LiveTv) return makeChannelsScreen();
+    return comingSoon(item, true);
+}
