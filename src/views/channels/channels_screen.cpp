@@ -79,6 +79,11 @@ void listLook(VirtualListView* v, int rowHeight) {
     UiUtil::setScrollBehavior(v);
 }
 
+// A coroutine of its own, with its arguments by value: the id outlives every wait.
+QCoro::Task<ProgramsAnswer> askPanel(ContentRepository* content, QString id) {
+    co_return co_await content->getPrograms(id);
+}
+
 ChannelPtr placeholderChannel() {
     auto c = std::make_shared<ChannelModel>();
     c->id = kNone;
@@ -94,6 +99,11 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     setObjectName(QStringLiteral("channelsScreen"));
     engine_ = new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
     engineConfig_ = o.engineConfig;
+    guideSource_ = std::move(o.guide);
+    if (!guideSource_ && deps_.content) {
+        ContentRepository* content = deps_.content;
+        guideSource_ = [content](QString id) { return askPanel(content, std::move(id)); };
+    }
 
     auto* page = new QWidget;
     pages_ = new QStackedLayout(page);
@@ -410,9 +420,9 @@ QCoro::Task<void> ChannelsScreen::getPrograms() {
     QPointer<ChannelsScreen> self(this);
     ProgramsAnswer answer;
     // An M3U playlist has no panel to ask: no guide, at once.
-    if (!isM3u && deps_.content && asked->id != kNone) {
+    if (!isM3u && guideSource_ && asked->id != kNone) {
         try {
-            answer = co_await deps_.content->getPrograms(asked->id);
+            answer = co_await guideSource_(asked->id);
         } catch (...) {
             answer = {};
         }

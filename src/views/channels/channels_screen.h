@@ -9,6 +9,7 @@
 #include "player/player_engine.h"
 #include "records/category_model.h"
 #include "records/channel_model.h"
+#include "repositories/content_repository.h"
 #include "ui/screen_base.h"
 #include "ui/ui_util.h"
 #include "views/channels/channel_player.h"
@@ -16,6 +17,7 @@
 #include "views/contents/content_deps.h"
 
 #include <QCoroTask>
+#include <functional>
 #include <QPointer>
 #include <optional>
 
@@ -36,6 +38,8 @@ public:
         ContentDeps deps;
         PlayerRepository* player = nullptr;
         std::optional<PlayerEngine::Config> engineConfig; // the platform's default when absent
+        // Where the guide comes from; the content repository's getPrograms when empty.
+        std::function<QCoro::Task<ProgramsAnswer>(QString id)> guide;
     };
     explicit ChannelsScreen(Options options, QWidget* parent = nullptr);
     ~ChannelsScreen() override;
@@ -102,6 +106,7 @@ private:
     PlayerRepository* player_;
     PlayerEngine* engine_;
     std::optional<PlayerEngine::Config> engineConfig_;
+    std::function<QCoro::Task<ProgramsAnswer>(QString id)> guideSource_;
     QStringList locked_;
     ChannelFilter filter_;
     CategoryPtr category_;
