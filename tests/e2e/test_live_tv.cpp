@@ -12,14 +12,17 @@
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
+#include "ui/virtual_list_view.h"
 #include "views/app/app_root.h"
 #include "views/channels/catch_up_page.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
 #include "views/channels/program_item.h"
+#include "views/contents/category_list_model.h"
 #include "views/home/home_screen.h"
 #include "widgets/player_control_bar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QScreen>
@@ -31,11 +34,14 @@ namespace {
 int distinctColours(const QImage& img) {
     QSet<QRgb> seen;
     for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4) seen.insert(img.pixel(x, y));
+        for (int x = 0; x < img.width(); x += 4)
+            seen.insert(img.pixel(x, y));
     return int(seen.size());
 }
 
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage screenShot() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
 
 void keep(const QImage& img, const QString& name) {
     QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
@@ -69,7 +75,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
         root->start();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED,
+                                  20000);
         QVERIFY(!root->contentBloc()->state().channels.isEmpty());
         auto* home = qobject_cast<HomeScreen*>(root->navigator()->top());
 
@@ -117,6 +124,26 @@ private Q_SLOTS:
         keep(screenShot(), QStringLiteral("livetv-catchup.png"));
         screen->catchUpDialog()->dismiss();
         QTRY_VERIFY(!screen->catchUpDialog());
+
+        // An adult category asks for the PIN first.
+        for (int row = 0; row < screen->categoryModel()->rowCount(); ++row) {
+            if (!screen->categoryModel()->category(row)->title.contains(QStringLiteral("Adult")))
+                continue;
+            QListView* view = screen->categoryView();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(screen->categoryModel()->index(row)).center());
+            QTest::qWait(500);
+            keep(screenShot(), QStringLiteral("livetv-pin.png"));
+            DialogVeil* veil = nullptr;
+            for (DialogVeil* v : root->findChildren<DialogVeil*>())
+                if (v->isVisible()) veil = v;
+            QVERIFY2(veil, "no PIN dialog");
+            veil->dismiss();
+            QTest::qWait(300);
+            break;
+        }
+        QCOMPARE(root->navigator()->top(), screen);
+        screen->setFocus();
 
         QTest::keyClick(screen, Qt::Key_Escape);
         QTRY_VERIFY(qobject_cast<HomeScreen*>(root->navigator()->top()));

@@ -37,8 +37,9 @@ void CatchUpBox::paintEvent(QPaintEvent*) {
     p.strokePath(path, QPen(Qt::white, 2));
 }
 
-CatchUpPage::CatchUpPage(ChannelPtr channel, AppBlocs blocs, PlayerRepository* player, UtilRepository* util,
-                         std::optional<PlayerEngine::Config> engineConfig, QWidget* parent)
+CatchUpPage::CatchUpPage(ChannelPtr channel, AppBlocs blocs, PlayerRepository* player,
+                         UtilRepository* util, std::optional<PlayerEngine::Config> engineConfig,
+                         QWidget* parent)
     : ScreenBase(parent) {
     setObjectName(QStringLiteral("catchUpPage"));
     ChannelPlayerOptions o;

@@ -22,7 +22,8 @@ class ProgramList;
 class CatchUpBox : public QWidget {
     Q_OBJECT
 public:
-    CatchUpBox(const ChannelPtr& channel, std::function<void(int)> onPlay, QWidget* parent = nullptr);
+    CatchUpBox(const ChannelPtr& channel, std::function<void(int)> onPlay,
+               QWidget* parent = nullptr);
     channels::ProgramList* programList() const { return list_; }
 
 protected:

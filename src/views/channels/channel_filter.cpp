@@ -23,16 +23,20 @@ const std::vector<int>& ChannelFilter::sorted(const ChannelList& channels, Chann
     // Lower-cased once per channel, not once per comparison.
     std::vector<QString> keys;
     keys.reserve(order_.size());
-    for (const auto& c : channels) keys.push_back(c ? c->title.toLower() : QString());
+    for (const auto& c : channels)
+        keys.push_back(c ? c->title.toLower() : QString());
     if (sort == ChannelSort::AToZ)
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return keys[a] < keys[b]; });
     else
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return keys[b] < keys[a]; });
     return order_;
 }
 
-std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort sort, const QString& categoryId,
-                                     const QStringList& watchedIds, const QString& search) {
+std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort sort,
+                                     const QString& categoryId, const QStringList& watchedIds,
+                                     const QString& search) {
     const std::vector<int>& order = sorted(channels, sort);
     const bool recent = categoryId == QLatin1String("recent");
     const bool favorites = categoryId == QLatin1String("favorites");
@@ -42,7 +46,9 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
     for (int i : order) {
         const ChannelModel* c = channels[i].get();
         if (!c) continue;
-        const bool inCategory = recent ? watched.contains(c->id) : favorites ? c->liked : c->categoryId == categoryId;
+        const bool inCategory = recent      ? watched.contains(c->id)
+                                : favorites ? c->liked
+                                            : c->categoryId == categoryId;
         if (!inCategory) continue;
         if (!search.isEmpty() && !c->title.contains(search, Qt::CaseInsensitive)) continue;
         out.push_back(i);

@@ -9,7 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void ChannelItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ChannelItem::paint(QPainter* p, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     const ChannelPtr& channel = ChannelListModel::recordAt(index);
     if (!channel) return;
     const bool selected = index.data(ChannelListModel::SelectedRole).toBool();
@@ -27,16 +28,19 @@ void ChannelItem::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
     p->setFont(AppFonts::titleSmall());
     const QString number = QString::number(index.row() + 1);
     const qreal numberWidth = p->fontMetrics().horizontalAdvance(number);
-    p->drawText(QRectF(inner.left(), inner.top(), numberWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                number);
+    p->drawText(QRectF(inner.left(), inner.top(), numberWidth, inner.height()),
+                Qt::AlignVCenter | Qt::AlignLeft, number);
     inner.setLeft(inner.left() + numberWidth + 10);
 
     const QRectF logo(inner.left(), inner.center().y() - logoSize / 2.0, logoSize, logoSize);
-    const QPixmap pm = RecordListModel::of(index)
-                           ? RecordListModel::of(index)->picture(index, channel->icon, QSize(logoSize, logoSize))
-                           : QPixmap();
-    if (!pm.isNull()) p->drawPixmap(logo, pm, QRectF(pm.rect())); // stretched, as the logo box asks
-    else DefaultImageWidget::paint(*p, logo, Qt::gray, 3);
+    const QPixmap pm =
+        RecordListModel::of(index)
+            ? RecordListModel::of(index)->picture(index, channel->icon, QSize(logoSize, logoSize))
+            : QPixmap();
+    if (!pm.isNull())
+        p->drawPixmap(logo, pm, QRectF(pm.rect())); // stretched, as the logo box asks
+    else
+        DefaultImageWidget::paint(*p, logo, Qt::gray, 3);
     inner.setLeft(logo.right() + 10);
 
     if (channel->liked) {

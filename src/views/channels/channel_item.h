@@ -13,5 +13,6 @@ public:
     static constexpr int rowHeight = 56; // a 50 box with 3 above and below
     static constexpr int logoSize = 25;
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

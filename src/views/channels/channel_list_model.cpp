@@ -1,7 +1,8 @@
 #include "views/channels/channel_list_model.h"
 
 void ChannelListModel::show(const ChannelList& channels, std::vector<int> rows) {
-    const bool sameRecords = records().constData() == channels.constData() && records().size() == channels.size();
+    const bool sameRecords =
+        records().constData() == channels.constData() && records().size() == channels.size();
     if (sameRecords && rows == rows_) {
         if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
         return;

@@ -19,8 +19,10 @@ ChannelPlayer::ChannelPlayer(ChannelPlayerOptions options, QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    engine_ = ownEngine_ ? new PlayerEngine(o_.engineConfig ? *o_.engineConfig : PlayerEngine::defaultConfig(), this)
-                         : o_.engine;
+    engine_ = ownEngine_
+                  ? new PlayerEngine(
+                        o_.engineConfig ? *o_.engineConfig : PlayerEngine::defaultConfig(), this)
+                  : o_.engine;
     pane_ = createVideoView(engine_, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +35,8 @@ ChannelPlayer::ChannelPlayer(ChannelPlayerOptions options, QWidget* parent)
     // The programme lines and the address follow the selected programme.
     if (catchUp_ && o_.blocs.content)
         connect(o_.blocs.content, &BlocBase::stateChanged, this, [this] {
-            if (o_.blocs.content->state().status == ContentProcessStatus::SELECTED_PROGRAM) redraw(o_.channel);
+            if (o_.blocs.content->state().status == ContentProcessStatus::SELECTED_PROGRAM)
+                redraw(o_.channel);
         });
     redraw(o_.channel);
 }
@@ -46,8 +49,10 @@ PlayerControlBar* ChannelPlayer::makeControlBar() {
     bar.kind = catchUp_ ? ContentsType::program : ContentsType::channel;
     bar.item = o_.channel;
     bar.back = o_.back;
-    if (catchUp_) bar.skip = [this](bool forward) { onProgramSkip(forward); };
-    else bar.skip = o_.skip;
+    if (catchUp_)
+        bar.skip = [this](bool forward) { onProgramSkip(forward); };
+    else
+        bar.skip = o_.skip;
     bar.blocs = o_.blocs;
     bar.player = o_.player;
     bar.pane = pane_;
@@ -66,7 +71,8 @@ QString ChannelPlayer::address() const {
     if (!channel) return {};
     if (isM3u) return channel->m3uUrl;
     if (!o_.player) return {};
-    if (!catchUp_) return o_.player->getPlayUrl(QStringLiteral("live"), channel->id, channel->extension);
+    if (!catchUp_)
+        return o_.player->getPlayUrl(QStringLiteral("live"), channel->id, channel->extension);
     if (!o_.blocs.content) return {};
     const ContentState& s = o_.blocs.content->state();
     const int i = s.selectedProgramIndex;

@@ -21,7 +21,7 @@ class UtilRepository;
 class VideoPane;
 
 struct ChannelPlayerOptions {
-    PlayerEngine* engine = nullptr;          // shared; null: the player makes and owns one
+    PlayerEngine* engine = nullptr;            // shared; null: the player makes and owns one
     ContentsType kind = ContentsType::channel; // channel (live) or program (catch-up)
     ChannelPtr channel;
     std::function<void()> back;

@@ -47,7 +47,8 @@ const QString kNone = QStringLiteral("none");
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color) {
     auto* l = new QLabel(text);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
 
@@ -64,7 +65,9 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), AppColors::black(0.26));
+    }
 };
 
 void listLook(VirtualListView* v, int rowHeight) {
@@ -93,11 +96,13 @@ ChannelPtr placeholderChannel() {
 
 ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     : ScreenBase(parent), deps_(o.deps), player_(o.player),
-      locked_(deps_.storage ? deps_.storage->getLockedCategories(ContentsType::channel) : QStringList()),
+      locked_(deps_.storage ? deps_.storage->getLockedCategories(ContentsType::channel)
+                            : QStringList()),
       category_(std::make_shared<CategoryModel>(kNone, QString())), channel_(placeholderChannel()),
       categoryModel_(new CategoryListModel(this)), channelModel_(new ChannelListModel(this)) {
     setObjectName(QStringLiteral("channelsScreen"));
-    engine_ = new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
+    engine_ =
+        new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
     engineConfig_ = o.engineConfig;
     guideSource_ = std::move(o.guide);
     if (!guideSource_ && deps_.content) {
@@ -129,7 +134,8 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, false));
 
-    if (deps_.blocs.content) connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
+    if (deps_.blocs.content)
+        connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
     redraw();
 }
 
@@ -146,8 +152,9 @@ QWidget* ChannelsScreen::buildHeader() {
     row->setSpacing(0);
     row->addWidget(new BackBtn([this] { goBack(); }));
     row->addSpacing(10);
-    auto* title = textLabel(getText(QStringLiteral("live_channels"), QStringLiteral("Live Channels")),
-                            AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
+    auto* title =
+        textLabel(getText(QStringLiteral("live_channels"), QStringLiteral("Live Channels")),
+                  AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
     title->setObjectName(QStringLiteral("channelsTitle"));
     row->addWidget(title);
     row->addStretch(1);
@@ -229,10 +236,12 @@ QWidget* ChannelsScreen::buildChannelPane() {
     auto* clock = pictureLabel(QPixmap(assetImage(QStringLiteral("clock.png")))
                                    .scaledToWidth(20, Qt::SmoothTransformation));
     clock->setContentsMargins(0, 0, 7, 0);
-    auto* arrow = pictureLabel(MaterialIcons::pixmap(QStringLiteral("arrow_right"), 25, Qt::white, devicePixelRatioF()));
+    auto* arrow = pictureLabel(
+        MaterialIcons::pixmap(QStringLiteral("arrow_right"), 25, Qt::white, devicePixelRatioF()));
     arrow->setContentsMargins(5, 0, 0, 0);
-    catchUpBtn_ = new NormalBtn(getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")), 180, 40, 6,
-                                kButtonColor, clock, arrow, Qt::transparent, std::nullopt, [this] { showCatchUp(); });
+    catchUpBtn_ = new NormalBtn(getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")),
+                                180, 40, 6, kButtonColor, clock, arrow, Qt::transparent,
+                                std::nullopt, [this] { showCatchUp(); });
     catchUpBtn_->setObjectName(QStringLiteral("catchUpButton"));
     detail->addWidget(catchUpBtn_, 0, Qt::AlignRight);
     channelTitle_ = textLabel(QString(), AppFonts::titleLarge(), Qt::white);
@@ -246,8 +255,8 @@ QWidget* ChannelsScreen::buildChannelPane() {
     guideLines_->setSpacing(0);
     detail->addWidget(guide_, 1);
     detail->addSpacing(10);
-    favoriteBtn_ = new NormalBtn(QString(), 180, 40, 6, kButtonColor, nullptr, nullptr, Qt::transparent,
-                                 std::nullopt, [this] { toggleFavorite(); });
+    favoriteBtn_ = new NormalBtn(QString(), 180, 40, 6, kButtonColor, nullptr, nullptr,
+                                 Qt::transparent, std::nullopt, [this] { toggleFavorite(); });
     favoriteBtn_->setObjectName(QStringLiteral("favoriteButton"));
     detail->addWidget(favoriteBtn_, 0, Qt::AlignRight);
     column->addWidget(details, 5);
@@ -255,11 +264,28 @@ QWidget* ChannelsScreen::buildChannelPane() {
     return pane;
 }
 
-bool ChannelsScreen::isLoading() const { return pages_->currentIndex() == 0; }
+bool ChannelsScreen::isLoading() const {
+    return pages_->currentIndex() == 0;
+}
 
 // ---- redraw -----------------------------------------------------------------------
 
 void ChannelsScreen::redraw() {
+    // A new control bar marks its channel watched, and the state machine may
+    // publish at once: a redraw asked for during a redraw runs after it.
+    if (redrawing_) {
+        redrawAgain_ = true;
+        return;
+    }
+    redrawing_ = true;
+    do {
+        redrawAgain_ = false;
+        redrawOnce();
+    } while (redrawAgain_);
+    redrawing_ = false;
+}
+
+void ChannelsScreen::redrawOnce() {
     if (!deps_.blocs.content) return;
     const ContentState& s = deps_.blocs.content->state();
     if (s.status == ContentProcessStatus::LOADING) {
@@ -272,9 +298,12 @@ void ChannelsScreen::redraw() {
         if (c && !locked_.contains(c->id)) categories.append(c);
     if (!categories.isEmpty()) {
         const int i = s.selectedChannelCategoryIndex;
-        if (i == -1) category_ = categories.size() >= 3 ? categories[2] : categories[0];
-        else if (i < 0 || i >= categories.size()) category_ = categories[0];
-        else category_ = categories[i];
+        if (i == -1)
+            category_ = categories.size() >= 3 ? categories[2] : categories[0];
+        else if (i < 0 || i >= categories.size())
+            category_ = categories[0];
+        else
+            category_ = categories[i];
     }
     categoryModel_->setRows(categories, s.channels);
     categoryModel_->setSelected(s.selectedChannelCategoryIndex);
@@ -282,10 +311,12 @@ void ChannelsScreen::redraw() {
     std::vector<int> rows;
     if (!s.channels.isEmpty()) {
         const ChannelSort sort = ChannelFilter::sortFrom(
-            deps_.storage ? deps_.storage->getCoreData(QStringLiteral("sort-channel-type")) : QString());
+            deps_.storage ? deps_.storage->getCoreData(QStringLiteral("sort-channel-type"))
+                          : QString());
         const bool recent = category_->id == QLatin1String("recent");
-        const QStringList watched =
-            recent && deps_.storage ? deps_.storage->getWatchedContents(ContentsType::channel) : QStringList();
+        const QStringList watched = recent && deps_.storage
+                                        ? deps_.storage->getWatchedContents(ContentsType::channel)
+                                        : QStringList();
         rows = filter_.rows(s.channels, sort, category_->id, watched, s.searchTitle);
     }
     const bool chooseNow = firstBuild_ && !rows.empty();
@@ -340,8 +371,10 @@ void ChannelsScreen::updateChannelPane() {
         preview_->redraw(channel_);
     }
     channelTitle_->setText(channel_->title);
-    favoriteBtn_->setTitle(channel_->liked ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
-                                           : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
+    favoriteBtn_->setTitle(
+        channel_->liked
+            ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
+            : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
     updateGuideStrip();
 }
 
@@ -353,8 +386,9 @@ void ChannelsScreen::updateGuideStrip() {
     if (programs_.isEmpty()) {
         // An M3U playlist has no guide; a panel's answer may hold none either.
         if (programsLoaded_ || isM3u) {
-            auto* none = textLabel(getText(QStringLiteral("no_guide"), QStringLiteral("No programme guide")),
-                                   AppFonts::titleSmall(), AppColors::white(0.6));
+            auto* none =
+                textLabel(getText(QStringLiteral("no_guide"), QStringLiteral("No programme guide")),
+                          AppFonts::titleSmall(), AppColors::white(0.6));
             none->setObjectName(QStringLiteral("noGuide"));
             guideLines_->addWidget(none);
         } else {
@@ -367,7 +401,8 @@ void ChannelsScreen::updateGuideStrip() {
     }
     const qsizetype k = qMax<qsizetype>(0, programs_.indexOf(current_));
     const qsizetype end = qMin<qsizetype>(k + 4, programs_.size());
-    for (qsizetype i = k; i < end; ++i) guideLines_->addWidget(new ProgramItem(programs_[i], true, i == k, {}));
+    for (qsizetype i = k; i < end; ++i)
+        guideLines_->addWidget(new ProgramItem(programs_[i], true, i == k, {}));
     guideLines_->addStretch(1);
 }
 
@@ -493,7 +528,8 @@ void ChannelsScreen::leaveFullScreen() {
 
 bool ChannelsScreen::eventFilter(QObject* o, QEvent* e) {
     if (preview_ && o == preview_->controlBar()) {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             enterFullScreen();
             return true;
         }
@@ -557,7 +593,8 @@ void ChannelsScreen::playProgram(int index) {
         }
         // The live preview would play on under the catch-up page.
         self->engine_->pause();
-        nav->push(new CatchUpPage(channel, self->deps_.blocs, self->player_, self->deps_.util, self->engineConfig_),
+        nav->push(new CatchUpPage(channel, self->deps_.blocs, self->player_, self->deps_.util,
+                                  self->engineConfig_),
                   [self] {
                       if (!self) return;
                       self->backEnabled_ = true;
@@ -588,5 +625,6 @@ void ChannelsScreen::goBack() {
 void ChannelsScreen::afterFirstLayout() {
     const ContentState& s = deps_.blocs.content->state();
     if (s.selectedChannelIndex > 10) channelView_->scrollToRow(s.selectedChannelIndex - 3, 100);
-    if (s.selectedChannelCategoryIndex > 10) categoryView_->scrollToRow(s.selectedChannelCategoryIndex - 3, 100);
+    if (s.selectedChannelCategoryIndex > 10)
+        categoryView_->scrollToRow(s.selectedChannelCategoryIndex - 3, 100);
 }

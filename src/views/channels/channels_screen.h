@@ -12,13 +12,13 @@
 #include "repositories/content_repository.h"
 #include "ui/screen_base.h"
 #include "ui/ui_util.h"
-#include "views/channels/channel_player.h"
 #include "views/channels/channel_filter.h"
+#include "views/channels/channel_player.h"
 #include "views/contents/content_deps.h"
 
 #include <QCoroTask>
-#include <functional>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class CategoryListModel;
@@ -91,6 +91,7 @@ protected:
 
 private:
     void redraw();
+    void redrawOnce();
     void updateChannelPane();
     void updateGuideStrip();
     void showFullScreen();
@@ -118,6 +119,8 @@ private:
     bool backEnabled_ = true;
     bool fullScreen_ = false;
     quint64 guideRequest_ = 0;
+    bool redrawing_ = false;
+    bool redrawAgain_ = false;
 
     QStackedLayout* pages_ = nullptr;
     CategoryListModel* categoryModel_;

@@ -16,8 +16,8 @@ QWidget* makeChannelsScreen() {
         if ((root = dynamic_cast<UiContext*>(w))) break;
     AppBlocs blocs;
     if (root)
-        blocs = {root->playListBloc(), root->contentBloc(), root->episodsBloc(), root->localizationBloc(),
-                 root->themeBloc()};
+        blocs = {root->playListBloc(), root->contentBloc(), root->episodsBloc(),
+                 root->localizationBloc(), root->themeBloc()};
     ChannelsScreen::Options o;
     o.deps = ContentDeps::fromRegistry(blocs);
     o.player = &locator<PlayerRepository>();

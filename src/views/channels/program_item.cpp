@@ -27,8 +27,8 @@ QString timeOf(const QString& timestamp) {
 }
 } // namespace
 
-ProgramItem::ProgramItem(ProgramPtr program, bool compact, bool current, std::function<void()> onClick,
-                         QWidget* parent)
+ProgramItem::ProgramItem(ProgramPtr program, bool compact, bool current,
+                         std::function<void()> onClick, QWidget* parent)
     : QWidget(parent), program_(std::move(program)), compact_(compact), current_(current),
       onClick_(std::move(onClick)) {
     setObjectName(QStringLiteral("programItem"));
@@ -38,8 +38,8 @@ ProgramItem::ProgramItem(ProgramPtr program, bool compact, bool current, std::fu
 }
 
 QString ProgramItem::timeRange(const ProgramModel& program) {
-    return timeOf(program.startTimestamp) + QStringLiteral("  -  ") + timeOf(program.stopTimestamp) +
-           QStringLiteral("   ");
+    return timeOf(program.startTimestamp) + QStringLiteral("  -  ") +
+           timeOf(program.stopTimestamp) + QStringLiteral("   ");
 }
 
 QString ProgramItem::dayText(const ProgramModel& program, const QString& pattern) {
@@ -48,7 +48,9 @@ QString ProgramItem::dayText(const ProgramModel& program, const QString& pattern
     return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(s).date(), pattern);
 }
 
-QColor ProgramItem::timeColor() const { return current_ ? AppColors::amber : QColor(Qt::white); }
+QColor ProgramItem::timeColor() const {
+    return current_ ? AppColors::amber : QColor(Qt::white);
+}
 
 QColor ProgramItem::titleColor() const {
     if (current_) return AppColors::amber;
@@ -73,7 +75,8 @@ void ProgramItem::paintEvent(QPaintEvent*) {
     inner.setLeft(inner.left() + p.fontMetrics().horizontalAdvance(range));
     p.setPen(titleColor());
     p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(ProgramInfo::titleText(*program_), Qt::ElideRight, inner.width()));
+               p.fontMetrics().elidedText(ProgramInfo::titleText(*program_), Qt::ElideRight,
+                                          inner.width()));
 }
 
 void ProgramItem::onHover(bool entered) {
@@ -82,9 +85,14 @@ void ProgramItem::onHover(bool entered) {
     update();
 }
 
-void ProgramItem::enterEvent(QEnterEvent*) { onHover(true); }
-void ProgramItem::leaveEvent(QEvent*) { onHover(false); }
+void ProgramItem::enterEvent(QEnterEvent*) {
+    onHover(true);
+}
+void ProgramItem::leaveEvent(QEvent*) {
+    onHover(false);
+}
 
 void ProgramItem::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_) onClick_();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick_)
+        onClick_();
 }

@@ -24,12 +24,14 @@ ProgramList::ProgramList(ChannelPtr channel, std::function<void(int)> onPlay, QW
     UiUtil::setScrollBehavior(this);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(QStringLiteral("programRows"));
+    content->setStyleSheet(QStringLiteral("#programRows { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const ::ProgramList* programs = channel_ && channel_->programs ? &*channel_->programs : nullptr;
-    const QString currentId = channel_ && channel_->currentProgram ? channel_->currentProgram->id : QString();
+    const QString currentId =
+        channel_ && channel_->currentProgram ? channel_->currentProgram->id : QString();
     QString previousDay;
     for (int i = 0; programs && i < programs->size(); ++i) {
         const ProgramPtr& program = programs->at(i);
@@ -45,9 +47,10 @@ ProgramList::ProgramList(ChannelPtr channel, std::function<void(int)> onPlay, QW
             headers_.append(header);
         }
         previousDay = day;
-        auto* item = new ProgramItem(program, false, !currentId.isNull() && program->id == currentId, [onPlay, i] {
-            if (onPlay) onPlay(i);
-        });
+        auto* item = new ProgramItem(program, false,
+                                     !currentId.isNull() && program->id == currentId, [onPlay, i] {
+                                         if (onPlay) onPlay(i);
+                                     });
         column->addWidget(item);
         items_.append(item);
     }
@@ -62,7 +65,8 @@ QString ProgramList::getDayStr(const ProgramModel& program) {
 int ProgramList::currentIndex(const ChannelModel& channel) {
     if (!channel.programs || !channel.currentProgram) return -1;
     for (int i = 0; i < channel.programs->size(); ++i)
-        if (channel.programs->at(i) && channel.programs->at(i)->id == channel.currentProgram->id) return i;
+        if (channel.programs->at(i) && channel.programs->at(i)->id == channel.currentProgram->id)
+            return i;
     return -1;
 }
 
