@@ -114,8 +114,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isFullScreen());
         QTRY_VERIFY(screen->preview());
         QCOMPARE(root->navigator()->top(), screen);
-        QTest::qWait(1000);
-        QVERIFY(distinctColours(areaOf(screenShot(), screen->preview()->videoPane())) > 20);
+        // The preview's new surface takes the picture over within a few frames.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            distinctColours(areaOf(screenShot(), screen->preview()->videoPane())) > 20, 8000);
 
         // The catch-up list, for a look.
         screen->showCatchUp();

@@ -1,16 +1,13 @@
 #include "views/channels/channel_list_model.h"
 
-void ChannelListModel::show(const ChannelList& channels, std::vector<int> rows) {
+bool ChannelListModel::show(const ChannelList& channels, std::vector<int> rows) {
     const bool sameRecords =
         records().constData() == channels.constData() && records().size() == channels.size();
-    if (sameRecords && rows == rows_) {
-        if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
-        return;
-    }
+    if (sameRecords && rows == rows_) return false;
     rows_ = rows;
     setRecords(channels, std::move(rows));
+    return true;
 }
-
 void ChannelListModel::setSelected(int row) {
     if (row == selected_) return;
     const int old = selected_;

@@ -12,9 +12,10 @@ public:
 
     using IndexedListModel::IndexedListModel;
 
-    // New records and rows: one reset, and only when either changed;
-    // otherwise the visible rows repaint (flags change in place).
-    void show(const ChannelList& channels, std::vector<int> rows);
+    // New records and rows: one reset, and only when either changed (then
+    // true). Flags change in place: the caller repaints the view otherwise;
+    // a dataChanged over 20 000 rows would cost a frame.
+    bool show(const ChannelList& channels, std::vector<int> rows);
     const std::vector<int>& shownRows() const { return rows_; }
     void setSelected(int row);
     int selected() const { return selected_; }

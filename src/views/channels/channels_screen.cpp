@@ -320,7 +320,7 @@ void ChannelsScreen::redrawOnce() {
         rows = filter_.rows(s.channels, sort, category_->id, watched, s.searchTitle);
     }
     const bool chooseNow = firstBuild_ && !rows.empty();
-    channelModel_->show(s.channels, std::move(rows));
+    if (!channelModel_->show(s.channels, std::move(rows))) channelView_->viewport()->update();
     channelModel_->setSelected(s.selectedChannelIndex);
     if (chooseNow) {
         // An index beyond the list (the catalogue changed meanwhile) shows the first channel.
@@ -379,6 +379,11 @@ void ChannelsScreen::updateChannelPane() {
 }
 
 void ChannelsScreen::updateGuideStrip() {
+    // Most redraws change nothing here: keep the lines (and the spinner's animation).
+    const GuideShown shown{channel_.get(), current_.get(), programs_.size(),
+                           programsLoaded_ || isM3u};
+    if (guideShown_ && *guideShown_ == shown) return;
+    guideShown_ = shown;
     while (QLayoutItem* item = guideLines_->takeAt(0)) {
         delete item->widget();
         delete item;

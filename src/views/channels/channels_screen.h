@@ -119,6 +119,15 @@ private:
     bool backEnabled_ = true;
     bool fullScreen_ = false;
     quint64 guideRequest_ = 0;
+    // What the guide strip shows now.
+    struct GuideShown {
+        const ChannelModel* channel;
+        const ProgramModel* current;
+        qsizetype count;
+        bool settled;
+        bool operator==(const GuideShown&) const = default;
+    };
+    std::optional<GuideShown> guideShown_;
     bool redrawing_ = false;
     bool redrawAgain_ = false;
 
