@@ -379,6 +379,23 @@ private Q_SLOTS:
         QVERIFY(!screen->catchUpDialog()); // the no-programmes toast instead
     }
 
+    // A channel whose stream fails shows the no-signal picture; the next one plays.
+    void failingStreamThenNextPlays() {
+        isM3u = true;
+        ContentState s = catalogue();
+        s.channels[0]->m3uUrl = testMediaDir() + QStringLiteral("/missing.ts");
+        s.channels[1]->m3uUrl = testMediaDir() + QStringLiteral("/live.ts");
+        s.selectedChannelIndex = 0;
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        PlayerControlBar* bar = screen->preview()->controlBar();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 10000);
+        screen->onSkip(true);
+        QCOMPARE(screen->channel()->id, QStringLiteral("12"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->engine()->playing(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::playing, 10000);
+    }
+
     // Catch-up: a programme without archive closes the dialog with a toast;
     // two quick clicks on an archived one open one page.
     void catchUpGuards() {
