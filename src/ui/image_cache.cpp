@@ -16,7 +16,8 @@ namespace {
 // Without a size, pictures are kept at most this large a side.
 constexpr int maxDecodedSide = 800;
 constexpr qint64 diskCacheBytes = 256ll * 1024 * 1024;
-constexpr int memoryKb = 96 * 1024;
+// About 450 posters as the grid shows them: twenty pages to scroll back to.
+constexpr int memoryKb = 48 * 1024;
 constexpr int bytesKb = 16 * 1024;
 constexpr qint64 maxDownloadBytes = 20ll * 1024 * 1024;
 // A failing address waits at most this many times the first delay.
@@ -150,7 +151,7 @@ QPixmap ImageCache::request(const QString& url, const QSize& size, const QObject
         } else {
             queue_.push_front(url);
             p.queued = queue_.begin();
-            pump();
+            schedulePump();
         }
     } else if (p.stage == Stage::Queued && p.queued != queue_.begin()) {
         // Asked again: it is on screen now, so it goes first.
@@ -183,6 +184,20 @@ void ImageCache::erasePending(const QString& url) {
     for (const QObject* owner : std::as_const(it->owners))
         if (auto own = byOwner_.find(owner); own != byOwner_.end()) own->remove(url);
     pending_.erase(it);
+}
+
+void ImageCache::schedulePump() {
+    // Downloads start after the paint that asked for them: the paint stays
+    // short, and rows a fast scroll has already passed are dropped first.
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pumpScheduled_ = false;
+            pump();
+        },
+        Qt::QueuedConnection);
 }
 
 void ImageCache::pump() {

@@ -89,6 +89,7 @@ private:
 
     ImageCache();
     bool wanted(const Pending& p) const { return p.anonymous || !p.owners.isEmpty(); }
+    void schedulePump();
     void pump();
     void start(QString url); // by value: it pops the queue entry it is given
     void finish(QNetworkReply* reply, const QString& url);
@@ -110,6 +111,7 @@ private:
     QHash<QString, Failure> failed_;
     int maxDownloads_ = 6;
     int retryDelayMs_ = 30000;
+    bool pumpScheduled_ = false;
     int inFlight_ = 0;
     int peakInFlight_ = 0;
     int downloadsStarted_ = 0;

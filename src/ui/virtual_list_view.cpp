@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <limits>
 
 VirtualListView::VirtualListView(QWidget* parent)
     : QListView(parent), drag_(DragScroller::install(this)), scroll_(new ScrollAnimator(this)),
@@ -47,6 +48,7 @@ void VirtualListView::setRowSize(const QSize& size) {
 void VirtualListView::scrollToRow(int row, int ms, const QEasingCurve& curve) {
     if (!model() || row < 0 || row >= model()->rowCount(rootIndex())) return;
     const QRect r = visualRect(model()->index(row, 0, rootIndex()));
+    if (!r.isValid()) return; // not laid out yet
     if (scrollsAlongY())
         scroll_->animate(verticalScrollBar(), verticalScrollBar()->value() + r.top(), ms, curve);
     else
@@ -126,13 +128,16 @@ std::pair<int, int> VirtualListView::visibleRows() const {
     const int extent = alongY ? viewport()->height() : viewport()->width();
     // Rows are laid out in order along the scrolling axis: two binary searches.
     auto rect = [&](int row) { return visualRect(model()->index(row, 0, rootIndex())); };
+    // Rows not laid out yet (a batched layout still running) come after the
+    // screen.
+    constexpr int past = std::numeric_limits<int>::max();
     auto end = [&](int row) {
         const QRect r = rect(row);
-        return alongY ? r.bottom() : r.right();
+        return !r.isValid() ? past : alongY ? r.bottom() : r.right();
     };
     auto start = [&](int row) {
         const QRect r = rect(row);
-        return alongY ? r.top() : r.left();
+        return !r.isValid() ? past : alongY ? r.top() : r.left();
     };
     int lo = 0, hi = n; // first row whose end is on screen
     while (lo < hi) {

@@ -27,6 +27,9 @@ private Q_SLOTS:
         cache.clearMemory();
         cache.setMaxDownloads(6);
         cache.setRetryDelay(30000);
+        // Downloads of the test before end with its server.
+        QTRY_COMPARE_WITH_TIMEOUT(cache.downloadsInFlight(), 0, 5000);
+        cache.clearMemory();
     }
 
     void oneDownloadManySizes() {
@@ -120,17 +123,19 @@ private Q_SLOTS:
         auto path = [](int i) { return QStringLiteral("/img/q%1.png").arg(i); };
         for (int i = 0; i < 8; ++i)
             cache.request(server.url(path(i)), QSize(10, 10), &rows);
-        QCOMPARE(cache.downloadsInFlight(), 2);
-        QCOMPARE(cache.queuedDownloads(), 6);
+        // Nothing starts inside the paint that asked.
+        QCOMPARE(cache.downloadsInFlight(), 0);
+        QCOMPARE(cache.queuedDownloads(), 8);
         // Rows 2..4 scrolled away before their turn: never downloaded.
         for (int i = 2; i <= 4; ++i)
             cache.release(server.url(path(i)), &rows);
-        QCOMPARE(cache.queuedDownloads(), 3);
+        QCOMPARE(cache.queuedDownloads(), 5);
+        QTRY_COMPARE(cache.downloadsInFlight(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(server.totalHits(), 5, 3000);
         QTRY_COMPARE(cache.downloadsInFlight(), 0);
         QVERIFY(cache.peakDownloadsInFlight() <= 2);
-        // The first two went at once; then the newest request first.
-        QCOMPARE(server.order(), (QStringList{path(0), path(1), path(7), path(6), path(5)}));
+        // The newest request first: what was asked last is on screen.
+        QCOMPARE(server.order(), (QStringList{path(7), path(6), path(5), path(1), path(0)}));
     }
 
     void unwantedDownloadGivesWayToAVisibleOne() {
@@ -157,6 +162,7 @@ private Q_SLOTS:
         cache.setMaxDownloads(1);
         QObject keeper;
         cache.request(server.url(QStringLiteral("/img/first.png")), QSize(10, 10), &keeper);
+        QTRY_COMPARE(cache.downloadsInFlight(), 1);
         {
             QObject gone;
             for (int i = 0; i < 5; ++i)

@@ -82,6 +82,17 @@ struct Fixture {
         view->setItemDelegate(delegate);
         view->show();
     }
+    // Shown, with the batched layout of every row done.
+    bool ready() {
+        if (!QTest::qWaitForWindowExposed(view.get())) return false;
+        QScrollBar* bar = view->verticalScrollBar();
+        int last = -1;
+        for (int i = 0; i < 200 && bar->maximum() != last; ++i) {
+            last = bar->maximum();
+            QTest::qWait(20);
+        }
+        return true;
+    }
     void paintNow() {
         delegate->painted.clear();
         view->viewport()->repaint();
@@ -104,8 +115,9 @@ private Q_SLOTS:
         ImageCache::instance().setCacheDirectory(cacheDir_.path());
     }
     void init() {
-        ImageCache::instance().clearMemory();
         ImageCache::instance().setMaxDownloads(6);
+        QTRY_COMPARE_WITH_TIMEOUT(ImageCache::instance().downloadsInFlight(), 0, 5000);
+        ImageCache::instance().clearMemory();
     }
 
     void kinds_data() {
@@ -119,7 +131,7 @@ private Q_SLOTS:
         QFETCH(bool, grid);
         PictureServer server;
         Fixture f(grid, makeMovies(150000, &server));
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QSet<int> shown;
         auto check = [&] {
             f.paintNow();
@@ -161,7 +173,7 @@ private Q_SLOTS:
         auto& cache = ImageCache::instance();
         cache.setMaxDownloads(4);
         Fixture f(grid, makeMovies(150000, &server));
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QScrollBar* bar = f.view->verticalScrollBar();
         for (int page = 0; page < 300; ++page) {
             bar->setValue(bar->value() + f.view->viewport()->height());
@@ -189,7 +201,7 @@ private Q_SLOTS:
         QFETCH(bool, grid);
         const ContentList movies = makeMovies(150000, nullptr);
         Fixture f(grid, movies);
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QTest::qWait(100); // the first layout and paints settle
         QSignalSpy resets(&f.model, &QAbstractItemModel::modelReset);
         QSignalSpy layouts(&f.model, &QAbstractItemModel::layoutChanged);
@@ -250,7 +262,7 @@ private Q_SLOTS:
         QFETCH(int, move);
         QFETCH(bool, clicks);
         Fixture f(false, makeMovies(1000, nullptr));
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QSignalSpy clicked(f.view.get(), &QAbstractItemView::clicked);
         QWidget* vp = f.view->viewport();
         const QPoint start(100, 325); // the middle of row 6
@@ -269,7 +281,7 @@ private Q_SLOTS:
 
     void hoverFollowsThePointer() {
         Fixture f(false, makeMovies(100, nullptr));
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QSignalSpy hovered(f.view.get(), &VirtualListView::hoveredRowChanged);
         mouse(f.view->viewport(), QEvent::MouseMove, QPoint(10, 125), Qt::NoButton);
         QCOMPARE(f.view->hoveredRow(), 2);
@@ -302,7 +314,7 @@ private Q_SLOTS:
             f.view->setRowSize(QSize(190, 120));
             f.view->resize(1000, 140);
         }
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         QScrollBar* bar = strip ? f.view->horizontalScrollBar() : f.view->verticalScrollBar();
         if (expected < 0) expected = bar->maximum();
         f.view->scrollToRow(row, ms, QEasingCurve::InOutCubic);
@@ -319,7 +331,7 @@ private Q_SLOTS:
 
     void dragStopsAScrollAnimation() {
         Fixture f(false, makeMovies(1000, nullptr));
-        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QVERIFY(f.ready());
         f.view->scrollToRow(500, 2000, QEasingCurve::Linear);
         QWidget* vp = f.view->viewport();
         mouse(vp, QEvent::MouseButtonPress, QPoint(100, 300), Qt::LeftButton);
