@@ -15,25 +15,8 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QHash<QString, int> CategoryListModel::countItems(const ContentList& items) {
-    QHash<QString, int> counts;
-    int progress = 0, watched = 0, liked = 0;
-    for (const auto& it : items) {
-        ++counts[it->categoryId];
-        progress += it->progress > 0;
-        watched += it->watched;
-        liked += it->liked;
-    }
-    // Set after the loop so a real category with a virtual id cannot add to them.
-    counts.insert(QStringLiteral("all"), int(items.size()));
-    counts.insert(QStringLiteral("continue-watching"), progress);
-    counts.insert(QStringLiteral("recent"), watched);
-    counts.insert(QStringLiteral("favorites"), liked);
-    return counts;
-}
-
-void CategoryListModel::setRows(CategoryList rows, const ContentList& items) {
-    counts_ = countItems(items);
+void CategoryListModel::setRowsAndCounts(CategoryList rows, QHash<QString, int> counts) {
+    counts_ = std::move(counts);
     if (rows == rows_) {
         if (!rows_.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});

@@ -3,6 +3,7 @@
 // holds in the catalogue state, and which one the user chose.
 
 #include "records/category_model.h"
+#include "records/channel_model.h"
 #include "records/content_model.h"
 
 #include <QAbstractListModel>
@@ -22,7 +23,12 @@ public:
 
     // New rows and counts; one reset when the categories changed, else one
     // repaint of every row.
-    void setRows(CategoryList rows, const ContentList& items);
+    void setRows(CategoryList rows, const ContentList& items) {
+        setRowsAndCounts(std::move(rows), countItems(items));
+    }
+    void setRows(CategoryList rows, const ChannelList& items) {
+        setRowsAndCounts(std::move(rows), countItems(items));
+    }
     const CategoryList& rows() const { return rows_; }
     CategoryPtr category(int row) const {
         return row >= 0 && row < rows_.size() ? rows_[row] : nullptr;
@@ -32,9 +38,26 @@ public:
     int count(int row) const;
 
     // The number of items per category id, the virtual ids included.
-    static QHash<QString, int> countItems(const ContentList& items);
+    template <class List> static QHash<QString, int> countItems(const List& items) {
+        QHash<QString, int> counts;
+        int progress = 0, watched = 0, liked = 0;
+        for (const auto& it : items) {
+            ++counts[it->categoryId];
+            if constexpr (requires { it->progress; }) progress += it->progress > 0;
+            watched += it->watched;
+            liked += it->liked;
+        }
+        // Set after the loop so a real category with a virtual id cannot add to them.
+        counts.insert(QStringLiteral("all"), int(items.size()));
+        counts.insert(QStringLiteral("continue-watching"), progress);
+        counts.insert(QStringLiteral("recent"), watched);
+        counts.insert(QStringLiteral("favorites"), liked);
+        return counts;
+    }
 
 private:
+    void setRowsAndCounts(CategoryList rows, QHash<QString, int> counts);
+
     CategoryList rows_;
     QHash<QString, int> counts_;
     int selected_ = -1;

@@ -2,6 +2,7 @@
 
 #include "blocs/app_blocs.h"
 #include "core/language_text.h"
+#include "views/channels/live_tv_route.h"
 #include "views/coming_soon/coming_soon_screen.h"
 #include "views/contents/content_screen.h"
 
@@ -20,6 +21,7 @@ const HomeMenuEntry& homeMenuEntry(HomeMenu item) { return homeMenuEntries[int(i
 QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext&) { return comingSoon(item, blocs, false); }
 
 QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) {
+    if (item == HomeMenu::LiveTv) return makeChannelsScreen(blocs);
     if (item == HomeMenu::Movies) return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::movie);
     if (item == HomeMenu::Series) return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::series);
     return comingSoon(item, blocs, true);

@@ -34,4 +34,5 @@ private:
     QList<int> rows_;
 };
 
-Q_DECLARE_METATYPE(EpisodPtr)
+// No Q_DECLARE_METATYPE: Qt 6 makes the meta type on first use, and the
+// other views' signals that carry an EpisodPtr already made it.

@@ -1,0 +1,516 @@
+// The live TV screen over a small catalogue: which category and channels it
+// lists (locked categories, sort, recent, favourites, search), selection and
+// full screen, skipping, watched marks, the guide (stale answers dropped, no
+// guide for M3U), catch-up guards and the adult rules of the rows.
+
+#include "content_fixture.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
+#include "test_env.h"
+#include "ui/ui_resources.h"
+#include "ui/virtual_list_view.h"
+#include "views/channels/catch_up_page.h"
+#include "views/channels/channel_filter.h"
+#include "views/channels/channel_list_model.h"
+#include "views/channels/channel_player.h"
+#include "views/channels/channels_screen.h"
+#include "views/channels/program_item.h"
+#include "views/channels/program_list.h"
+#include "views/contents/category_list_model.h"
+#include "widgets/lock_input_widget.h"
+#include "widgets/normal_btn.h"
+#include "widgets/pin_code_widget.h"
+#include "widgets/player_control_bar.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(ChannelSort)
+
+namespace {
+ChannelPtr channel(const QString& id, const QString& categoryId, const QString& title,
+                   bool liked = false) {
+    return std::make_shared<ChannelModel>(id, title, QString(), QString(), QStringLiteral("ts"),
+                                          categoryId, QString(), liked, false);
+}
+
+ProgramPtr program(const QString& id, qint64 start, qint64 stop, bool archive = true) {
+    return std::make_shared<ProgramModel>(
+        id, QString::fromLatin1(QByteArray("Show ").append(id.toUtf8()).toBase64()),
+        QString::number(start), QString::number(stop), archive);
+}
+
+QStringList titlesOf(const ChannelListModel* m) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->record(r)->title;
+    return out;
+}
+
+// A guide a test answers by hand: each request waits until released.
+struct GuideDesk : QObject {
+    Q_OBJECT
+public:
+    QStringList asked;
+    QHash<QString, ProgramsAnswer> answers;
+    void release() { Q_EMIT released(); }
+Q_SIGNALS:
+    void released();
+};
+
+QCoro::Task<ProgramsAnswer> waitForDesk(QPointer<GuideDesk> desk, QString id) {
+    if (!desk) co_return {};
+    desk->asked << id;
+    co_await qCoro(desk.data(), &GuideDesk::released);
+    if (!desk) co_return {};
+    co_return desk->answers.value(id);
+}
+} // namespace
+
+class TestChannelsScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FixtureContentBloc> content;
+    std::unique_ptr<ScreenHost> host;
+    std::unique_ptr<GuideDesk> desk;
+
+    StorageRepository& storage() { return locator<StorageRepository>(); }
+
+    // The panel's categories after "recent" and "favorites"; "5" is locked.
+    static ContentState catalogue() {
+        ContentState s;
+        s.status = ContentProcessStatus::LOADED;
+        s.channelCategories = {category("recent", "Recently Viewed"),
+                               category("favorites", "Favorites"),
+                               category("5", "Hidden"),
+                               category("1", "Sports"),
+                               category("2", "Adult Zone"),
+                               category("3", "News")};
+        s.channels = {channel("11", "1", "zeta Sport"), channel("12", "1", "Alpha Sport", true),
+                      channel("13", "1", "XXX Movies"), channel("14", "2", "Night"),
+                      channel("15", "3", "Beta News"),  channel("16", "5", "Secret", true)};
+        return s;
+    }
+
+    ChannelsScreen* open(ContentState s) {
+        content->publish(std::move(s));
+        AppBlocs blocs;
+        blocs.content = content.get();
+        ChannelsScreen::Options o;
+        o.deps = ContentDeps::fromRegistry(blocs);
+        o.player = &locator<PlayerRepository>();
+        QPointer<GuideDesk> d = desk.get();
+        o.guide = [d](QString id) { return waitForDesk(d, std::move(id)); };
+        auto* screen = new ChannelsScreen(std::move(o));
+        host->nav.push(screen);
+        return screen;
+    }
+
+    void settle() { QTest::qWait(30); }
+
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        QVERIFY(QCoro::waitFor(storage().initDataStroage(QStringLiteral("p1"))));
+        storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("5"));
+        isM3u = false;
+        content = std::make_unique<FixtureContentBloc>();
+        desk = std::make_unique<GuideDesk>();
+        host = std::make_unique<ScreenHost>();
+    }
+    void cleanup() {
+        host.reset();
+        desk.reset();
+        content.reset();
+        env.reset();
+        isM3u = false;
+    }
+
+    void filterRows_data() {
+        QTest::addColumn<ChannelSort>("sort");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("watched");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("catalogue order") << ChannelSort::Default << "1" << QStringList() << ""
+                                         << QStringList{"zeta Sport", "Alpha Sport", "XXX Movies"};
+        QTest::newRow("a-z ignores case") << ChannelSort::AToZ << "1" << QStringList() << ""
+                                          << QStringList{"Alpha Sport", "XXX Movies", "zeta Sport"};
+        QTest::newRow("z-a: zeta before alpha")
+            << ChannelSort::ZToA << "1" << QStringList() << ""
+            << QStringList{"zeta Sport", "XXX Movies", "Alpha Sport"};
+        QTest::newRow("recent in sort order, not watch order")
+            << ChannelSort::AToZ << "recent" << QStringList{"15", "11", "12"} << ""
+            << QStringList{"Alpha Sport", "Beta News", "zeta Sport"};
+        QTest::newRow("favorites by flag") << ChannelSort::Default << "favorites" << QStringList()
+                                           << "" << QStringList{"Alpha Sport", "Secret"};
+        QTest::newRow("search narrows the category only")
+            << ChannelSort::Default << "1" << QStringList() << "SPORT"
+            << QStringList{"zeta Sport", "Alpha Sport"};
+        QTest::newRow("unknown category")
+            << ChannelSort::Default << "none" << QStringList() << "" << QStringList();
+    }
+    void filterRows() {
+        QFETCH(ChannelSort, sort);
+        QFETCH(QString, category);
+        QFETCH(QStringList, watched);
+        QFETCH(QString, search);
+        QFETCH(QStringList, titles);
+        const ChannelList channels = catalogue().channels;
+        ChannelFilter filter;
+        QStringList got;
+        for (int i : filter.rows(channels, sort, category, watched, search))
+            got << channels[i]->title;
+        QCOMPARE(got, titles);
+        // The sorted order is kept: a second pass with other filters agrees.
+        filter.rows(channels, sort, QStringLiteral("3"), {}, {});
+        got.clear();
+        for (int i : filter.rows(channels, sort, category, watched, search))
+            got << channels[i]->title;
+        QCOMPARE(got, titles);
+        QCOMPARE(ChannelFilter::sortFrom(QStringLiteral("z-a")), ChannelSort::ZToA);
+        QCOMPARE(ChannelFilter::sortFrom(QString()), ChannelSort::Default);
+    }
+
+    // Which category lists its channels, with or without locked panel categories.
+    void categoryChoice_data() {
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("categoryRows");
+        QTest::newRow("none chosen: third row") << "5" << -1 << "1" << 5;
+        QTest::newRow("chosen row") << "5" << 4 << "3" << 5;
+        QTest::newRow("beyond the last row: first") << "5" << 9 << "recent" << 5;
+        QTest::newRow("all panel categories locked: recent") << "1,2,3,5" << -1 << "recent" << 2;
+    }
+    void categoryChoice() {
+        QFETCH(QString, locked);
+        QFETCH(int, selected);
+        QFETCH(QString, shown);
+        QFETCH(int, categoryRows);
+        storage().saveStringData(QStringLiteral("locked-channels"), locked);
+        ContentState s = catalogue();
+        s.selectedChannelCategoryIndex = selected;
+        ChannelsScreen* screen = open(s);
+        QCOMPARE(screen->categoryModel()->rowCount(), categoryRows);
+        QCOMPARE(screen->category()->id, shown);
+        // Nothing is highlighted until the user chooses.
+        QCOMPARE(screen->categoryModel()->selected(), selected);
+        if (selected == -1 && shown == QLatin1String("1")) {
+            QCOMPARE(titlesOf(screen->channelModel()),
+                     QStringList({"zeta Sport", "Alpha Sport", "XXX Movies"}));
+            QCOMPARE(screen->categoryModel()->count(0), 1); // the previewed channel
+            QCOMPARE(screen->categoryModel()->count(1), 2); // liked, the locked one too
+        }
+    }
+
+    void sortSearchAndRecentOnScreen() {
+        storage().saveCoreData(QStringLiteral("sort-channel-type"), QStringLiteral("z-a"));
+        ChannelsScreen* screen = open(catalogue());
+        QCOMPARE(titlesOf(screen->channelModel()),
+                 QStringList({"zeta Sport", "XXX Movies", "Alpha Sport"}));
+        content->searchTitle(QStringLiteral("alpha"));
+        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
+        QCOMPARE(titlesOf(screen->channelModel()), QStringList({"Alpha Sport"}));
+        content->searchTitle(QString());
+        QTRY_COMPARE(titlesOf(screen->channelModel()).size(), 3);
+
+        // Changing category keeps the preview on its channel.
+        const ChannelPtr playing = screen->channel();
+        QCOMPARE(playing->title, QStringLiteral("zeta Sport"));
+        screen->selectCategory(4);
+        QCOMPARE(titlesOf(screen->channelModel()), QStringList({"Beta News"}));
+        QCOMPARE(screen->channel(), playing);
+        QCOMPARE(content->state().selectedChannelIndex, -1);
+        // Recent lists what the preview marked watched.
+        screen->selectCategory(0);
+        QTRY_COMPARE(titlesOf(screen->channelModel()), QStringList({"zeta Sport"}));
+    }
+
+    // The first channel plays without a highlight; a click chooses it, a
+    // second click opens it full screen on the same engine without reopening.
+    void selectionAndFullScreen() {
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QCOMPARE(screen->channel()->id, QStringLiteral("11"));
+        QCOMPARE(screen->channelModel()->selected(), -1);
+        ChannelPlayer* preview = screen->preview();
+        QVERIFY(preview);
+        QCOMPARE(preview->engine(), screen->engine());
+        QVERIFY(!preview->ownsEngine());
+        const QString address = preview->address();
+        QVERIFY(address.contains(QStringLiteral("/live/")));
+        QTRY_COMPARE(screen->engine()->openedAddresses(), QStringList{address});
+
+        screen->selectChannel(0);
+        QCOMPARE(screen->channelModel()->selected(), 0);
+        QVERIFY(!screen->isFullScreen());
+        QSignalSpy reopened(screen->engine(), &PlayerEngine::openedAddressesChanged);
+        screen->selectChannel(0);
+        QVERIFY(screen->isFullScreen());
+        QVERIFY(!screen->backEnabled());
+        QVERIFY(screen->fullScreenPlayer());
+        QCOMPARE(screen->fullScreenPlayer()->engine(), screen->engine());
+        QTRY_VERIFY(!screen->preview());
+        // Escape in full screen returns to the list, not home.
+        QTest::keyClick(screen->fullScreenPlayer()->controlBar(), Qt::Key_Escape);
+        QVERIFY(!screen->isFullScreen());
+        QVERIFY(screen->backEnabled());
+        QCOMPARE(host->nav.top(), screen);
+        QTRY_VERIFY(screen->preview());
+        // The preview may reopen only when the engine had stopped; nothing
+        // stopped it here.
+        if (screen->engine()->playing()) QCOMPARE(reopened.size(), 0);
+        QCOMPARE(screen->engine()->openedAddresses(), QStringList{address});
+
+        // Escape now leaves, resetting the selection; a second Escape does nothing.
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QVERIFY(!screen->backEnabled());
+        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
+        QCOMPARE(content->state().selectedChannelIndex, -1);
+        QCOMPARE(content->state().selectedChannelCategoryIndex, -1);
+        QTRY_VERIFY(host->nav.top() != screen);
+    }
+
+    void skipAtBothEnds_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("forward from none plays the first") << -1 << true << 0;
+        QTest::newRow("backward from none") << -1 << false << -1;
+        QTest::newRow("backward from the first") << 0 << false << 0;
+        QTest::newRow("forward from the last") << 2 << true << 2;
+        QTest::newRow("forward") << 1 << true << 2;
+        QTest::newRow("backward") << 2 << false << 1;
+    }
+    void skipAtBothEnds() {
+        QFETCH(int, selected);
+        QFETCH(bool, forward);
+        QFETCH(int, expected);
+        ContentState s = catalogue();
+        s.selectedChannelIndex = selected;
+        ChannelsScreen* screen = open(s);
+        const ChannelPtr before = screen->channel();
+        screen->onSkip(forward);
+        QCOMPARE(content->state().selectedChannelIndex, expected);
+        if (expected == selected)
+            QCOMPARE(screen->channel(), before);
+        else
+            QCOMPARE(screen->channel(), screen->channelModel()->record(expected));
+    }
+
+    // Watched marks: the first channel the preview shows, full screen, and
+    // skipping; not choosing channels one after another in the list.
+    void watchedMarks() {
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        const auto watched = [this] {
+            QStringList ids = storage().getWatchedContents(ContentsType::channel);
+            ids.removeAll(QString());
+            ids.sort();
+            return ids;
+        };
+        QTRY_COMPARE(watched(), QStringList({"11"}));
+        screen->selectChannel(1);
+        screen->selectChannel(2);
+        settle();
+        QCOMPARE(watched(), QStringList({"11"}));
+        screen->selectChannel(2); // full screen
+        QTRY_COMPARE(watched(), QStringList({"11", "13"}));
+        screen->onSkip(false);
+        QTRY_COMPARE(watched(), QStringList({"11", "12", "13"}));
+        QCOMPARE(screen->channel()->id, QStringLiteral("12"));
+        QVERIFY(screen->isFullScreen());
+        QCOMPARE(screen->fullScreenPlayer()->channel()->id, QStringLiteral("12"));
+    }
+
+    // A guide answer that arrives after the user chose another channel is
+    // dropped; the current one fills the strip with up to four lines.
+    void staleGuideDropped() {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ProgramsAnswer old;
+        old.programs = ::ProgramList{program("a", now - 60, now + 60)};
+        old.currentProgram = old.programs->first();
+        ProgramsAnswer fresh;
+        fresh.programs = ::ProgramList{
+            program("p0", now - 7200, now - 3600), program("p1", now - 60, now + 60),
+            program("p2", now + 60, now + 120),    program("p3", now + 120, now + 180),
+            program("p4", now + 180, now + 240),   program("p5", now + 240, now + 300)};
+        fresh.currentProgram = fresh.programs->at(1);
+        desk->answers.insert(QStringLiteral("11"), old);
+        desk->answers.insert(QStringLiteral("12"), fresh);
+
+        ChannelsScreen* screen = open(catalogue());
+        QCOMPARE(desk->asked, QStringList({"11"}));
+        QVERIFY(screen->guideStrip()->findChild<QWidget*>(QStringLiteral("guideLoading")));
+        screen->selectChannel(1);
+        QCOMPARE(desk->asked, QStringList({"11", "12"}));
+        QSignalSpy settled(screen, &ChannelsScreen::programsSettled);
+        desk->release(); // both answers arrive, the old one first
+        QTRY_COMPARE(settled.size(), 2);
+        QCOMPARE(screen->currentProgram(), fresh.currentProgram);
+        QCOMPARE(screen->channel()->currentProgram, fresh.currentProgram);
+        QVERIFY(!screen->channelModel()->record(0)->programs);
+        const auto lines = screen->guideStrip()->findChildren<ProgramItem*>();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0]->program()->id, QStringLiteral("p1"));
+        QVERIFY(lines[0]->isCurrent() && lines[0]->isCompact());
+        QVERIFY(!lines[1]->isCurrent());
+        // Compact lines: no hover light, titles white.
+        QCOMPARE(lines[1]->titleColor(), QColor(Qt::white));
+    }
+
+    void m3uHasNoGuide() {
+        isM3u = true;
+        ContentState s = catalogue();
+        s.channels[0]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/zeta.ts");
+        ChannelsScreen* screen = open(s);
+        QVERIFY(desk->asked.isEmpty());
+        QTRY_VERIFY(screen->programsLoaded());
+        QVERIFY(screen->guideStrip()->findChild<QLabel*>(QStringLiteral("noGuide")));
+        QCOMPARE(screen->preview()->address(), s.channels[0]->m3uUrl);
+        screen->showCatchUp();
+        QVERIFY(!screen->catchUpDialog()); // the no-programmes toast instead
+    }
+
+    // A channel whose stream fails shows the no-signal picture; the next one plays.
+    void failingStreamThenNextPlays() {
+        isM3u = true;
+        ContentState s = catalogue();
+        s.channels[0]->m3uUrl = testMediaDir() + QStringLiteral("/missing.ts");
+        s.channels[1]->m3uUrl = testMediaDir() + QStringLiteral("/live.ts");
+        s.selectedChannelIndex = 0;
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        PlayerControlBar* bar = screen->preview()->controlBar();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 10000);
+        screen->onSkip(true);
+        QCOMPARE(screen->channel()->id, QStringLiteral("12"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->engine()->playing(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::playing, 10000);
+    }
+
+    // Catch-up: a programme without archive closes the dialog with a toast;
+    // two quick clicks on an archived one open one page.
+    void catchUpGuards() {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ProgramsAnswer guide;
+        guide.programs = ::ProgramList{program("p0", now - 7200, now - 3600, false),
+                                       program("p1", now - 3600, now - 60, true),
+                                       program("p2", now - 60, now + 3600, true)};
+        guide.currentProgram = guide.programs->at(2);
+        desk->answers.insert(QStringLiteral("11"), guide);
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        desk->release();
+        QTRY_VERIFY(screen->programsLoaded());
+
+        screen->showCatchUp();
+        QVERIFY(screen->catchUpDialog());
+        auto* list = screen->catchUpDialog()->findChild<channels::ProgramList*>();
+        QVERIFY(list);
+        QCOMPARE(list->items().size(), 3);
+        QTest::mouseClick(list->items()[0], Qt::LeftButton);
+        QTRY_VERIFY(!screen->catchUpDialog());
+        QVERIFY(screen->backEnabled());
+
+        screen->showCatchUp();
+        list = screen->catchUpDialog()->findChild<channels::ProgramList*>();
+        QTest::mouseClick(list->items()[1], Qt::LeftButton);
+        QTest::mouseClick(list->items()[1], Qt::LeftButton);
+        QVERIFY(!screen->backEnabled());
+        QTRY_VERIFY(host->top<CatchUpPage>());
+        QCOMPARE(host->nav.depth(), 3);
+        QCOMPARE(content->state().selectedProgramIndex, 1);
+        CatchUpPage* page = host->top<CatchUpPage>();
+        QVERIFY(page->player()->ownsEngine());
+        QVERIFY(page->player()->address().contains(QStringLiteral("timeshift")));
+
+        // Catch-up skipping: back onto the programme without archive is refused.
+        page->player()->onProgramSkip(false);
+        QCOMPARE(content->state().selectedProgramIndex, 1);
+        page->player()->onProgramSkip(true);
+        QTRY_COMPARE(content->state().selectedProgramIndex, 2);
+        page->player()->onProgramSkip(true); // the last one
+        QCOMPARE(content->state().selectedProgramIndex, 2);
+
+        QTest::keyClick(page->player()->controlBar(), Qt::Key_Escape);
+        QTRY_COMPARE(host->nav.top(), screen);
+        QTRY_VERIFY(screen->backEnabled());
+    }
+
+    // The PIN: an adult channel in a category that is not adult asks; inside
+    // an adult category no second PIN.
+    void adultChannelAsksForThePin() {
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QListView* view = screen->channelView();
+        const auto clickRow = [&](int row) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(screen->channelModel()->index(row)).center());
+        };
+        clickRow(2); // XXX Movies in Sports
+        QVERIFY(host->veil());
+        QCOMPARE(content->state().selectedChannelIndex, -1);
+        auto* pin = host->veil()->findChild<PinCodeWidget*>();
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
+        QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(content->state().selectedChannelIndex, 2);
+
+        // The adult category itself asks; its channels then do not.
+        QListView* categories = screen->categoryView();
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                          categories->visualRect(screen->categoryModel()->index(3)).center());
+        QVERIFY(host->veil());
+        pin = host->veil()->findChild<PinCodeWidget*>();
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
+        QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(screen->category()->id, QStringLiteral("2"));
+        QTRY_VERIFY(!host->veil());
+        const ChannelList night = {catalogue().channels[3]};
+        content->publish([&] {
+            ContentState s = content->state();
+            s.channels[3]->title = QStringLiteral("XXX Night");
+            return s;
+        }());
+        clickRow(0);
+        QVERIFY(!host->veil());
+        QCOMPARE(content->state().selectedChannelIndex, 0);
+    }
+
+    // The catch-up list: a header before the first programme of each day,
+    // opened with the programme on air fourth from the top.
+    void programListDaysAndScroll() {
+        const QDateTime day1(QDate(2026, 3, 1), QTime(20, 0));
+        ::ProgramList guide;
+        for (int i = 0; i < 30; ++i) {
+            const qint64 start = day1.toSecsSinceEpoch() + i * 3 * 3600;
+            guide << program(QString::number(i), start, start + 3 * 3600);
+        }
+        auto c = channel("11", "1", "zeta Sport");
+        c->programs = guide;
+        c->currentProgram = guide[12];
+        QWidget window;
+        window.resize(600, 600);
+        auto* list = new channels::ProgramList(c, {}, &window);
+        list->setGeometry(0, 0, 560, 500);
+        window.show();
+        // 20:00 on day one, every 3 hours: days 1..5 hold 2, 8, 8, 8, 4.
+        QCOMPARE(list->dayHeaders().size(), 5);
+        QCOMPARE(list->dayHeaders()[0]->text(), QStringLiteral("2026-03-01"));
+        QCOMPARE(list->dayHeaders()[1]->text(), QStringLiteral("2026-03-02"));
+        QVERIFY(list->items()[12]->isCurrent());
+        QTRY_COMPARE(list->verticalScrollBar()->value(),
+                     qMin(list->items()[9]->y(), list->verticalScrollBar()->maximum()));
+        QCOMPARE(ChannelsScreen::getDayStr(*guide[0]), QStringLiteral("01 Mar, 2026"));
+    }
+};
+
+QTEST_MAIN(TestChannelsScreen)
+#include "test_channels_screen.moc"
