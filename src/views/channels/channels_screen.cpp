@@ -132,7 +132,7 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme, false));
 
     if (deps_.blocs.content)
         connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
@@ -239,9 +239,14 @@ QWidget* ChannelsScreen::buildChannelPane() {
     auto* arrow = pictureLabel(
         MaterialIcons::pixmap(QStringLiteral("arrow_right"), 25, Qt::white, devicePixelRatioF()));
     arrow->setContentsMargins(5, 0, 0, 0);
-    catchUpBtn_ = new NormalBtn(getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")),
-                                180, 40, 6, kButtonColor, clock, arrow, Qt::transparent,
-                                std::nullopt, [this] { showCatchUp(); });
+    catchUpBtn_ = new NormalBtn({.title = getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")),
+                                 .width = 180,
+                                 .height = 40,
+                                 .radius = 6,
+                                 .color = kButtonColor,
+                                 .leading = clock,
+                                 .trailing = arrow,
+                                 .action = [this] { showCatchUp(); }});
     catchUpBtn_->setObjectName(QStringLiteral("catchUpButton"));
     detail->addWidget(catchUpBtn_, 0, Qt::AlignRight);
     channelTitle_ = textLabel(QString(), AppFonts::titleLarge(), Qt::white);
@@ -255,8 +260,8 @@ QWidget* ChannelsScreen::buildChannelPane() {
     guideLines_->setSpacing(0);
     detail->addWidget(guide_, 1);
     detail->addSpacing(10);
-    favoriteBtn_ = new NormalBtn(QString(), 180, 40, 6, kButtonColor, nullptr, nullptr,
-                                 Qt::transparent, std::nullopt, [this] { toggleFavorite(); });
+    favoriteBtn_ = new NormalBtn(
+        {.width = 180, .height = 40, .radius = 6, .color = kButtonColor, .action = [this] { toggleFavorite(); }});
     favoriteBtn_->setObjectName(QStringLiteral("favoriteButton"));
     detail->addWidget(favoriteBtn_, 0, Qt::AlignRight);
     column->addWidget(details, 5);

@@ -1,9 +1,9 @@
 #include "views/channels/program_list.h"
 
 #include "ui/app_fonts.h"
+#include "ui/scroll_animator.h"
 #include "ui/ui_util.h"
 #include "views/channels/program_item.h"
-#include "views/contents/scroll_animation.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -87,7 +87,9 @@ void ProgramList::scrollToCurrent() {
     // Row i - 3 at the top: its day header, when it has one, scrolls away.
     widget()->layout()->activate();
     const int target = items_[i - 3]->y();
-    animateScrollTo(verticalScrollBar(), target, 200, QEasingCurve::InOutCubic);
+    auto* scroller = findChild<ScrollAnimator*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!scroller) scroller = new ScrollAnimator(this);
+    scroller->animate(verticalScrollBar(), target, 200, QEasingCurve::InOutCubic);
 }
 
 } // namespace channels
