@@ -47,8 +47,7 @@ class TestPlayerScreen : public QObject {
     Navigator* nav = nullptr;
 
     AppBlocs blocs() {
-        return {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                ui->themeBloc()};
+        return {.playList = ui->playListBloc(), .content = ui->contentBloc(), .episods = episods.get()};
     }
     StorageRepository& storage() { return locator<StorageRepository>(); }
 

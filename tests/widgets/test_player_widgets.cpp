@@ -78,8 +78,7 @@ class TestPlayerWidgets : public QObject {
     QList<bool> skips;
 
     AppBlocs blocs() {
-        return {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                ui->themeBloc()};
+        return {.playList = ui->playListBloc(), .content = ui->contentBloc(), .episods = episods.get()};
     }
     QString media(const QString& kind, const QString& id, const QString& ext) {
         return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') +
