@@ -4,17 +4,20 @@
 //     const int choice = co_await awaitDialog(veil);
 //     if (!self) co_return;   // the screen may have closed meanwhile
 // The result is what the dialog's body passed to DialogVeil::finish(), or
-// DialogVeil::rejected when it was dismissed (Escape, a click on the veil).
+// DialogVeil::rejected when it was dismissed (Escape, a click on the veil) or
+// when the screen given as the dialog's context was closed meanwhile (the
+// dialog closes with it, after the screen is gone, so `self` is null by then).
 
-#include "ui/ui_util.h"
+#include "ui/dialog_veil.h"
 
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 #include <QCoroTask>
 
 inline QCoro::Task<int> awaitDialog(DialogVeil* veil) {
-    QPointer<DialogVeil> guard = veil;
-    if (!guard) co_return DialogVeil::rejected;
-    const auto result = co_await qCoro(veil, &DialogVeil::finished);
+    if (!veil) co_return DialogVeil::rejected;
+    // Already answered (finished before anyone awaited it): no signal will come.
+    if (veil->isClosed()) co_return veil->result();
+    const int result = co_await qCoro(veil, &DialogVeil::finished);
     co_return result;
 }

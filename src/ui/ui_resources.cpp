@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/app_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,29 +23,24 @@ void initUiResources() {
 
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setFont(AppFonts::bodyMedium());
+        // Before the palette: a new style would bring its own.
+        app->setStyle(new AppStyle);
         // A dark palette derived from the seed colour, so that any stock
         // widget (scroll bars, text fields, menus) fits the screens.
         QPalette pal;
-        pal.setColor(QPalette::Window, QColor(0x12, 0x14, 0x1c));
+        pal.setColor(QPalette::Window, AppColors::windowBack);
         pal.setColor(QPalette::WindowText, Qt::white);
-        pal.setColor(QPalette::Base, QColor(0x1c, 0x1f, 0x2a));
-        pal.setColor(QPalette::AlternateBase, QColor(0x22, 0x26, 0x33));
+        pal.setColor(QPalette::Base, AppColors::fieldBack);
+        pal.setColor(QPalette::AlternateBase, AppColors::raisedBack);
         pal.setColor(QPalette::Text, Qt::white);
         pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
-        pal.setColor(QPalette::Button, QColor(0x22, 0x26, 0x33));
+        pal.setColor(QPalette::Button, AppColors::raisedBack);
         pal.setColor(QPalette::ButtonText, Qt::white);
         pal.setColor(QPalette::Highlight, AppColors::seed);
         pal.setColor(QPalette::HighlightedText, Qt::black);
-        pal.setColor(QPalette::ToolTipBase, QColor(0x22, 0x26, 0x33));
+        pal.setColor(QPalette::ToolTipBase, AppColors::raisedBack);
         pal.setColor(QPalette::ToolTipText, Qt::white);
         app->setPalette(pal);
-        app->setStyleSheet(QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-            "QScrollBar::handle:vertical { background: rgba(255,255,255,85); border-radius: 4px; min-height: 30px; }"
-            "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
-            "QScrollBar::handle:horizontal { background: rgba(255,255,255,85); border-radius: 4px; min-width: 30px; }"
-            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     }
 }
 

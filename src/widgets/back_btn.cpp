@@ -3,7 +3,7 @@
 BackBtn::BackBtn(std::function<void()> action, QWidget* parent)
     : IconButton(QStringLiteral("arrow_back"), 25, Qt::white, parent) {
     setObjectName(QStringLiteral("backBtn"));
-    connect(this, &QToolButton::clicked, this, [action] {
+    connect(this, &QAbstractButton::clicked, this, [action] {
         if (action) action();
     });
 }

@@ -1,38 +1,26 @@
 #include "widgets/background_widget.h"
 
+#include "ui/app_colors.h"
 #include "blocs/theme/theme_bloc.h"
-#include "blocs/ui_context.h"
 #include "ui/ui_resources.h"
-#include "ui/ui_scope.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QVBoxLayout>
 
-BackgroundWidget::BackgroundWidget(QWidget* content, bool splash, const QColor& color, QWidget* parent)
-    : QWidget(parent), content_(content), splash_(splash), color_(color) {
+BackgroundWidget::BackgroundWidget(QWidget* content, ThemeBloc* theme, bool splash, const QColor& color,
+                                   QWidget* parent)
+    : QWidget(parent), content_(content), splash_(splash), color_(color), theme_(theme) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     if (content_) col->addWidget(content_);
+    if (theme) connect(theme, &BlocBase::stateChanged, this, &BackgroundWidget::refresh);
     refresh();
 }
 
 QString BackgroundWidget::imageName(bool splash, const QString& theme) {
     if (splash || theme.isEmpty()) return QStringLiteral("background.png");
     return theme;
-}
-
-void BackgroundWidget::showEvent(QShowEvent* e) {
-    if (!theme_)
-        if (UiContext* ctx = uiContextOf(this)) follow(ctx->themeBloc());
-    QWidget::showEvent(e);
-}
-
-void BackgroundWidget::follow(ThemeBloc* bloc) {
-    if (!bloc) return;
-    theme_ = bloc;
-    connect(bloc, &BlocBase::stateChanged, this, &BackgroundWidget::refresh);
-    refresh();
 }
 
 void BackgroundWidget::refresh() {
@@ -51,6 +39,6 @@ void BackgroundWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect all = window() ? QRect(mapFrom(window(), QPoint(0, 0)), window()->size()) : rect();
     if (!image_.isNull()) p.drawPixmap(all, image_);
-    else p.fillRect(rect(), QColor(0x0e, 0x10, 0x18));
+    else p.fillRect(rect(), AppColors::pictureMissing);
     if (color_.alpha() > 0) p.fillRect(rect(), color_);
 }

@@ -13,7 +13,9 @@ class ThemeBloc;
 class BackgroundWidget : public QWidget {
     Q_OBJECT
 public:
-    BackgroundWidget(QWidget* content, bool splash, const QColor& color = Qt::transparent, QWidget* parent = nullptr);
+    // theme: the state machine whose background it follows (none: the default picture).
+    BackgroundWidget(QWidget* content, ThemeBloc* theme, bool splash = false, const QColor& color = Qt::transparent,
+                     QWidget* parent = nullptr);
 
     // The picture's file name: "background.png" for the splash screen, else
     // the theme, or "background.png" when the theme is empty.
@@ -23,10 +25,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
-    void follow(ThemeBloc* bloc);
     void refresh();
 
     QWidget* content_;

@@ -1,38 +1,36 @@
 #pragma once
-// A row with a title and a check box: the choices of the track pickers.
+// A row with a title and a check box: one choice of a list (the track
+// pickers, the settings choices). It is checkable, so a QButtonGroup keeps
+// one row of a list checked.
+//
+//     auto* row = new CheckItem({.title = track.title, .checked = track.selected,
+//                                .action = [=] { choose(track.id); }});
+
+#include "widgets/hover_button.h"
 
 #include <QColor>
-#include <QWidget>
 #include <functional>
 
-class HoverAnimator;
-
-class CheckItem : public QWidget {
+class CheckItem : public HoverButton {
     Q_OBJECT
 public:
-    CheckItem(const QString& title, bool checked, const QColor& color, std::function<void()> action,
-              QWidget* parent = nullptr);
+    struct Options {
+        QString title;
+        bool checked = false;
+        QColor color = Qt::white; // the title's colour
+        std::function<void()> action;
+    };
 
-    bool hovered() const { return hovered_; }
-    bool checked() const { return checked_; }
-    void setChecked(bool c);
+    explicit CheckItem(Options options, QWidget* parent = nullptr);
+
+    QString title() const { return text(); }
     QColor currentFill() const;
     QColor targetFill() const;
-    QString title() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     QSize sizeHint() const override { return {300, 56}; }
 
 private:
-    QString title_;
-    bool checked_;
-    QColor color_; // the title's colour
-    std::function<void()> action_;
-    HoverAnimator* fill_;
-    bool hovered_ = false;
+    QColor color_;
 };

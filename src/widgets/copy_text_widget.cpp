@@ -1,6 +1,7 @@
 #include "widgets/copy_text_widget.h"
 
 #include "ui/app_colors.h"
+#include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "widgets/icon_button.h"
 
@@ -17,17 +18,14 @@ CopyTextWidget::CopyTextWidget(const QString& text, const QString& toastText, in
     row->setSpacing(4);
     row->addStretch(1);
     row->addSpacing(leadingWidth);
-    auto* label = new QLabel(text);
-    label->setFont(textStyle);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* label = makeLabel(text, textStyle, Qt::white, Qt::AlignRight | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     row->addWidget(label);
     copy_ = new IconButton(QStringLiteral("content_copy"), 15, AppColors::white(0.7));
     copy_->setObjectName(QStringLiteral("copyButton"));
     row->addWidget(copy_);
     row->addStretch(1);
-    connect(copy_, &QToolButton::clicked, this, &CopyTextWidget::copy);
+    connect(copy_, &QAbstractButton::clicked, this, &CopyTextWidget::copy);
 }
 
 void CopyTextWidget::copy() {

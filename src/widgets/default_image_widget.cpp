@@ -1,5 +1,6 @@
 #include "widgets/default_image_widget.h"
 
+#include "ui/app_colors.h"
 #include "ui/ui_resources.h"
 
 #include <QPainter>
@@ -47,7 +48,7 @@ ContentDefaultImage::ContentDefaultImage(QWidget* parent) : QWidget(parent) {}
 void ContentDefaultImage::paint(QPainter& p, const QRectF& rect) {
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(rect, QColor(0x31, 0x31, 0x31));
+    p.fillRect(rect, AppColors::placeholderGrey);
     const qreal m = qMin(rect.width(), rect.height()) * 0.15;
     drawFitted(p, rect.adjusted(m, m, -m, -m), picture("logo.png"), false);
     p.restore();

@@ -1,16 +1,32 @@
 #include "widgets/icon_button.h"
 
+#include "ui/app_colors.h"
 #include "ui/material_icons.h"
 
+#include <QPainter>
+
+namespace {
+constexpr int padding = 6;
+}
+
 IconButton::IconButton(const QString& iconName, int size, const QColor& color, QWidget* parent)
-    : QToolButton(parent), iconName_(iconName) {
-    setIcon(QIcon(MaterialIcons::pixmap(iconName, size, color, 2.0)));
-    setIconSize(QSize(size, size));
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 6px; }"
-                                 "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,36);"
-                                 " border-radius: %1px; }")
-                      .arg((size + 12) / 2));
+    : HoverButton({}, parent), iconName_(iconName), size_(size),
+      pixmap_(MaterialIcons::pixmap(iconName, size, color, 2.0)) {
+    setFixedSize(sizeHint());
+}
+
+QSize IconButton::sizeHint() const { return {size_ + 2 * padding, size_ + 2 * padding}; }
+
+void IconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal highlight = hasFocus() ? 1.0 : hoverProgress();
+    if (highlight > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::white(0.14 * highlight));
+        p.drawEllipse(QRectF(rect()));
+    }
+    const QRectF target((width() - size_) / 2.0, (height() - size_) / 2.0, size_, size_);
+    p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
 }

@@ -1,24 +1,38 @@
 #pragma once
 // The general button: a rounded box in a colour (orange while hovered) with an
 // optional leading element, the centred title and an optional trailing element.
+//
+//     new NormalBtn({.title = getText("ok", "OK"), .width = 120, .height = 40,
+//                    .radius = 8, .color = AppColors::dialogGrey,
+//                    .action = [this] { save(); }});
+
+#include "widgets/hover_button.h"
 
 #include <QColor>
 #include <QFont>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
-class HoverAnimator;
 class QLabel;
 
-class NormalBtn : public QWidget {
+class NormalBtn : public HoverButton {
     Q_OBJECT
 public:
-    NormalBtn(const QString& title, int width, int height, qreal radius, const QColor& color, QWidget* leading,
-              QWidget* trailing, const QColor& borderColor, std::optional<QFont> textStyle,
-              std::function<void()> action, QWidget* parent = nullptr);
+    struct Options {
+        QString title;
+        int width = 0;
+        int height = 0;
+        qreal radius = 0;
+        QColor color = Qt::transparent;
+        QWidget* leading = nullptr;  // owned by the button from now on
+        QWidget* trailing = nullptr; // ditto
+        QColor borderColor = Qt::transparent;
+        std::optional<QFont> textStyle; // the body medium style when none
+        std::function<void()> action;
+    };
 
-    bool hovered() const { return hovered_; }
+    explicit NormalBtn(Options options, QWidget* parent = nullptr);
+
     QColor color() const { return color_; }
     // The fill being painted now, and the one it is animating towards.
     QColor currentFill() const;
@@ -27,25 +41,12 @@ public:
     void setTitle(const QString& title);
     void setColor(const QColor& color);
 
-Q_SIGNALS:
-    void pressed();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void setHovered(bool h);
-    void activate();
-
     qreal radius_;
     QColor color_;
     QColor borderColor_;
-    std::function<void()> action_;
     QLabel* title_;
-    HoverAnimator* fill_;
-    bool hovered_ = false;
 };

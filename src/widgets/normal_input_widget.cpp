@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -14,9 +15,7 @@ NormalInputWidget::NormalInputWidget(const QString& title, const QString& hintTe
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, topMargin, 0, 0);
     col->setSpacing(10);
-    title_ = new QLabel(title);
-    title_->setFont(AppFonts::bodyLarge());
-    title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title_ = makeLabel(title, AppFonts::bodyLarge(), Qt::white);
     col->addWidget(title_);
 
     box_ = new QWidget;
@@ -29,8 +28,10 @@ NormalInputWidget::NormalInputWidget(const QString& title, const QString& hintTe
     edit_->setFrame(false);
     edit_->setFont(AppFonts::bodyLarge());
     edit_->setPlaceholderText(hintText);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; border: none; }"));
+    // White text straight on the frame the widget paints.
     QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
     edit_->setPalette(pal);
     inner->addWidget(edit_, 0, Qt::AlignVCenter);

@@ -6,18 +6,20 @@
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/app_colors.h"
+#include "ui/after_layout_mixin.h"
 #include "ui/app_fonts.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
-#include "widgets/after_layout_mixin.h"
 #include "widgets/check_item.h"
 #include "widgets/copy_text_widget.h"
 #include "widgets/icon_button.h"
 #include "widgets/normal_btn.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,8 +135,14 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         auto window = makeWindow();
         int presses = 0;
-        auto* btn = new NormalBtn(QStringLiteral("OK"), 180, 40, 6, color, nullptr, nullptr, Qt::white, std::nullopt,
-                                  [&] { ++presses; }, window.get());
+        auto* btn = new NormalBtn({.title = QStringLiteral("OK"),
+                                   .width = 180,
+                                   .height = 40,
+                                   .radius = 6,
+                                   .color = color,
+                                   .borderColor = Qt::white,
+                                   .action = [&] { ++presses; }},
+                                  window.get());
         btn->show();
         QCOMPARE(btn->size(), QSize(180, 40));
         // No style given: the body medium style.
@@ -150,25 +158,53 @@ private Q_SLOTS:
         QVERIFY(!btn->hovered());
         QTRY_COMPARE_WITH_TIMEOUT(btn->currentFill().rgba(), color.rgba(), 1000);
 
+        // Click, Return, Enter and Space press it; a held Return presses once;
+        // a press that leaves the button before release does nothing.
+        QSignalSpy clicked(btn, &QAbstractButton::clicked);
         QTest::mouseClick(btn, Qt::LeftButton);
         btn->setFocus();
         QTest::keyClick(btn, Qt::Key_Return);
-        QCOMPARE(presses, 2);
+        QTest::keyClick(btn, Qt::Key_Enter);
+        QTest::keyClick(btn, Qt::Key_Space);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(btn, &repeat);
+        QTest::mousePress(btn, Qt::LeftButton);
+        QTest::mouseRelease(btn, Qt::LeftButton, {}, QPoint(500, 500));
+        QCOMPARE(presses, 4);
+        QCOMPARE(clicked.size(), 4);
     }
 
-    void checkItemHover() {
+    void checkItemsAsAChoiceList() {
         auto window = makeWindow();
-        int presses = 0;
-        auto* item = new CheckItem(QStringLiteral("English"), true, Qt::white, [&] { ++presses; }, window.get());
-        item->resize(400, item->height());
-        item->show();
-        QCOMPARE(item->currentFill().rgba(), AppColors::white(0.10).rgba());
-        hover(item, true);
-        QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), AppColors::white(0.24).rgba(), 1000);
-        hover(item, false);
-        QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), AppColors::white(0.10).rgba(), 1000);
-        QTest::mouseClick(item, Qt::LeftButton);
-        QCOMPARE(presses, 1);
+        auto* column = new QWidget(window.get());
+        auto* col = new QVBoxLayout(column);
+        QButtonGroup group;
+        QList<int> chosen;
+        const QStringList titles = {"Off", "English", "French"};
+        for (int i = 0; i < titles.size(); ++i) {
+            auto* item = new CheckItem({.title = titles[i], .checked = i == 1, .action = [&, i] { chosen << i; }});
+            group.addButton(item, i);
+            col->addWidget(item);
+        }
+        column->resize(400, 200);
+        column->show();
+        auto* english = static_cast<CheckItem*>(group.button(1));
+        QCOMPARE(group.checkedId(), 1);
+        QCOMPARE(english->currentFill().rgba(), AppColors::white(0.10).rgba());
+        hover(english, true);
+        QTRY_COMPARE_WITH_TIMEOUT(english->currentFill().rgba(), AppColors::white(0.24).rgba(), 1000);
+        hover(english, false);
+        QTRY_COMPARE_WITH_TIMEOUT(english->currentFill().rgba(), AppColors::white(0.10).rgba(), 1000);
+
+        // Choosing another row moves the one check; choosing the checked row
+        // again keeps it checked and still runs its action.
+        QTest::mouseClick(group.button(2), Qt::LeftButton);
+        QCOMPARE(group.checkedId(), 2);
+        QVERIFY(!english->isChecked());
+        group.button(2)->setFocus();
+        QTest::keyClick(group.button(2), Qt::Key_Return);
+        QCOMPARE(group.checkedId(), 2);
+        QCOMPARE(chosen, QList<int>({2, 2}));
     }
 
     void copyTextWidget_data() {
@@ -244,7 +280,7 @@ private Q_SLOTS:
         col->addWidget(child);
         int calls = 0;
         QSize childSizeAtCall;
-        AfterLayoutMixin::install(screen, [&](UiContext*) {
+        AfterLayoutMixin::install(screen, [&] {
             ++calls;
             childSizeAtCall = child->size();
         });

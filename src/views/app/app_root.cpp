@@ -1,16 +1,20 @@
 #include "views/app/app_root.h"
 
+#include "ui/app_colors.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "blocs/localization/localization_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/theme/theme_bloc.h"
 #include "core/app_values.h"
+#include "core/service_registry.h"
+#include "repositories/playlist_repository.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "views/home/home_screen.h"
 #include "views/splash/splash_screen.h"
-
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,14 +26,32 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent), navigator_(new Navigator(th
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(navigator_);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x07, 0x08, 0x0f));
+    pal.setColor(QPalette::Window, AppColors::rootBack);
     setPalette(pal);
     setAutoFillBackground(true);
 }
 
+const AppBlocs& AppRoot::blocs() {
+    // Made at the first screen, once the services are registered (the root
+    // itself exists before that); one instance of each for the whole run.
+    if (!blocs_.playList) {
+        blocs_ = {.playList = playListBloc(),
+                  .content = contentBloc(),
+                  .episods = episodsBloc(),
+                  .localization = localizationBloc(),
+                  .theme = themeBloc()};
+    }
+    return blocs_;
+}
+
 AppRoot::~AppRoot() { alive_ = false; }
 
-void AppRoot::start() { navigator_->replaceAll(new SplashScreen); }
+void AppRoot::start() {
+    navigator_->replaceAll(new SplashScreen(blocs(), *this,
+                                            {.storage = locator<StorageRepository>(),
+                                             .util = locator<UtilRepository>(),
+                                             .playlists = locator<PlaylistRepository>()}));
+}
 
 void AppRoot::setUpWindow() {
     setWindowTitle(QStringLiteral("Ilo Player") + QStringLiteral(" v") + appVersion);
@@ -74,4 +96,4 @@ ThemeBloc* AppRoot::themeBloc() {
 
 void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
 
-void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen); }
+void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs(), *this)); }

@@ -2,6 +2,7 @@
 // The root of the UI: one instance of each state machine for every screen,
 // the screen stack (splash first), toasts and the move to the home screen.
 
+#include "blocs/app_blocs.h"
 #include "blocs/ui_context.h"
 
 #include <QWidget>
@@ -30,6 +31,8 @@ public:
     bool isAlive() const override { return alive_; }
 
     Navigator* navigator() const { return navigator_; }
+    // The state machines every screen is built with (made at the first call).
+    const AppBlocs& blocs();
 
 private:
     Navigator* navigator_;
@@ -38,5 +41,6 @@ private:
     EpisodsBloc* episods_ = nullptr;
     LocalizationBloc* localization_ = nullptr;
     ThemeBloc* theme_ = nullptr;
+    AppBlocs blocs_;
     bool alive_ = true;
 };

@@ -2,12 +2,11 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
-#include "ui/navigator.h"
+#include "ui/labels.h"
 #include "ui/ui_resources.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,28 +28,23 @@ protected:
 };
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color) {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
+    auto* l = makeLabel(text, font, color, Qt::AlignCenter);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
 } // namespace
 
-ComingSoonScreen::ComingSoonScreen(const QString& title, const QString& icon, bool overHome, QWidget* parent)
-    : QWidget(parent), title_(title), overHome_(overHome) {
+ComingSoonScreen::ComingSoonScreen(const AppBlocs& blocs, const QString& title, const QString& icon, bool overHome,
+                                   QWidget* parent)
+    : ScreenBase(parent), title_(title) {
     setObjectName(QStringLiteral("comingSoon"));
-    setFocusPolicy(Qt::StrongFocus);
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(overHome ? 20 : 0, overHome ? 20 : 0, overHome ? 20 : 0, overHome ? 30 : 30);
     if (overHome) {
         auto* top = new QHBoxLayout;
-        top->addWidget(new BackBtn([this] {
-            if (Navigator* n = Navigator::of(this)) n->remove(this);
-        }));
+        top->addWidget(new BackBtn([this] { goBack(); }));
         top->addWidget(label(title, AppFonts::titleLarge(), Qt::white), 1);
         top->addSpacing(37); // balances the back button so the title stays centred
         col->addLayout(top);
@@ -74,13 +68,5 @@ ComingSoonScreen::ComingSoonScreen(const QString& title, const QString& icon, bo
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(overHome ? static_cast<QWidget*>(new BackgroundWidget(page, false)) : page);
-}
-
-void ComingSoonScreen::keyPressEvent(QKeyEvent* e) {
-    if (overHome_ && e->key() == Qt::Key_Escape) {
-        if (Navigator* n = Navigator::of(this)) n->remove(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    root->addWidget(overHome ? static_cast<QWidget*>(new BackgroundWidget(page, blocs.theme)) : page);
 }

@@ -3,18 +3,16 @@
 // build yet. Over the home screen it has a back button (and Escape); in the
 // home screen's content pane it is a plain panel.
 
-#include <QWidget>
+#include "blocs/app_blocs.h"
+#include "ui/screen_base.h"
 
-class ComingSoonScreen : public QWidget {
+class ComingSoonScreen : public ScreenBase {
     Q_OBJECT
 public:
-    ComingSoonScreen(const QString& title, const QString& icon, bool overHome, QWidget* parent = nullptr);
+    ComingSoonScreen(const AppBlocs& blocs, const QString& title, const QString& icon, bool overHome,
+                     QWidget* parent = nullptr);
     QString title() const { return title_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString title_;
-    bool overHome_;
 };

@@ -3,25 +3,29 @@
 // rounded right corners; orange, larger and glowing while hovered; an orange
 // border when selected.
 
+#include "widgets/hover_button.h"
+
 #include <QPixmap>
-#include <QWidget>
 #include <functional>
 
-class HoverAnimator;
-
-class HomeIconBtn : public QWidget {
+class HomeIconBtn : public HoverButton {
     Q_OBJECT
 public:
-    HomeIconBtn(const QString& title, const QString& icon, bool selected, std::function<void()> action,
-                QWidget* parent = nullptr);
+    struct Options {
+        QString title;
+        QString icon; // file name under the images
+        bool selected = false;
+        std::function<void()> action;
+    };
+
+    explicit HomeIconBtn(Options options, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setSelected(bool selected);
     void setLarge(bool large);
 
-    QString title() const { return title_; }
+    QString title() const { return text(); }
     bool selected() const { return selected_; }
-    bool hovered() const { return hovered_; }
     bool large() const { return large_; }
     // The looks it is animating towards (tests) and the ones painted now.
     int targetIconHeight() const;
@@ -31,24 +35,11 @@ public:
 
     static constexpr int glowMargin = 8;
 
-Q_SIGNALS:
-    void pressed();
-
 protected:
     void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    qreal progress() const; // 0 at rest, 1 fully hovered
-
-    QString title_;
     QPixmap icon_;
     bool selected_;
     bool large_ = false;
-    bool hovered_ = false;
-    std::function<void()> action_;
-    HoverAnimator* hover_;
 };

@@ -1,41 +1,27 @@
 #include "views/home/home_screen.h"
 
 #include "blocs/localization/localization_bloc.h"
-#include "blocs/ui_context.h"
 #include "core/app_values.h"
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/navigator.h"
 #include "ui/shapes.h"
 #include "ui/ui_resources.h"
-#include "ui/ui_scope.h"
 #include "ui/ui_util.h"
 #include "views/home/home_icon_btn.h"
 #include "views/home/home_routes.h"
 #include "widgets/background_widget.h"
 
 #include <QKeyEvent>
+#include <iterator>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
-struct MenuEntry {
-    const char* key;
-    const char* title;
-    const char* icon;
-};
-constexpr MenuEntry menuEntries[] = {
-    {"home", "Home", "home-w.png"},
-    {"live_tv", "Live TV", "television-w.png"},
-    {"movies", "Movies", "movie-reel-w.png"},
-    {"series", "Series", "series-w.png"},
-    {"change_playlist", "Change Playlist", "playlist-w.png"},
-    {"settings", "Settings", "setting-w.png"},
-};
-
 // The translucent dark grey panel behind the menu, rounded on the right.
 class MenuPanel : public QWidget {
 public:
@@ -46,22 +32,21 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
-        p.fillPath(rightRoundedRect(r, 20), QColor(0x30, 0x33, 0x3d, 0x8c));
+        p.fillPath(rightRoundedRect(r, 20), AppColors::menuPanel);
     }
 };
 
-QLabel* amberLabel() {
-    auto* l = new QLabel;
-    l->setFont(AppFonts::withSize(AppFonts::bodyLarge(), 18));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::amber.name()));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+QLabel* deviceValueLabel(const char* name) {
+    auto* l = makeLabel(QString(), AppFonts::withSize(AppFonts::bodyLarge(), 18), AppColors::amber,
+                        Qt::AlignRight | Qt::AlignVCenter);
+    l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 } // namespace
 
-HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
+HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs), context_(context) {
     setObjectName(QStringLiteral("homeScreen"));
-    setFocusPolicy(Qt::StrongFocus);
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -78,10 +63,8 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
     header->addStretch(1);
     auto* values = new QVBoxLayout;
     values->setSpacing(5);
-    macLabel_ = amberLabel();
-    macLabel_->setObjectName(QStringLiteral("homeMac"));
-    keyLabel_ = amberLabel();
-    keyLabel_->setObjectName(QStringLiteral("homeKey"));
+    macLabel_ = deviceValueLabel("homeMac");
+    keyLabel_ = deviceValueLabel("homeKey");
     values->addWidget(macLabel_);
     values->addWidget(keyLabel_);
     header->addLayout(values);
@@ -97,42 +80,38 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
     auto* menuCol = new QVBoxLayout(menu_);
     menuCol->setContentsMargins(0, 6, 0, 6);
     menuCol->setSpacing(0);
-    for (int i = 0; i < 6; ++i) {
-        auto* item = new HomeIconBtn(QString(), QString::fromLatin1(menuEntries[i].icon), false,
-                                     [this, i] { pressMenu(i); });
+    for (const HomeMenuEntry& entry : homeMenuEntries) {
+        const int i = int(entry.item);
+        auto* item = new HomeIconBtn({.icon = QString::fromLatin1(entry.icon), .action = [this, i] { pressMenu(i); }});
         item->setObjectName(QStringLiteral("homeMenuItem%1").arg(i));
         items_.append(item);
         if (i > 0) menuCol->addStretch(1);
         menuCol->addWidget(item);
     }
     row->addWidget(menu_, 0, Qt::AlignTop);
-    paneHost_ = new QWidget;
-    paneHost_->setObjectName(QStringLiteral("homeContentPane"));
-    paneLayout_ = new QVBoxLayout(paneHost_);
+    auto* paneHost = new QWidget;
+    paneHost->setObjectName(QStringLiteral("homeContentPane"));
+    paneLayout_ = new QVBoxLayout(paneHost);
     paneLayout_->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(paneHost_, 1);
+    row->addWidget(paneHost, 1);
     col->addLayout(row, 1);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, blocs_.theme));
 
+    // Header and menu follow the language; the pane is rebuilt only when replaced.
+    if (blocs_.localization) connect(blocs_.localization, &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
     buildTexts();
     applyLayoutSize();
-    setPane(makeHomePane(HomeMenu::Home));
+    setPane(makeHomePane(HomeMenu::Home, blocs_, context_));
 }
 
 void HomeScreen::showEvent(QShowEvent* e) {
-    if (!followingLanguage_) {
-        if (UiContext* ctx = uiContextOf(this); ctx && ctx->localizationBloc()) {
-            followingLanguage_ = true;
-            // Header and menu follow the language; the pane is rebuilt only when replaced.
-            connect(ctx->localizationBloc(), &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
-        }
-    }
+    // The device values may have arrived while the screen was hidden.
     buildTexts();
     applyLayoutSize();
-    QWidget::showEvent(e);
+    ScreenBase::showEvent(e);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* e) {
@@ -140,24 +119,26 @@ void HomeScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
-void HomeScreen::keyPressEvent(QKeyEvent* e) {
+bool HomeScreen::keyDown(int key, QKeyEvent* e) {
     // Up and down walk the menu; Return on an item presses it.
-    if (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) {
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
         int current = -1;
         for (int i = 0; i < items_.size(); ++i)
             if (items_[i]->hasFocus()) current = i;
-        const int next = current < 0 ? 0 : (current + (e->key() == Qt::Key_Down ? 1 : items_.size() - 1)) % items_.size();
+        const int n = int(items_.size());
+        const int next = current < 0 ? 0 : (current + (key == Qt::Key_Down ? 1 : n - 1)) % n;
         items_[next]->setFocus(Qt::TabFocusReason);
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(e);
+    return ScreenBase::keyDown(key, e);
 }
 
 void HomeScreen::buildTexts() {
     macLabel_->setText(QStringLiteral("Mac Address:  ") + macAddress);
     keyLabel_->setText(QStringLiteral("Device Key:  ") + deviceKey);
     for (int i = 0; i < items_.size(); ++i)
-        items_[i]->setTitle(getText(QString::fromLatin1(menuEntries[i].key), QString::fromLatin1(menuEntries[i].title)));
+        items_[i]->setTitle(getText(QString::fromLatin1(homeMenuEntries[i].key),
+                                    QString::fromLatin1(homeMenuEntries[i].title)));
 }
 
 void HomeScreen::applyLayoutSize() {
@@ -180,28 +161,21 @@ void HomeScreen::markSelected() {
 }
 
 void HomeScreen::pressMenu(int index) {
-    const auto item = HomeMenu(index);
-    switch (item) {
-    case HomeMenu::Home:
-    case HomeMenu::ChangePlaylist:
-    case HomeMenu::Settings:
+    if (index < 0 || index >= int(std::size(homeMenuEntries))) return;
+    const HomeMenuEntry& entry = homeMenuEntries[index];
+    if (!entry.overHome) {
         selectedIndex_ = index;
         markSelected();
-        setPane(makeHomePane(item));
-        return;
-    case HomeMenu::LiveTv:
-    case HomeMenu::Movies:
-    case HomeMenu::Series: {
-        // One screen at a time: presses while it is open do nothing.
-        if (!canNavigate_) return;
-        Navigator* nav = Navigator::of(this);
-        if (!nav) return;
-        canNavigate_ = false;
-        QPointer<HomeScreen> self(this);
-        nav->push(makeScreenOverHome(item), [self] {
-            if (self) self->canNavigate_ = true;
-        });
+        setPane(makeHomePane(entry.item, blocs_, context_));
         return;
     }
-    }
+    // One screen at a time: presses while it is open do nothing.
+    if (!canNavigate_) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    canNavigate_ = false;
+    QPointer<HomeScreen> self(this);
+    nav->push(makeScreenOverHome(entry.item, blocs_, context_), [self] {
+        if (self) self->canNavigate_ = true;
+    });
 }

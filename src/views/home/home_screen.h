@@ -3,19 +3,21 @@
 // the left, the content pane on the right. Live TV, movies and series open
 // over it, one at a time.
 
+#include "blocs/app_blocs.h"
+#include "ui/screen_base.h"
+
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class HomeIconBtn;
 class QLabel;
 class QVBoxLayout;
-class QHBoxLayout;
+class UiContext;
 
-class HomeScreen : public QWidget {
+class HomeScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit HomeScreen(QWidget* parent = nullptr);
+    HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* parent = nullptr);
 
     bool canNavigate() const { return canNavigate_; }
     int selectedMenuIndex() const { return selectedIndex_; }
@@ -26,9 +28,9 @@ public:
     void pressMenu(int index);
 
 protected:
+    bool keyDown(int key, QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildTexts();
@@ -36,14 +38,14 @@ private:
     void setPane(QWidget* screen);
     void markSelected();
 
+    AppBlocs blocs_;
+    UiContext& context_;
     bool canNavigate_ = true;
     int selectedIndex_ = -1;
     QLabel* macLabel_;
     QLabel* keyLabel_;
     QWidget* menu_;
-    QWidget* paneHost_;
     QVBoxLayout* paneLayout_;
     QPointer<QWidget> pane_;
     QList<HomeIconBtn*> items_;
-    bool followingLanguage_ = false;
 };

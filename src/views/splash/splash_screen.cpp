@@ -3,19 +3,18 @@
 #include "blocs/theme/theme_bloc.h"
 #include "blocs/ui_context.h"
 #include "core/app_values.h"
-#include "core/service_registry.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/ui_resources.h"
-#include "ui/ui_scope.h"
 #include "widgets/background_widget.h"
 
 #include <QCoroTask>
-#include <QLabel>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMovie>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,25 +22,23 @@
 #include <exception>
 
 namespace {
-QLabel* deviceLabel(const QString& text) {
-    auto* l = new QLabel(text);
-    l->setFont(AppFonts::titleMedium());
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppColors::amber.name()));
+QLabel* deviceLabel(const QString& text, const char* name) {
+    auto* l = makeLabel(text, AppFonts::titleMedium(), AppColors::amber);
+    l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
 // The start-up exchange: device identity, stored theme, portal. Runs
 // detached from the splash screen, which the selection replaces.
-QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiContext* ctx) {
+QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiContext& ctx, ThemeBloc* theme,
+                              SplashScreen::Repositories repos) {
     try {
-        auto& util = locator<UtilRepository>();
-        auto& storage = locator<StorageRepository>();
-        if (co_await util.getDeviceId()) {
-            if (!splash || !ctx->isAlive()) co_return;
-            if (ThemeBloc* theme = ctx->themeBloc()) theme->selectTheme(storage.getCoreData(QStringLiteral("theme")));
+        if (co_await repos.util.getDeviceId()) {
+            if (!splash || !ctx.isAlive()) co_return;
+            if (theme) theme->selectTheme(repos.storage.getCoreData(QStringLiteral("theme")));
         }
-        if (!splash || !ctx->isAlive()) co_return;
-        co_await locator<PlaylistRepository>().load(*ctx);
+        if (!splash || !ctx.isAlive()) co_return;
+        co_await repos.playlists.load(ctx);
     } catch (const std::exception& e) {
         std::printf("start-up: %s\n", e.what());
         std::fflush(stdout);
@@ -49,22 +46,19 @@ QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiContext* ctx) {
 }
 } // namespace
 
-SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
+SplashScreen::SplashScreen(const AppBlocs& blocs, UiContext& context, Repositories repositories, QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs), context_(context), repositories_(repositories) {
     setObjectName(QStringLiteral("splashScreen"));
-    setFocusPolicy(Qt::StrongFocus);
     // The values known now (stored ones); they are not refreshed later.
-    auto& storage = locator<StorageRepository>();
-    macAddress = storage.getCoreData(QStringLiteral("mac-address"));
-    deviceKey = storage.getCoreData(QStringLiteral("device-key"));
+    macAddress = repositories_.storage.getCoreData(QStringLiteral("mac-address"));
+    deviceKey = repositories_.storage.getCoreData(QStringLiteral("device-key"));
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(20, 30, 20, 30);
     col->setSpacing(10);
-    macLabel_ = deviceLabel(QStringLiteral("Mac Address: ") + macAddress);
-    macLabel_->setObjectName(QStringLiteral("splashMac"));
-    keyLabel_ = deviceLabel(QStringLiteral("Device Key: ") + deviceKey);
-    keyLabel_->setObjectName(QStringLiteral("splashKey"));
+    macLabel_ = deviceLabel(QStringLiteral("Mac Address: ") + macAddress, "splashMac");
+    keyLabel_ = deviceLabel(QStringLiteral("Device Key: ") + deviceKey, "splashKey");
     col->addWidget(macLabel_);
     col->addWidget(keyLabel_);
 
@@ -92,23 +86,14 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(stack, true));
+    root->addWidget(new BackgroundWidget(stack, blocs_.theme, true));
     loader_->start();
 }
 
 QString SplashScreen::macText() const { return macLabel_->text(); }
 QString SplashScreen::keyText() const { return keyLabel_->text(); }
 
-void SplashScreen::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!started_) {
-        started_ = true;
-        startExchange();
-    }
-}
-
-void SplashScreen::startExchange() {
-    UiContext* ctx = uiContextOf(this);
-    if (!ctx) return;
-    runExchange(QPointer<QWidget>(this), ctx);
+void SplashScreen::afterFirstLayout() {
+    // The task holds no pointer into the screen but the guard.
+    runExchange(QPointer<QWidget>(this), context_, blocs_.theme, repositories_);
 }

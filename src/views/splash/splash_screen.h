@@ -2,27 +2,40 @@
 // The first screen: the stored device values and the loader while the device
 // identity is established and the portal is asked for the playlists.
 
-#include <QWidget>
+#include "blocs/app_blocs.h"
+#include "ui/screen_base.h"
 
+class PlaylistRepository;
 class QLabel;
 class QMovie;
+class StorageRepository;
+class UiContext;
+class UtilRepository;
 
-class SplashScreen : public QWidget {
+class SplashScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SplashScreen(QWidget* parent = nullptr);
+    // What the start-up exchange runs on.
+    struct Repositories {
+        StorageRepository& storage;
+        UtilRepository& util;
+        PlaylistRepository& playlists;
+    };
+
+    SplashScreen(const AppBlocs& blocs, UiContext& context, Repositories repositories, QWidget* parent = nullptr);
 
     QString macText() const;
     QString keyText() const;
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    // The exchange starts once the splash is on screen.
+    void afterFirstLayout() override;
 
 private:
-    void startExchange();
-
+    AppBlocs blocs_;
+    UiContext& context_;
+    Repositories repositories_;
     QLabel* macLabel_;
     QLabel* keyLabel_;
     QMovie* loader_;
-    bool started_ = false;
 };

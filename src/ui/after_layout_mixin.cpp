@@ -1,16 +1,13 @@
-#include "widgets/after_layout_mixin.h"
-
-#include "ui/ui_scope.h"
+#include "ui/after_layout_mixin.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
 class FirstLayoutWatcher : public QObject {
 public:
-    FirstLayoutWatcher(QWidget* w, std::function<void(UiContext*)> fn) : QObject(w), widget_(w), fn_(std::move(fn)) {
+    FirstLayoutWatcher(QWidget* w, std::function<void()> fn) : QObject(w), widget_(w), fn_(std::move(fn)) {
         w->installEventFilter(this);
     }
 
@@ -19,12 +16,13 @@ protected:
         if (o == widget_ && e->type() == QEvent::Show && !scheduled_) {
             scheduled_ = true;
             widget_->removeEventFilter(this);
-            // Queued behind the layout requests that showing the widget posted.
+            // Queued behind the layout requests that showing the widget
+            // posted. The watcher is the widget's child: a widget gone in the
+            // meantime takes the step with it.
             QTimer::singleShot(0, this, [this] {
-                QPointer<QWidget> w = widget_;
                 auto fn = std::move(fn_);
                 deleteLater();
-                if (w && fn) fn(uiContextOf(w));
+                if (fn) fn();
             });
         }
         return false;
@@ -32,15 +30,15 @@ protected:
 
 private:
     QWidget* widget_;
-    std::function<void(UiContext*)> fn_;
+    std::function<void()> fn_;
     bool scheduled_ = false;
 };
 } // namespace
 
 AfterLayoutMixin::AfterLayoutMixin(QWidget* self) {
-    install(self, [this](UiContext* ctx) { afterFirstLayout(ctx); });
+    install(self, [this] { afterFirstLayout(); });
 }
 
-void AfterLayoutMixin::install(QWidget* w, std::function<void(UiContext*)> fn) {
+void AfterLayoutMixin::install(QWidget* w, std::function<void()> fn) {
     if (w) new FirstLayoutWatcher(w, std::move(fn));
 }

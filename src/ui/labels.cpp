@@ -1,0 +1,19 @@
+#include "ui/labels.h"
+
+#include <QLabel>
+
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
+                  QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setAlignment(alignment);
+    setTextColor(l, color);
+    return l;
+}
+
+void setTextColor(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    w->setPalette(pal);
+}
