@@ -8,6 +8,7 @@
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
+#include "views/player/play_item_launcher.h"
 
 
 #include <QApplication>
@@ -64,11 +65,11 @@ void quitOnTerminationSignals(QObject* parent) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
-// The value after "--play" (or "--play=URL"), or "".
-QString playArgument(const QStringList& args) {
+// The value after `option` (or "option=VALUE"), or "".
+QString optionValue(const QStringList& args, const QString& option) {
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--play") && i + 1 < args.size()) return args[i + 1];
-        if (args[i].startsWith(QLatin1String("--play="))) return args[i].mid(7);
+        if (args[i] == option && i + 1 < args.size()) return args[i + 1];
+        if (args[i].startsWith(option + QLatin1Char('='))) return args[i].mid(option.size() + 1);
     }
     return {};
 }
@@ -84,13 +85,20 @@ int main(int argc, char** argv) {
     initUiResources();
 
     // --play URL: only the engine check window, no start-up.
-    const QString playUrl = playArgument(args);
+    const QString playUrl = optionValue(args, QStringLiteral("--play"));
     if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
 
     quitOnTerminationSignals(&app);
     int exitCode = 0;
     auto* root = new AppRoot;
     QPointer<AppRoot> guard(root);
+    // --play-item movie|episode[:N]: the player screen on a catalogue item.
+    const QString playItem = optionValue(args, QStringLiteral("--play-item"));
+    if (!playItem.isEmpty() && !launchPlayItem(root, playItem)) {
+        std::fprintf(stderr, "ilo-player: --play-item takes movie, episode, movie:N or episode:N\n");
+        delete root;
+        return 2;
+    }
     QTimer::singleShot(0, [&] { startUp(guard, &exitCode); });
     const int rc = app.exec();
     delete root;

@@ -24,7 +24,7 @@ constexpr Observed kObserved[] = {
     {"time-pos", MPV_FORMAT_DOUBLE},     {"duration", MPV_FORMAT_DOUBLE},
     {"volume", MPV_FORMAT_DOUBLE},       {"track-list", MPV_FORMAT_NODE},
     {"sid", MPV_FORMAT_STRING},          {"aid", MPV_FORMAT_STRING},
-    {"eof-reached", MPV_FORMAT_FLAG},
+    {"eof-reached", MPV_FORMAT_FLAG},    {"seekable", MPV_FORMAT_FLAG},
 };
 
 qint64 toMicroseconds(double seconds) {
@@ -67,8 +67,12 @@ PlayerEngine::Config PlayerEngine::defaultConfig() {
     Config c;
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!gui || QGuiApplication::platformName() == QLatin1String("offscreen") ||
-        QGuiApplication::platformName() == QLatin1String("minimal"))
+        QGuiApplication::platformName() == QLatin1String("minimal")) {
+        // No screen, and so nobody listening either (headless runs, tests).
         c.video = VideoOutput::None;
+        c.audio = false;
+        c.hardwareDecoding = false;
+    }
     return c;
 }
 
@@ -443,10 +447,11 @@ void PlayerEngine::handleProperty(const char* name, int format, void* data) {
     } else if (n == QLatin1String("duration")) {
         const qint64 us = has ? toMicroseconds(*static_cast<double*>(data)) : 0;
         if (!has && fileLoaded_) return; // a live stream: keep what we had (0)
-        if (us != durationUs_) {
-            durationUs_ = us;
-            Q_EMIT durationChanged(us);
-        }
+        rawDurationUs_ = us;
+        updateDuration();
+    } else if (n == QLatin1String("seekable")) {
+        seekable_ = has && *static_cast<int*>(data);
+        updateDuration();
     } else if (n == QLatin1String("volume")) {
         if (!has) return;
         const double v = *static_cast<double*>(data);
@@ -485,6 +490,15 @@ void PlayerEngine::handleProperty(const char* name, int format, void* data) {
             Q_EMIT tracksChanged();
         }
     }
+}
+
+void PlayerEngine::updateDuration() {
+    // mpv estimates a "duration" for an endless stream from what it has
+    // buffered; only a stream that can be sought has one that means anything.
+    const qint64 us = seekable_ ? rawDurationUs_ : 0;
+    if (us == durationUs_) return;
+    durationUs_ = us;
+    Q_EMIT durationChanged(us);
 }
 
 void PlayerEngine::updatePlaying() {

@@ -31,8 +31,9 @@ public:
         bool hardwareDecoding = true; // hwdec=auto-safe, else hwdec=no
     };
 
-    // The configuration for this process: vo=null where Qt has no OpenGL
-    // (the offscreen platform, or no GUI application at all).
+    // The configuration for this process: vo=null, ao=null and no hardware
+    // decoding where Qt has no OpenGL (the offscreen platform, or no GUI
+    // application at all).
     static Config defaultConfig();
 
     explicit PlayerEngine(QObject* parent = nullptr);
@@ -61,7 +62,10 @@ public:
     // State.
     bool playing() const { return playing_; }
     qint64 position() const { return positionUs_; } // microseconds
-    qint64 duration() const { return durationUs_; } // microseconds, 0 when unknown
+    // Microseconds; 0 when unknown and for a stream that cannot be sought
+    // (live), whatever mpv estimates for it.
+    qint64 duration() const { return durationUs_; }
+    bool seekable() const { return seekable_; }
     double volume() const { return volume_; }
     bool buffering() const { return buffering_; }
     bool isError() const { return !errorMessage_.isEmpty(); }
@@ -115,6 +119,7 @@ private:
     void handleEvent(const mpv_event& event);
     void handleProperty(const char* name, int format, void* data);
     void updatePlaying();
+    void updateDuration();
     void setBuffering(bool on);
     void sendLoad();
     void command(std::initializer_list<const char*> args);
@@ -137,6 +142,8 @@ private:
     bool buffering_ = false;
     qint64 positionUs_ = 0;
     qint64 durationUs_ = 0;
+    qint64 rawDurationUs_ = 0;
+    bool seekable_ = false;
     double volume_ = 100.0;
     QString errorMessage_;
     QList<PlayerTrack> subtitleTracks_, audioTracks_;

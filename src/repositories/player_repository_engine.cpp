@@ -19,7 +19,10 @@ void PlayerRepository::volumUp(PlayerEngine& engine) {
     engine.setVolume(engine.volume() + kVolumeStep);
 }
 
+// A live stream has no duration: it cannot be sought, and stepping must not
+// send it back to its start.
 void PlayerRepository::seekPreview(PlayerEngine& engine) {
+    if (engine.duration() <= 0) return;
     const qint64 position = engine.position();
     engine.seek(position >= kStepUs ? position - kStepUs : 0);
 }
@@ -27,5 +30,6 @@ void PlayerRepository::seekPreview(PlayerEngine& engine) {
 void PlayerRepository::seekForward(PlayerEngine& engine) {
     const qint64 position = engine.position();
     const qint64 duration = engine.duration();
+    if (duration <= 0) return;
     engine.seek(duration - kStepUs >= position ? position + kStepUs : duration);
 }

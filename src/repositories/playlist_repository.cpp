@@ -522,3 +522,19 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiContext& ctx, QString pla
         co_return false;
     }
 }
+
+QCoro::Task<bool> PlaylistRepository::changePinCode(QString pinCode) {
+    try {
+        json::object request;
+        request["mac_address"] = toJsonString(macAddress);
+        request["app_type"] = "windows";
+        request["pin_code"] = toJsonString(pinCode);
+        const auto answer =
+            co_await postPortal(apiBaseUrl + QStringLiteral("/changeParentPin"), encode_.customEncode(serialized(request)));
+        if (!answer) co_return false;
+        // The reply's content is not used; that it decodes is the success.
+        co_return decodeObject(*answer).has_value();
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}

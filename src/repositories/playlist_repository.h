@@ -60,6 +60,11 @@ public:
                                   QString type);
     QCoro::Task<bool> deletePlaylist(UiContext& ctx, QString playlistId);
 
+    // Tells the portal the new parental PIN. True when the portal answered
+    // with a "data" field that decodes; false on any failure. Callers do not
+    // wait for it: the PIN is already stored locally.
+    QCoro::Task<bool> changePinCode(QString pinCode);
+
     // The pieces used above, without side effects.
     static XtreamAddress decomposeAddress(const QString& address);
     static QString streamFormatOf(const QString& address);

@@ -1,6 +1,7 @@
 #include "util_repository.h"
 
 #include "core/app_values.h"
+#include "core/lock_config.h"
 #include "repositories/storage_repository.h"
 
 #include <QFile>
@@ -21,6 +22,11 @@ QCoro::Task<bool> UtilRepository::getDeviceId() {
     deviceId = deviceIdFromMachineId(machineIdentifier());
     storage_.saveCoreData(QStringLiteral("windows-device-id"), deviceId);
     co_return true;
+}
+
+QString UtilRepository::getLockCode() const {
+    const QString stored = storage_.getCoreData(QStringLiteral("lock-code"));
+    return stored.isEmpty() ? defaultLockCode() : stored;
 }
 
 QString UtilRepository::machineIdentifier() {

@@ -23,6 +23,10 @@ public:
     // "WINDOWS-" + the identifier without any "{" or "}".
     static QString deviceIdFromMachineId(const QString& machineId);
 
+    // The parental PIN in force: the stored "lock-code", or the default PIN
+    // (core/lock_config.h) when that text is empty or was never written.
+    QString getLockCode() const;
+
     // Base64 text → bytes → UTF-8 text.
     static QString decodeBase64(const QString& text);
 

@@ -1,0 +1,40 @@
+#include "views/contents/button_list_dialog.h"
+
+#include "ui/app_colors.h"
+#include "ui/ui_util.h"
+#include "widgets/dialog_result.h"
+#include "widgets/normal_btn.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int gap, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("buttonListDialog"));
+    setFixedSize(300, 300);
+    auto* area = new QScrollArea(this);
+    area->setGeometry(rect());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(25, 0, 25, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* btn = new NormalBtn(captions[i], 250, 40, 6, i == current ? AppColors::amber : QColor(Qt::transparent),
+                                  nullptr, nullptr, Qt::white, std::nullopt, [this, i] { finishDialogFor(this, i); });
+        btn->setObjectName(QStringLiteral("choice%1").arg(i));
+        buttons_ << btn;
+        column->addWidget(btn);
+        column->addSpacing(gap);
+    }
+    column->addStretch(1);
+    area->setWidget(list);
+    UiUtil::setScrollBehavior(area);
+}
+
+DialogVeil* ButtonListDialog::open(QWidget* context, const QStringList& captions, int current, int gap) {
+    return new DialogVeil(context->window(), new ButtonListDialog(captions, current, gap));
+}

@@ -1,0 +1,53 @@
+#include "views/contents/category_list_model.h"
+
+QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
+    const CategoryPtr c = category(index.row());
+    if (!c) return {};
+    switch (role) {
+    case Qt::DisplayRole: return c->title;
+    case CountRole: return count(index.row());
+    case SelectedRole: return index.row() == selected_;
+    default: return {};
+    }
+}
+
+QHash<QString, int> CategoryListModel::countItems(const ContentList& items) {
+    QHash<QString, int> counts;
+    int progress = 0, watched = 0, liked = 0;
+    for (const auto& it : items) {
+        ++counts[it->categoryId];
+        progress += it->progress > 0;
+        watched += it->watched;
+        liked += it->liked;
+    }
+    // Set after the loop so a real category with a virtual id cannot add to them.
+    counts.insert(QStringLiteral("all"), int(items.size()));
+    counts.insert(QStringLiteral("continue-watching"), progress);
+    counts.insert(QStringLiteral("recent"), watched);
+    counts.insert(QStringLiteral("favorites"), liked);
+    return counts;
+}
+
+void CategoryListModel::setRows(CategoryList rows, const ContentList& items) {
+    counts_ = countItems(items);
+    if (rows == rows_) {
+        if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});
+        return;
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void CategoryListModel::setSelected(int row) {
+    if (row == selected_) return;
+    const int old = selected_;
+    selected_ = row;
+    for (int r : {old, row})
+        if (r >= 0 && r < rows_.size()) Q_EMIT dataChanged(index(r), index(r), {SelectedRole});
+}
+
+int CategoryListModel::count(int row) const {
+    const CategoryPtr c = category(row);
+    return c ? counts_.value(c->id, 0) : 0;
+}

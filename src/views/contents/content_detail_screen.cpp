@@ -1,0 +1,394 @@
+#include "views/contents/content_detail_screen.h"
+
+#include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
+#include "core/language_text.h"
+#include "repositories/content_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/material_icons.h"
+#include "ui/navigator.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_util.h"
+#include "views/contents/button_list_dialog.h"
+#include "views/contents/content_details.h"
+#include "views/contents/episod_strip.h"
+#include "views/contents/episod_strip_model.h"
+#include "views/contents/rating_stars.h"
+#include "views/player/player_screen_factory.h"
+#include "widgets/back_btn.h"
+#include "widgets/background_widget.h"
+#include "widgets/loading_widget.h"
+#include "widgets/network_image.h"
+#include "widgets/normal_btn.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+const QColor teal(0x1D, 0xE9, 0xB6);
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color = Qt::white) {
+    auto* l = new QLabel(text);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+// The framed, darkened panel that holds both panes.
+class Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::white(0.12), 1));
+        p.setBrush(AppColors::black(0.26));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// The poster's soft white glow.
+class Glow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 4; i >= 1; --i) {
+            p.setPen(QPen(AppColors::white(0.24 / i), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(5 - i, 5 - i, i - 5, i - 5), 6 + i, 6 + i);
+        }
+    }
+};
+
+// A description cut at a number of lines.
+void limitLines(QLabel* label, int lines) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines);
+}
+
+NormalBtn* actionButton(const QString& title, std::function<void()> action) {
+    return new NormalBtn(title, 180, 40, 6, AppColors::black(0.38), nullptr, nullptr, Qt::white, std::nullopt,
+                         std::move(action));
+}
+} // namespace
+
+ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, ContentPtr content, QWidget* parent)
+    : ScreenBase(parent), deps_(deps), kind_(kind), content_(std::move(content)), liked_(content_->liked),
+      trailer_(content_->trailer), rating_(RatingStars::readRating(content_->rating)) {
+    setObjectName(QStringLiteral("contentDetailScreen"));
+    auto* page = new QWidget;
+    panel_ = new Panel(page);
+    auto* row = new QHBoxLayout(panel_);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(30);
+    row->addWidget(overView(), 0, Qt::AlignTop);
+    row->addWidget(detailView(), 1);
+
+    back_ = new BackBtn([this] { goBack(); }, page);
+    back_->move(10, 10);
+    spinner_ = new LoadingWidget(80, page);
+    spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new BackgroundWidget(page, false));
+
+    if (kind_ == ContentsType::series) {
+        connect(deps_.blocs.episods, &BlocBase::stateChanged, this, &ContentDetailScreen::rebuildSeries);
+        rebuildSeries();
+    }
+    showDetails();
+    loadDetails();
+}
+
+ContentDetailScreen::~ContentDetailScreen() = default;
+
+QUrl ContentDetailScreen::trailerUrl(const QString& trailerId) {
+    return QUrl::fromEncoded(QByteArrayLiteral("https://www.youtube.com/watch?v=") +
+                             QUrl::toPercentEncoding(trailerId));
+}
+
+QWidget* ContentDetailScreen::overView() {
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* glow = new Glow;
+    glow->setFixedSize(310, 410);
+    const QPixmap fallback(assetImage(QStringLiteral("default_img.png")));
+    auto* poster = new NetworkImage(content_->icon, NetworkImage::Fit::Fill, 6,
+                                    [fallback](QPainter& p, const QRectF& r) {
+                                        NetworkImage::drawPicture(p, r, fallback, NetworkImage::Fit::Fill, 6);
+                                    },
+                                    glow);
+    poster->setObjectName(QStringLiteral("detailPoster"));
+    poster->setGeometry(5, 5, 300, 400);
+    column->addWidget(glow);
+    auto* stars = new RatingStars(rating_);
+    stars->setObjectName(QStringLiteral("ratingStars"));
+    column->addWidget(stars);
+    column->addStretch(1);
+    return pane;
+}
+
+QWidget* ContentDetailScreen::detailItem(const QString& key, const QString& caption) {
+    auto* item = new QWidget;
+    auto* column = new QVBoxLayout(item);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    row->addWidget(textLabel(caption, AppFonts::titleMedium(), teal), 0, Qt::AlignTop);
+    auto* value = textLabel(QString(), AppFonts::bodyLarge());
+    value->setWordWrap(true);
+    value->setObjectName(key);
+    values_.insert(key, value);
+    row->addWidget(value, 1);
+    column->addLayout(row);
+    auto* divider = new QWidget;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60);"));
+    column->addWidget(divider);
+    return item;
+}
+
+QWidget* ContentDetailScreen::detailView() {
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* title = textLabel(content_->title, AppFonts::headlineSmall());
+    title->setObjectName(QStringLiteral("detailTitle"));
+    title->setWordWrap(true);
+    descriptionLabel_ = textLabel(QString(), AppFonts::bodyLarge());
+    descriptionLabel_->setObjectName(QStringLiteral("description"));
+    const QString releaseCaption = getText(QStringLiteral("release_date"), QStringLiteral("Release Date"));
+
+    if (kind_ == ContentsType::movie) {
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(10);
+        texts->addWidget(title);
+        texts->addWidget(detailItem(QStringLiteral("releaseDate"), releaseCaption));
+        texts->addWidget(detailItem(QStringLiteral("director"),
+                                    getText(QStringLiteral("director"), QStringLiteral("Director"))));
+        texts->addWidget(
+            detailItem(QStringLiteral("duration"), getText(QStringLiteral("length"), QStringLiteral("Length"))));
+        texts->addWidget(detailItem(QStringLiteral("cast"), getText(QStringLiteral("cast"), QStringLiteral("Cast"))));
+        limitLines(descriptionLabel_, 5);
+        descriptionLabel_->setFixedHeight(120);
+        texts->addWidget(descriptionLabel_);
+        texts->addStretch(1);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(20);
+        row->addLayout(texts, 1);
+        row->addWidget(buttonsView(), 0, Qt::AlignVCenter);
+        column->addLayout(row);
+        return pane;
+    }
+
+    seriesPane_ = pane;
+    strip_ = new EpisodStrip;
+    connect(strip_, &EpisodStrip::episodClicked, this, [this](int index) {
+        const EpisodList& shown = strip_->model()->rows();
+        if (index >= 0 && index < shown.size()) goToPlayer(shown[index], index);
+    });
+    column->addWidget(strip_);
+    column->addWidget(title);
+    auto* arrow = new QLabel;
+    arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white, devicePixelRatioF()));
+    seasonBtn_ = new NormalBtn(QString(), 200, 40, 6, AppColors::black(0.38), nullptr, arrow, Qt::white,
+                               std::nullopt, [this] { selectSeason(); });
+    seasonBtn_->setObjectName(QStringLiteral("seasonButton"));
+    column->addWidget(seasonBtn_);
+    column->addWidget(detailItem(QStringLiteral("releaseDate"), releaseCaption));
+    limitLines(descriptionLabel_, 7);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    row->addWidget(descriptionLabel_, 1, Qt::AlignTop);
+    row->addWidget(buttonsView(), 0, Qt::AlignVCenter);
+    column->addLayout(row, 1);
+    return pane;
+}
+
+QWidget* ContentDetailScreen::buttonsView() {
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(15);
+    if (kind_ == ContentsType::movie) {
+        watchMovie_ =
+            actionButton(getText(QStringLiteral("watch_movie"), QStringLiteral("Watch Movie")), [this] { goToPlayer(); });
+        watchMovie_->setObjectName(QStringLiteral("watchMovie"));
+        column->addWidget(watchMovie_);
+    }
+    watchTrailer_ = actionButton(getText(QStringLiteral("watch_trailer"), QStringLiteral("Watch Trailer")),
+                                 [this] { openYoutubeTrailer(trailer_); });
+    watchTrailer_->setObjectName(QStringLiteral("watchTrailer"));
+    column->addWidget(watchTrailer_);
+    favorite_ = actionButton(QString(), [this] { onLike(); });
+    favorite_->setObjectName(QStringLiteral("favorite"));
+    column->addWidget(favorite_);
+    updateFavoriteCaption();
+    return pane;
+}
+
+QString ContentDetailScreen::description() const { return descriptionLabel_->text(); }
+
+QString ContentDetailScreen::detailValue(const QString& key) const {
+    const QLabel* l = values_.value(key);
+    return l ? l->text() : QString();
+}
+
+void ContentDetailScreen::updateFavoriteCaption() {
+    favorite_->setTitle(liked_ ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
+                               : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
+}
+
+void ContentDetailScreen::showDetails() {
+    spinner_->setVisible(loading_);
+    watchTrailer_->setVisible(!trailer_.isEmpty());
+    descriptionLabel_->setText(description_);
+    if (kind_ == ContentsType::movie) {
+        values_[QStringLiteral("releaseDate")]->setText(releaseDate_);
+        values_[QStringLiteral("director")]->setText(director_);
+        values_[QStringLiteral("duration")]->setText(duration_);
+        values_[QStringLiteral("cast")]->setText(cast_);
+    }
+}
+
+QCoro::Task<void> ContentDetailScreen::loadDetails() {
+    QPointer<ContentDetailScreen> self(this);
+    const ContentPtr content = content_;
+    const ContentsType kind = kind_;
+    try {
+        const boost::json::object details = co_await deps_.content->getDetails(kind, content->id);
+        if (!self) co_return;
+        if (kind == ContentsType::series) deps_.blocs.episods->loadEpisods(content, details);
+        ContentDetails d;
+        if (ContentDetails::read(details, &d)) {
+            description_ = d.description;
+            trailer_ = d.trailer;
+            releaseDate_ = d.releaseDate;
+            cast_ = d.cast;
+            duration_ = d.duration;
+            director_ = d.director;
+        }
+        loading_ = false;
+        showDetails();
+    } catch (const std::exception&) {
+        if (!self) co_return;
+        loading_ = false;
+        showDetails();
+        UiUtil::showToast(this, QStringLiteral("Failed to load the details"));
+    }
+}
+
+EpisodList ContentDetailScreen::shownEpisods() const {
+    const EpisodsState& s = deps_.blocs.episods->state();
+    const int si = s.selectedSeasonIndex;
+    if (si < 0 || si >= s.seasons.size()) return {};
+    const QString number = s.seasons[si]->seasonNumber;
+    EpisodList out;
+    for (const auto& e : s.episods)
+        if (e->season == number) out.append(e);
+    return out;
+}
+
+void ContentDetailScreen::rebuildSeries() {
+    const EpisodsState& s = deps_.blocs.episods->state();
+    const int si = s.selectedSeasonIndex;
+    const bool hasSeason = si >= 0 && si < s.seasons.size();
+    // A series without seasons leaves the right pane empty.
+    seriesPane_->setVisible(hasSeason);
+    if (!hasSeason) return;
+    const SeasonPtr& season = s.seasons[si];
+    strip_->model()->setRows(shownEpisods(), content_->title, si);
+    strip_->model()->setSelected(s.selectedEpisodIndex);
+    seasonBtn_->setTitle(season->title);
+    values_[QStringLiteral("releaseDate")]->setText(season->releaseDate);
+}
+
+void ContentDetailScreen::selectSeason() {
+    QStringList titles;
+    for (const auto& season : deps_.blocs.episods->state().seasons) titles << season->title;
+    DialogVeil* veil = ButtonListDialog::open(this, titles, -1, 15);
+    QPointer<ContentDetailScreen> self(this);
+    connect(veil, &DialogVeil::finished, this, [self](int index) {
+        if (!self || index < 0) return;
+        self->deps_.blocs.episods->selectEpisod(true, index);
+        self->strip_->scrollToStart(300);
+    });
+}
+
+void ContentDetailScreen::onLike() {
+    liked_ = !liked_;
+    updateFavoriteCaption();
+    deps_.blocs.content->liked(kind_, content_->id, liked_);
+}
+
+bool ContentDetailScreen::openYoutubeTrailer(const QString& trailerId) {
+    if (trailerId.isEmpty()) return false;
+    return QDesktopServices::openUrl(trailerUrl(trailerId));
+}
+
+void ContentDetailScreen::goToPlayer(EpisodPtr episod, int index) {
+    if (!playerAllowed_) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    std::shared_ptr<SharedItem> item;
+    ContentsType kind = ContentsType::movie;
+    if (kind_ == ContentsType::movie) {
+        item = content_;
+    } else {
+        if (!episod) {
+            // Enter on a series plays the first episode of the selected season.
+            const EpisodList shown = shownEpisods();
+            if (shown.isEmpty()) return;
+            episod = shown.first();
+            index = 0;
+        }
+        deps_.blocs.episods->selectEpisod(false, index);
+        item = episod;
+        kind = ContentsType::episod;
+    }
+    QWidget* player = makePlayerScreen(deps_.blocs, kind, item);
+    if (!player) return;
+    playerAllowed_ = false;
+    QPointer<ContentDetailScreen> self(this);
+    nav->push(player, [self] {
+        if (self) self->playerAllowed_ = true;
+    });
+}
+
+bool ContentDetailScreen::keyDown(int key, QKeyEvent* e) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        goToPlayer();
+        return true;
+    }
+    return ScreenBase::keyDown(key, e);
+}
+
+void ContentDetailScreen::goBack() {
+    if (kind_ == ContentsType::series) deps_.blocs.episods->clear();
+    ScreenBase::goBack();
+}
+
+void ContentDetailScreen::resizeEvent(QResizeEvent* e) {
+    ScreenBase::resizeEvent(e);
+    panel_->setGeometry(50, 100, qMax(0, width() - 100), qMax(0, height() - 130));
+    spinner_->setGeometry(rect());
+    back_->raise();
+    spinner_->raise();
+}

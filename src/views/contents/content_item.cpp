@@ -1,0 +1,65 @@
+#include "views/contents/content_item.h"
+
+#include "records/content_model.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "views/contents/content_grid_model.h"
+#include "views/contents/progress_shares.h"
+#include "widgets/default_image_widget.h"
+#include "widgets/liked_watchd_widget.h"
+#include "widgets/network_image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+
+QRectF ContentItem::cardRect(const QRectF& cell, bool highlighted) {
+    return cell.adjusted(10, 0, -10, highlighted ? -15 : 0);
+}
+
+void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ContentPtr& item = ContentGridModel::recordAt(index);
+    if (!item) return;
+    const bool highlighted = index.data(ContentGridModel::HighlightedRole).toBool();
+    const QRectF card = cardRect(QRectF(paintRect(option)), highlighted);
+    const qreal band = bandHeight(large_);
+    const QRectF poster(card.left(), card.top(), card.width(), card.height() - band);
+    const QRectF title(card.left(), poster.bottom(), card.width(), band);
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    // The glow: a soft white ring around the card.
+    for (int i = 4; i >= 1; --i) {
+        p->setPen(QPen(AppColors::white(0.24 / i), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(card.adjusted(-i, -i, i, i), 8 + i, 8 + i);
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(card, 8, 8);
+    p->setClipPath(clip);
+
+    // Asked at the resting size, so the highlight does not decode it again.
+    const QRectF resting = cardRect(QRectF(paintRect(option)), false);
+    const QSize pictureSize(int(resting.width()), int(resting.height() - band));
+    const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, pictureSize);
+    if (!pm.isNull()) NetworkImage::drawPicture(*p, poster, pm, NetworkImage::Fit::Cover, 0);
+    else DefaultImageWidget::paint(*p, poster, Qt::gray, 20);
+
+    p->fillRect(title, highlighted ? AppColors::orange : AppColors::black(0.87));
+    paintProgressShares(*p, QRectF(title.left(), title.top(), title.width(), 5), item->progress);
+
+    p->setPen(Qt::white);
+    p->setFont(AppFonts::withSize(AppFonts::titleMedium(), large_ ? 15 : 13));
+    const QRectF textRect = title.adjusted(6, 5, -6, -2);
+    const QFontMetrics fm = p->fontMetrics();
+    QString text = item->title;
+    if (fm.boundingRect(textRect.toRect(), Qt::TextWordWrap | Qt::AlignCenter, text).height() > 2 * fm.lineSpacing())
+        text = fm.elidedText(text, Qt::ElideRight, int(textRect.width() * 2 - fm.averageCharWidth() * 3));
+    QTextOption opt(Qt::AlignCenter);
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p->drawText(textRect, text, opt);
+    p->setClipping(false);
+
+    LikedWatchdWidget::paint(*p, card, item->liked, item->watched);
+    p->restore();
+}

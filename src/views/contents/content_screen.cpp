@@ -1,0 +1,281 @@
+#include "views/contents/content_screen.h"
+
+#include "blocs/content/content_bloc.h"
+#include "core/language_text.h"
+#include "repositories/storage_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/dialog_await.h"
+#include "ui/navigator.h"
+#include "ui/ui_util.h"
+#include "ui/virtual_grid_view.h"
+#include "views/contents/button_list_dialog.h"
+#include "views/contents/category_item.h"
+#include "views/contents/category_list_model.h"
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/content_grid_model.h"
+#include "views/contents/content_item.h"
+#include "widgets/back_btn.h"
+#include "widgets/background_widget.h"
+#include "widgets/loading_widget.h"
+#include "widgets/normal_btn.h"
+#include "widgets/parental_lock.h"
+#include "widgets/search_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color) {
+    auto* l = new QLabel(text);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+void plainView(QListView* v) {
+    v->setFrameShape(QFrame::NoFrame);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setUniformItemSizes(true);
+    v->setMouseTracking(true);
+    v->viewport()->setAttribute(Qt::WA_Hover);
+    v->viewport()->setAutoFillBackground(false);
+    v->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setScrollBehavior(v);
+}
+
+const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
+    return kind == ContentsType::movie ? s.movieCategories : s.seriesCategories;
+}
+const ContentList& itemsOf(const ContentState& s, ContentsType kind) {
+    return kind == ContentsType::movie ? s.movies : s.series;
+}
+} // namespace
+
+ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* parent)
+    : ScreenBase(parent), deps_(deps), kind_(kind), locked_(deps.storage->getLockedCategories(kind)),
+      categoryModel_(new CategoryListModel(this)), gridModel_(new ContentGridModel(this)),
+      itemDelegate_(new ContentItem(this)) {
+    setObjectName(QStringLiteral("contentScreen"));
+    auto* page = new QWidget;
+    pages_ = new QStackedLayout(page);
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new LoadingWidget(80), 0, Qt::AlignCenter);
+    pages_->addWidget(loading);
+
+    auto* main = new QWidget;
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(20, 15, 20, 10);
+    column->setSpacing(15);
+    column->addWidget(buildHeader());
+    column->addWidget(buildBody(), 1);
+    pages_->addWidget(main);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new BackgroundWidget(page, false));
+
+    connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
+    rebuild();
+}
+
+ContentScreen::~ContentScreen() = default;
+
+QWidget* ContentScreen::buildHeader() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new BackBtn([this] { goBack(); }));
+    const QString title = kind_ == ContentsType::movie ? getText(QStringLiteral("movies"), QStringLiteral("Movies"))
+                                                       : getText(QStringLiteral("series"), QStringLiteral("Series"));
+    auto* titleLabel = textLabel(title.toUpper(), AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
+    titleLabel->setObjectName(QStringLiteral("contentTitle"));
+    row->addWidget(titleLabel);
+    row->addStretch(1);
+    row->addWidget(textLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) + QStringLiteral(": "),
+                             AppFonts::bodyLarge(), Qt::white));
+    // The caption stays "Default" whatever the choice; the dialog shows it.
+    sortButton_ = new NormalBtn(getText(QStringLiteral("default"), QStringLiteral("Default")), 80, 35, 6,
+                                AppColors::black(0.38), nullptr, nullptr, Qt::white, std::nullopt,
+                                [this] { setSort(); });
+    sortButton_->setObjectName(QStringLiteral("sortButton"));
+    sortButton_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(sortButton_);
+    row->addSpacing(10);
+    search_ = new SearchView(*deps_.blocs.content, kind_);
+    search_->setFixedWidth(300);
+    row->addWidget(search_);
+    return header;
+}
+
+QWidget* ContentScreen::buildBody() {
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    categoryView_ = new QListView;
+    categoryView_->setObjectName(QStringLiteral("categoryView"));
+    plainView(categoryView_);
+    categoryView_->setModel(categoryModel_);
+    categoryView_->setItemDelegate(new CategoryItem(kind_, categoryView_));
+    connect(categoryView_, &QListView::clicked, this, [this](const QModelIndex& i) {
+        const CategoryPtr c = categoryModel_->category(i.row());
+        if (!c) return;
+        QPointer<ContentScreen> self(this);
+        const int row = i.row();
+        runBehindLock(isAdult(c->title), this, *deps_.util, [self, row] {
+            if (self) self->chooseCategory(row);
+        });
+    });
+    row->addWidget(categoryView_, 1);
+
+    gridView_ = new VirtualGridView;
+    gridView_->setObjectName(QStringLiteral("gridView"));
+    gridView_->setFocusPolicy(Qt::NoFocus);
+    gridView_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    gridView_->verticalScrollBar()->setSingleStep(40);
+    gridView_->setModel(gridModel_);
+    gridView_->setItemDelegate(itemDelegate_);
+    // Entering a cell highlights it; leaving the grid keeps the highlight.
+    connect(gridView_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
+        if (row >= 0) gridModel_->setHighlighted(row);
+    });
+    connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
+    row->addWidget(gridView_, 3);
+    return body;
+}
+
+int ContentScreen::highlightedIndex() const { return gridModel_->highlighted(); }
+
+bool ContentScreen::isLoading() const { return pages_->currentIndex() == 0; }
+
+int ContentScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
+
+void ContentScreen::resizeEvent(QResizeEvent* e) {
+    ScreenBase::resizeEvent(e);
+    layoutGrid();
+}
+
+void ContentScreen::layoutGrid() {
+    const bool large = UiUtil::isFullScreen(this);
+    if (itemDelegate_->large() == large && gridView_->grid().columns == columns()) return;
+    itemDelegate_->setLarge(large);
+    gridView_->setPosterGrid(large);
+}
+
+void ContentScreen::rebuild() {
+    const ContentState& s = deps_.blocs.content->state();
+    if (s.status == ContentProcessStatus::LOADING) {
+        pages_->setCurrentIndex(0);
+        return;
+    }
+    pages_->setCurrentIndex(1);
+
+    const ContentList& items = itemsOf(s, kind_);
+    CategoryList shownCategories;
+    for (const auto& c : categoriesOf(s, kind_))
+        if (!locked_.contains(c->id)) shownCategories.append(c);
+    // Until the user chooses, the third row: "all" of a panel, the first own
+    // category of an M3U playlist. With fewer rows nothing is shown.
+    if (chosen_ < 0) shown_ = shownCategories.size() >= 3 ? shownCategories[2] : nullptr;
+    categoryModel_->setRows(shownCategories, items);
+    categoryModel_->setSelected(chosen_);
+
+    if (!index_ || index_->items() != items) index_ = std::make_unique<ContentIndex>(items);
+    std::vector<int> rows;
+    if (shown_) rows = index_->filterAndSortRows(shown_->id, s.searchTitle, sort_);
+    if (!gridModel_->show(index_->items(), std::move(rows)))
+        gridView_->viewport()->update(); // flags may have changed in place
+    layoutGrid();
+}
+
+void ContentScreen::chooseCategory(int row) {
+    const CategoryPtr c = categoryModel_->category(row);
+    if (!c) return;
+    chosen_ = row;
+    shown_ = c;
+    gridModel_->setHighlighted(-1);
+    rebuild();
+    QPointer<ContentScreen> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (self) self->scrollGridToTop();
+    });
+}
+
+void ContentScreen::scrollGridToTop() { gridView_->scrollToRow(0, 100, QEasingCurve::InBounce); }
+
+void ContentScreen::selectItem(int row) {
+    const ContentPtr item = gridModel_->record(row);
+    if (!item) return;
+    // Inside an adult category the PIN was asked when it was chosen.
+    const bool locked = !(shown_ && isAdult(shown_->title)) && isAdult(item->title);
+    QPointer<ContentScreen> self(this);
+    runBehindLock(locked, this, *deps_.util, [self, item] {
+        if (self) self->goToDetail(item);
+    });
+}
+
+void ContentScreen::goToDetail(const ContentPtr& item) {
+    if (!navigationAllowed_) return;
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    navigationAllowed_ = false;
+    QPointer<ContentScreen> self(this);
+    nav->push(new ContentDetailScreen(deps_, kind_, item), [self] {
+        if (self) self->navigationAllowed_ = true;
+    });
+}
+
+void ContentScreen::setSort() {
+    DialogVeil* veil = ButtonListDialog::open(this, sortCaptions(), int(sort_), 10);
+    QPointer<ContentScreen> self(this);
+    connect(veil, &DialogVeil::finished, this, [self](int choice) {
+        if (self && choice >= 0) self->applySort(choice);
+    });
+}
+
+QStringList ContentScreen::sortCaptions() {
+    return {QStringLiteral("Default"), QStringLiteral("Added"), QStringLiteral("A - Z"), QStringLiteral("Z - A"),
+            QStringLiteral("Rating")};
+}
+
+void ContentScreen::applySort(int choice) {
+    if (choice < 0 || choice > int(ContentSort::Rating)) return;
+    sort_ = ContentSort(choice);
+    gridModel_->setHighlighted(-1);
+    rebuild();
+}
+
+bool ContentScreen::keyDown(int key, QKeyEvent* e) {
+    if (key == Qt::Key_Tab) {
+        categoriesFocused_ = !categoriesFocused_;
+        if (!categoriesFocused_) gridModel_->setHighlighted(0);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        goBack();
+        return true;
+    }
+    Q_UNUSED(e);
+    return false; // no arrow-key navigation on this screen
+}
+
+void ContentScreen::goBack() {
+    deps_.blocs.content->clearSearch();
+    ScreenBase::goBack();
+}

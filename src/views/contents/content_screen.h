@@ -1,0 +1,97 @@
+#pragma once
+// Movies or series by category: a header (back, title, sort, search), the
+// category column and the poster grid. The screen owns no catalogue data: on
+// every change of the catalogue state it takes the categories, the items and
+// the search text from it, and filters and sorts them itself.
+
+#include "records/category_model.h"
+#include "records/content_filter.h"
+#include "records/contents_type.h"
+#include "ui/screen_base.h"
+#include "views/contents/content_deps.h"
+
+#include <QStringList>
+#include <memory>
+
+class CategoryListModel;
+class ContentGridModel;
+class ContentItem;
+class NormalBtn;
+class QListView;
+class VirtualGridView;
+class QStackedLayout;
+class SearchView;
+
+class ContentScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    ContentScreen(ContentDeps deps, ContentsType kind, QWidget* parent = nullptr);
+    ~ContentScreen() override;
+
+    ContentsType contentType() const { return kind_; }
+    const QStringList& lockedCategoryIds() const { return locked_; }
+    CategoryPtr shownCategory() const { return shown_; }
+    int chosenCategoryIndex() const { return chosen_; }
+    int highlightedIndex() const;
+    int sortChoice() const { return int(sort_); }
+    bool categoriesFocused() const { return categoriesFocused_; }
+    bool isLoading() const;
+    bool canNavigate() const { return navigationAllowed_; }
+
+    CategoryListModel* categoryModel() const { return categoryModel_; }
+    ContentGridModel* gridModel() const { return gridModel_; }
+    QListView* categoryView() const { return categoryView_; }
+    VirtualGridView* gridView() const { return gridView_; }
+    NormalBtn* sortButton() const { return sortButton_; }
+    SearchView* searchView() const { return search_; }
+    // Columns of the grid: 6 in the large layout, 5 otherwise.
+    int columns() const;
+
+    // A category row was chosen (the row asks for the PIN of an adult title
+    // before calling this).
+    void chooseCategory(int row);
+    // A poster was clicked: the PIN when its title is adult (unless the shown
+    // category's is), then the detail screen.
+    void selectItem(int row);
+    // The sort dialog's captions in choice order (not translated).
+    static QStringList sortCaptions();
+    // Opens the sort dialog; its answer sets the sort.
+    void setSort();
+    void applySort(int choice);
+
+protected:
+    bool keyDown(int key, QKeyEvent* e) override;
+    void goBack() override;
+    void resizeEvent(QResizeEvent* e) override;
+    // Tab flips the panes here instead of walking the focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    void rebuild();
+    void layoutGrid();
+    void goToDetail(const ContentPtr& item);
+    void scrollGridToTop();
+    QWidget* buildHeader();
+    QWidget* buildBody();
+
+    ContentDeps deps_;
+    ContentsType kind_;
+    QStringList locked_;
+    CategoryPtr shown_;
+    int chosen_ = -1;
+    ContentSort sort_ = ContentSort::Default;
+    bool categoriesFocused_ = true;
+    bool navigationAllowed_ = true;
+    // The search and sort index of the state's item list, rebuilt when the
+    // list holds other records.
+    std::unique_ptr<ContentIndex> index_;
+
+    QStackedLayout* pages_ = nullptr;
+    CategoryListModel* categoryModel_;
+    ContentGridModel* gridModel_;
+    ContentItem* itemDelegate_;
+    QListView* categoryView_ = nullptr;
+    VirtualGridView* gridView_ = nullptr;
+    NormalBtn* sortButton_ = nullptr;
+    SearchView* search_ = nullptr;
+};

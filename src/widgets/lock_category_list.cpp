@@ -1,0 +1,104 @@
+#include "widgets/lock_category_list.h"
+
+#include "blocs/content/content_bloc.h"
+#include "core/language_text.h"
+#include "repositories/storage_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/material_icons.h"
+#include "ui/ui_util.h"
+#include "widgets/normal_btn.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+bool isVirtual(const QString& id) {
+    return id == QLatin1String("all") || id == QLatin1String("recent") || id == QLatin1String("continue-watching") ||
+           id == QLatin1String("favorites");
+}
+
+const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
+    static const CategoryList none;
+    switch (kind) {
+    case ContentsType::channel: return s.channelCategories;
+    case ContentsType::movie: return s.movieCategories;
+    case ContentsType::series: return s.seriesCategories;
+    default: return none;
+    }
+}
+
+// One row: the check box (blue and ticked, or an empty white outline), a gap
+// of 10, the title.
+class TickRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const QRectF r = opt.rect;
+        const QRectF box(r.left() + 5, r.center().y() - 12, 24, 24);
+        MaterialIcons::paint(*p, box, ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+                             ticked ? AppColors::blueAccent : QColor(Qt::white), 24);
+        p->setPen(Qt::white);
+        p->setFont(AppFonts::bodyLarge());
+        p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    index.data(Qt::DisplayRole).toString());
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 40}; }
+};
+} // namespace
+
+LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository& storage, ContentsType kind,
+                                   QWidget* parent)
+    : QWidget(parent), storage_(storage), list_(new QListWidget) {
+    for (const auto& c : categoriesOf(content.state(), kind))
+        if (!isVirtual(c->id)) categories_.append(c);
+    editing_ = storage_.getLockedCategories(kind);
+
+    list_->setObjectName(QStringLiteral("lockCategoryList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setItemDelegate(new TickRowDelegate(list_));
+    list_->setStyleSheet(QStringLiteral("background: transparent;"));
+    list_->setUniformItemSizes(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    UiUtil::setScrollBehavior(list_);
+    for (const auto& c : categories_) {
+        auto* item = new QListWidgetItem(c->title, list_);
+        item->setCheckState(editing_.contains(c->id) ? Qt::Checked : Qt::Unchecked);
+    }
+    connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
+
+    auto* cancel = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 130, 40, 6,
+                                 Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
+                                 [this] { DialogVeil::closeFor(this); });
+    auto* ok = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), 130, 40, 6,
+                             Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt, [this] {
+                                 save();
+                                 DialogVeil::closeFor(this);
+                             });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(list_, 1);
+    column->addSpacing(20);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+void LockCategoryList::toggle(int row) {
+    if (row < 0 || row >= categories_.size()) return;
+    const QString& id = categories_[row]->id;
+    if (editing_.contains(id)) editing_.removeAll(id);
+    else editing_.append(id);
+    list_->item(row)->setCheckState(editing_.contains(id) ? Qt::Checked : Qt::Unchecked);
+}
+
+void LockCategoryList::save() { storage_.saveStringData(QStringLiteral("locked-channels"), editing_.join(QLatin1Char(','))); }

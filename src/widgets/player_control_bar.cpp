@@ -1,0 +1,405 @@
+#include "widgets/player_control_bar.h"
+
+#include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
+#include "player/player_engine.h"
+#include "player/view/video_pane.h"
+#include "records/channel_model.h"
+#include "repositories/player_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/material_icons.h"
+#include "ui/screen_base.h"
+#include "ui/ui_resources.h"
+#include "widgets/back_btn.h"
+#include "widgets/channel_info_view.h"
+#include "widgets/icon_button.h"
+#include "widgets/loading_widget.h"
+#include "widgets/nosignal_widget.h"
+#include "widgets/player_indicator.h"
+#include "widgets/player_seek_bar.h"
+#include "widgets/player_volume_column.h"
+#include "widgets/time_counter.h"
+#include "widgets/track_picker.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// A plain box in one colour (the overlay's translucent bars).
+class FillPanel : public QWidget {
+public:
+    FillPanel(const QColor& color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+    }
+
+private:
+    QColor color_;
+};
+} // namespace
+
+PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* parent)
+    : QWidget(parent), o_(std::move(options)), context_(o_.blocs, this) {
+    setObjectName(QStringLiteral("playerControlBar"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    overlayTimer_.setSingleShot(true);
+    overlayTimer_.setInterval(overlayMs);
+    connect(&overlayTimer_, &QTimer::timeout, this, &PlayerControlBar::hideOverlay);
+
+    nosignal_ = new NosignalWidget(this);
+    nosignal_->hide();
+    loading_ = new LoadingWidget(80, this);
+    loading_->setObjectName(QStringLiteral("loading"));
+    loading_->hide();
+    overlay_ = buildOverlay();
+    overlay_->hide();
+
+    if (PlayerEngine* engine = o_.engine) {
+        // Each event counts only while the bar is on screen.
+        connect(engine, &PlayerEngine::bufferingChanged, this, [this](bool on) {
+            if (isVisible()) setStatus(on ? PlayerStatus::buffering : PlayerStatus::playing);
+        });
+        connect(engine, &PlayerEngine::errorOccurred, this, [this] {
+            if (isVisible()) setStatus(PlayerStatus::error);
+        });
+        connect(engine, &PlayerEngine::playingChanged, this, [this](bool playing) {
+            if (playing && isVisible()) setStatus(PlayerStatus::playing);
+            showPlaying();
+        });
+    }
+    markWatched();
+}
+
+PlayerControlBar::~PlayerControlBar() = default;
+
+QString PlayerControlBar::title() const {
+    if (!o_.item || (o_.kind != ContentsType::movie && o_.kind != ContentsType::episod)) return {};
+    return o_.item->title;
+}
+
+void PlayerControlBar::setItem(std::shared_ptr<SharedItem> item) {
+    o_.item = std::move(item);
+    if (title_) title_->setText(title());
+}
+
+void PlayerControlBar::markWatched() {
+    if (!o_.item) return;
+    if (o_.kind == ContentsType::episod) {
+        if (o_.blocs.episods)
+            o_.blocs.episods->watched(context_, o_.item->seriesIdValue() + QLatin1Char('-') + o_.item->id);
+    } else if (o_.blocs.content) {
+        o_.blocs.content->watched(o_.kind, o_.item->id);
+    }
+}
+
+void PlayerControlBar::setStatus(PlayerStatus status) {
+    if (status == status_) return;
+    status_ = status;
+    loading_->setVisible(status == PlayerStatus::buffering);
+    nosignal_->setVisible(status == PlayerStatus::error);
+    Q_EMIT statusChanged(status);
+}
+
+// ---- keys, hover ------------------------------------------------------------
+
+void PlayerControlBar::handleKeyboard(int key) {
+    PlayerEngine* engine = o_.engine;
+    switch (key) {
+    case Qt::Key_Escape: goBack(); return;
+    case Qt::Key_Space:
+        if (engine) engine->playOrPause();
+        return;
+    case Qt::Key_Right: seekStep(true); return;
+    case Qt::Key_Left: seekStep(false); return;
+    case Qt::Key_Up:
+        if (engine && o_.player) o_.player->volumUp(*engine);
+        return;
+    case Qt::Key_Down:
+        if (engine && o_.player) o_.player->volumDown(*engine);
+        return;
+    default: return;
+    }
+}
+
+void PlayerControlBar::seekStep(bool forward) {
+    if (!o_.engine || !o_.player) return;
+    if (forward) o_.player->seekForward(*o_.engine);
+    else o_.player->seekPreview(*o_.engine);
+    // Ordinary playback moves the times once a second; a seek shows at once.
+    refreshTimes();
+}
+
+void PlayerControlBar::goBack() {
+    if (o_.back) o_.back();
+}
+
+void PlayerControlBar::keyPressEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) {
+        e->accept();
+        return;
+    }
+    const int key = ScreenBase::physicalKey(e);
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        handleKeyboard(key);
+        e->accept();
+        return;
+    default: QWidget::keyPressEvent(e);
+    }
+}
+
+void PlayerControlBar::onHover() {
+    if (overlayShown_ || small_) return;
+    overlayShown_ = true;
+    placeLayers();
+    refreshTimes();
+    showPlaying();
+    overlay_->show();
+    overlay_->raise();
+    // Hides 7 s after it appeared, however the mouse moves meanwhile.
+    overlayTimer_.start();
+    Q_EMIT overlayVisibleChanged(true);
+}
+
+void PlayerControlBar::hideOverlay() {
+    overlayTimer_.stop();
+    if (!overlayShown_) return;
+    overlayShown_ = false;
+    overlay_->hide();
+    Q_EMIT overlayVisibleChanged(false);
+}
+
+void PlayerControlBar::mouseMoveEvent(QMouseEvent* e) {
+    onHover();
+    QWidget::mouseMoveEvent(e);
+}
+
+void PlayerControlBar::leaveEvent(QEvent* e) {
+    hideOverlay();
+    QWidget::leaveEvent(e);
+}
+
+// ---- layout -----------------------------------------------------------------
+
+void PlayerControlBar::updateSmall() {
+    const QWidget* top = window();
+    const bool small = top && top != this && width() < top->width() / 2;
+    small_ = small;
+    if (small_) hideOverlay();
+}
+
+void PlayerControlBar::placeLayers() {
+    nosignal_->setGeometry(rect());
+    loading_->setGeometry(QRect(QPoint(0, 0), QSize(80, 80)).translated(rect().center() - QPoint(40, 40)));
+    if (overlayShown_) overlay_->setGeometry(rect());
+}
+
+void PlayerControlBar::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    updateSmall();
+    placeLayers();
+}
+
+void PlayerControlBar::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    updateSmall();
+    placeLayers();
+    // Pick up what the engine did before the bar was on screen.
+    if (o_.engine) {
+        if (o_.engine->isError()) setStatus(PlayerStatus::error);
+        else if (o_.engine->buffering()) setStatus(PlayerStatus::buffering);
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+QToolButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
+    auto* b = new IconButton(icon, 40, Qt::white);
+    b->setObjectName(QString::fromLatin1(name));
+    // The bar keeps the keyboard: Space must not press a button.
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    return b;
+}
+
+QWidget* PlayerControlBar::buildOverlay() {
+    auto* overlay = new QWidget(this);
+    overlay->setObjectName(QStringLiteral("overlay"));
+    auto* col = new QVBoxLayout(overlay);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(buildTopBar());
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 30, 20);
+    middle->addStretch(1);
+    if (o_.player) {
+        volume_ = new PlayerVolumeColumn(o_.engine, *o_.player);
+        middle->addWidget(volume_, 0, Qt::AlignBottom);
+    }
+    col->addLayout(middle, 1);
+    col->addWidget(buildBottomPanel());
+    return overlay;
+}
+
+QWidget* PlayerControlBar::buildTopBar() {
+    auto* top = new FillPanel(AppColors::black(0.54));
+    top->setObjectName(QStringLiteral("topBar"));
+    top->setFixedHeight(60);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(10, 10, 20, 0);
+    row->setSpacing(0);
+
+    backBtn_ = new BackBtn([this] { goBack(); });
+    backBtn_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(backBtn_);
+    // In the full-screen form the back control leaves full screen.
+    auto* leave = new QToolButton;
+    leave->setObjectName(QStringLiteral("leaveFullScreen"));
+    leave->setFocusPolicy(Qt::NoFocus);
+    leave->setAutoRaise(true);
+    leave->setCursor(Qt::PointingHandCursor);
+    const QPixmap icon(assetImage(QStringLiteral("back_icon.png")));
+    leave->setIcon(QIcon(icon));
+    leave->setIconSize(icon.isNull() ? QSize(25, 25) : icon.size().scaled(25, 60, Qt::KeepAspectRatio));
+    leave->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 10px; }"));
+    connect(leave, &QToolButton::clicked, this, [this] {
+        if (o_.pane) o_.pane->setFullScreen(false);
+    });
+    fullScreenBack_ = leave;
+    row->addWidget(leave);
+
+    title_ = new QLabel(title());
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setFont(AppFonts::titleLarge());
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(title_, 1);
+    row->addWidget(new TimeCounter);
+    if (o_.pane) connect(o_.pane, &VideoPane::fullScreenChanged, this, &PlayerControlBar::showFullScreenForm);
+    showFullScreenForm();
+    return top;
+}
+
+QWidget* PlayerControlBar::buildBottomPanel() {
+    auto* panel = new FillPanel(AppColors::black(0.54));
+    panel->setObjectName(QStringLiteral("bottomPanel"));
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(15, 15, 15, 5);
+    col->setSpacing(4);
+
+    if ((o_.kind == ContentsType::channel || o_.kind == ContentsType::program) && o_.item) {
+        col->addWidget(new ChannelInfoView(o_.kind, std::dynamic_pointer_cast<ChannelModel>(o_.item),
+                                           o_.blocs.content));
+    }
+    seekBar_ = new PlayerSeekBar(o_.engine);
+    col->addWidget(seekBar_);
+    indicator_ = new PlayerIndicator(o_.engine);
+    connect(indicator_, &PlayerIndicator::ticked, seekBar_, qOverload<>(&QWidget::update));
+    auto* times = new QHBoxLayout;
+    times->setContentsMargins(20, 0, 20, 0);
+    times->addWidget(indicator_);
+    col->addLayout(times);
+
+    PlayerEngine* engine = o_.engine;
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(0, 0, 0, 0);
+    const auto spaced = [controls](QWidget* w) {
+        controls->addStretch(1);
+        controls->addWidget(w);
+    };
+    spaced(iconButton(QStringLiteral("skip_previous"), "previous", [this] {
+        if (o_.skip) o_.skip(false);
+    }));
+    spaced(iconButton(QStringLiteral("fast_rewind"), "rewind", [this] { seekStep(false); }));
+    playPause_ = iconButton(QStringLiteral("pause"), "playPause", [engine] {
+        if (engine) engine->playOrPause();
+    });
+    spaced(playPause_);
+    spaced(iconButton(QStringLiteral("fast_forward"), "forward", [this] { seekStep(true); }));
+    spaced(iconButton(QStringLiteral("skip_next"), "next", [this] {
+        if (o_.skip) o_.skip(true);
+    }));
+    controls->addStretch(1);
+    col->addLayout(controls);
+
+    auto* tracks = new QHBoxLayout;
+    tracks->setContentsMargins(15, 0, 15, 0);
+    tracks->setSpacing(0);
+    tracks->addStretch(1);
+    tracks->addWidget(iconButton(QStringLiteral("audiotrack"), "audioTrack", [this] { (void)setAutioTrack(); }));
+    tracks->addSpacing(150);
+    tracks->addWidget(iconButton(QStringLiteral("subtitles"), "subtitles", [this] { (void)setSubtitle(); }));
+    tracks->addSpacing(150);
+    fullScreen_ = iconButton(QStringLiteral("fullscreen"), "fullScreen", [this] {
+        if (o_.pane) o_.pane->toggleFullScreen();
+    });
+    tracks->addWidget(fullScreen_);
+    tracks->addStretch(1);
+    col->addLayout(tracks);
+
+    if (o_.kind == ContentsType::episod) {
+        auto* episodes = iconButton(QStringLiteral("keyboard_arrow_down"), "episodes", [this] {
+            if (o_.showEpisodes) o_.showEpisodes();
+        });
+        col->addWidget(episodes, 0, Qt::AlignHCenter);
+    }
+    return panel;
+}
+
+void PlayerControlBar::showPlaying() {
+    if (!playPause_ || !overlayShown_) return;
+    const bool playing = o_.engine && o_.engine->playing();
+    const QString icon = playing ? QStringLiteral("pause") : QStringLiteral("play_arrow");
+    if (playPause_->property("icon-name").toString() == icon) return;
+    playPause_->setProperty("icon-name", icon);
+    playPause_->setIcon(QIcon(MaterialIcons::pixmap(icon, 40, Qt::white, 2.0)));
+}
+
+void PlayerControlBar::showFullScreenForm() {
+    const bool full = o_.pane && o_.pane->isFullScreen();
+    backBtn_->setVisible(!full);
+    fullScreenBack_->setVisible(full);
+    if (fullScreen_)
+        fullScreen_->setIcon(QIcon(MaterialIcons::pixmap(
+            full ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen"), 40, Qt::white, 2.0)));
+}
+
+void PlayerControlBar::refreshTimes() {
+    if (seekBar_) seekBar_->update();
+    if (indicator_) indicator_->update();
+}
+
+// ---- track pickers ------------------------------------------------------------
+
+QCoro::Task<void> PlayerControlBar::setSubtitle() {
+    QPointer<PlayerControlBar> self = this;
+    QPointer<PlayerEngine> engine = o_.engine;
+    const auto track = co_await TrackPicker::setSubtitle(this, engine);
+    if (!self || !engine || !track) co_return;
+    engine->setSubtitleTrack(*track);
+    update();
+}
+
+QCoro::Task<void> PlayerControlBar::setAutioTrack() {
+    QPointer<PlayerControlBar> self = this;
+    QPointer<PlayerEngine> engine = o_.engine;
+    const auto track = co_await TrackPicker::setAutioTrack(this, engine);
+    if (!self || !engine || !track) co_return;
+    engine->setAudioTrack(*track);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The control layer over a video view: it takes the keyboard, shows the
+// playback status (spinner while buffering, the no-signal picture after an
+// error) and, while the mouse moves over the video, an overlay with a top
+// bar (back, title, clock), a volume column and a bottom panel (channel
+// block, seek bar, times, playback buttons, track pickers, full screen,
+// episodes). The overlay hides 7 s after it appeared and when the mouse
+// leaves; a bar narrower than half the window (the channel preview) never
+// shows it. Starting a bar marks its item watched.
+
+#include "blocs/app_blocs.h"
+#include "records/contents_type.h"
+#include "records/shared_item.h"
+#include "widgets/app_blocs_context.h"
+#include "widgets/player_status.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class PlayerEngine;
+class PlayerRepository;
+class VideoPane;
+class QLabel;
+class QToolButton;
+class LoadingWidget;
+class NosignalWidget;
+class PlayerIndicator;
+class PlayerSeekBar;
+class PlayerVolumeColumn;
+
+struct PlayerControlBarOptions {
+    PlayerEngine* engine = nullptr;
+    ContentsType kind = ContentsType::movie; // movie, episod, channel or program
+    std::shared_ptr<SharedItem> item;         // for channel and program: the channel
+    std::function<void()> back;               // what leaving means for this view
+    std::function<void(bool forward)> skip;   // next / previous item
+    std::function<void()> showEpisodes;       // may be empty
+    AppBlocs blocs;
+    PlayerRepository* player = nullptr;
+    VideoPane* pane = nullptr; // the view whose full-screen form the toggle switches
+};
+
+class PlayerControlBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerControlBar(PlayerControlBarOptions options, QWidget* parent = nullptr);
+    ~PlayerControlBar() override;
+
+    static constexpr int overlayMs = 7000;
+
+    // One key-down by physical key.
+    void handleKeyboard(int key);
+    void goBack();
+    // A mouse move over the bar: shows the overlay when it is hidden.
+    void onHover();
+    void hideOverlay();
+    // The pickers of this engine; the chosen track is selected on it.
+    QCoro::Task<void> setSubtitle();
+    QCoro::Task<void> setAutioTrack();
+
+    // What plays now (a skip replaces it; the title follows).
+    void setItem(std::shared_ptr<SharedItem> item);
+
+    bool overlayVisible() const { return overlayShown_; }
+    bool isSmall() const { return small_; }
+    PlayerStatus status() const { return status_; }
+    QString title() const;
+    QWidget* overlay() const { return overlay_; }
+
+Q_SIGNALS:
+    void statusChanged(PlayerStatus status);
+    void overlayVisibleChanged(bool visible);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void markWatched();
+    void setStatus(PlayerStatus status);
+    void updateSmall();
+    void placeLayers();
+    QWidget* buildOverlay();
+    QWidget* buildTopBar();
+    QWidget* buildBottomPanel();
+    QToolButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
+    void seekStep(bool forward);
+    void showPlaying();
+    void showFullScreenForm();
+    void refreshTimes();
+
+    PlayerControlBarOptions o_;
+    AppBlocsContext context_;
+    PlayerStatus status_ = PlayerStatus::none;
+    bool small_ = false;
+    bool overlayShown_ = false;
+    QTimer overlayTimer_;
+
+    LoadingWidget* loading_ = nullptr;
+    NosignalWidget* nosignal_ = nullptr;
+    QWidget* overlay_ = nullptr;
+    QLabel* title_ = nullptr;
+    QWidget* backBtn_ = nullptr;
+    QWidget* fullScreenBack_ = nullptr;
+    QToolButton* playPause_ = nullptr;
+    QToolButton* fullScreen_ = nullptr;
+    PlayerSeekBar* seekBar_ = nullptr;
+    PlayerIndicator* indicator_ = nullptr;
+    PlayerVolumeColumn* volume_ = nullptr;
+};

@@ -1,0 +1,54 @@
+#include "widgets/search_view.h"
+
+#include "blocs/content/content_bloc.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
+    : QWidget(parent), content_(content), kind_(kind), edit_(new QLineEdit) {
+    setFixedHeight(35);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 2, 10, 2);
+    row->setSpacing(6);
+    auto* icon = new QLabel;
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("search"), 20, Qt::white, devicePixelRatioF()));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    row->addWidget(edit_, 1);
+
+    edit_->setObjectName(QStringLiteral("searchInput"));
+    edit_->setFrame(false);
+    edit_->setPlaceholderText(QStringLiteral("Search..."));
+    edit_->setFont(AppFonts::bodyLarge());
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
+    edit_->setPalette(pal);
+    // Typing, deleting and pasting are edits; the text put back on first
+    // show is not, so it is not sent again.
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { content_.searchTitle(text); });
+    connect(edit_, &QLineEdit::returnPressed, edit_, [this] { edit_->clearFocus(); });
+}
+
+void SearchView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    const QString earlier = content_.state().searchTitle;
+    if (!earlier.isEmpty()) edit_->setText(earlier);
+}
+
+void SearchView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(AppColors::white(0.12));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+}

@@ -1,0 +1,272 @@
+// The detail screen: what it reads from a details answer, the trailer
+// address, the stars, the episode strip's pages and captions, and the screen
+// itself against the dev server's panel for a movie and a series (details,
+// favourite, seasons, Escape clearing the episodes, a broken answer).
+
+#include "content_fixture.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "devserver_fixture.h"
+#include "records/json_text.h"
+#include "repositories/storage_repository.h"
+#include "test_env.h"
+#include "ui/ui_resources.h"
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/content_details.h"
+#include "views/contents/episod_strip.h"
+#include "views/contents/episod_strip_model.h"
+#include "views/contents/rating_stars.h"
+#include "widgets/normal_btn.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QUrlQuery>
+#include <boost/json/parse.hpp>
+
+namespace {
+boost::json::object parsed(const char* text) { return boost::json::parse(text).as_object(); }
+} // namespace
+
+class TestContentDetail : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<DevServer> server;
+    std::unique_ptr<FixtureContentBloc> content;
+    std::unique_ptr<EpisodsBloc> episods;
+    std::unique_ptr<ScreenHost> host;
+
+    ContentDeps deps() {
+        AppBlocs blocs;
+        blocs.content = content.get();
+        blocs.episods = episods.get();
+        return ContentDeps::fromRegistry(blocs);
+    }
+    // The demo panel, for the tests that ask it for details.
+    void startPanel() {
+        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
+        QVERIFY(server);
+        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                       QStringLiteral("&password=") + server->demoPassword();
+    }
+    ContentDetailScreen* open(ContentsType kind, ContentPtr item) {
+        auto* screen = new ContentDetailScreen(deps(), kind, std::move(item));
+        host->nav.push(screen);
+        (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
+        return screen;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("p1"))));
+        isM3u = false;
+        content = std::make_unique<FixtureContentBloc>();
+        episods = std::make_unique<EpisodsBloc>();
+        host = std::make_unique<ScreenHost>();
+    }
+    void cleanup() {
+        host.reset();
+        episods.reset();
+        content.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void readsDetails_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("fields"); // description, trailer, release date, cast, duration, director
+        QTest::newRow("description first")
+            << R"({"info":{"description":"D","plot":"P","youtube_trailer":"t1","releasedate":"2001","cast":"C","duration":"01:40:00","director":"R"}})"
+            << true << QStringList({"D", "t1", "2001", "C", "01:40:00", "R"});
+        QTest::newRow("plot without description, releaseDate spelling")
+            << R"({"info":{"plot":"P","releaseDate":"1999"}})" << true << QStringList({"P", "", "1999", "", "", ""});
+        QTest::newRow("empty description beside a plot")
+            << R"({"info":{"description":"","plot":"P"}})" << true << QStringList({"P", "", "", "", "", ""});
+        QTest::newRow("nulls count as absent")
+            << R"({"info":{"description":null,"director":null}})" << true << QStringList({"", "", "", "", "", ""});
+        QTest::newRow("empty answer") << "{}" << false << QStringList();
+        QTest::newRow("info is a list, as panels send for unknown ids")
+            << R"({"info":[],"movie_data":[]})" << false << QStringList();
+    }
+    void readsDetails() {
+        QFETCH(QString, json);
+        QFETCH(bool, read);
+        QFETCH(QStringList, fields);
+        ContentDetails d;
+        d.description = QStringLiteral("kept");
+        QCOMPARE(ContentDetails::read(parsed(json.toUtf8().constData()), &d), read);
+        if (!read) {
+            QCOMPARE(d.description, QStringLiteral("kept"));
+            return;
+        }
+        QCOMPARE(QStringList({d.description, d.trailer, d.releaseDate, d.cast, d.duration, d.director}), fields);
+    }
+    void aDescriptionThatIsNotTextIsAnError() {
+        ContentDetails d;
+        QVERIFY_THROWS_EXCEPTION(RecordError, ContentDetails::read(parsed(R"({"info":{"description":5}})"), &d));
+    }
+
+    void trailerIdIsPercentEncoded() {
+        QCOMPARE(ContentDetailScreen::trailerUrl(QStringLiteral("dQw4w9WgXcQ")).toString(QUrl::FullyEncoded),
+                 QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
+        // Outside text cannot add query keys, a fragment or another host.
+        const QUrl u = ContentDetailScreen::trailerUrl(QStringLiteral("a b&list=x#frag/../@evil.com"));
+        QCOMPARE(u.host(), QStringLiteral("www.youtube.com"));
+        QCOMPARE(u.fragment(), QString());
+        QCOMPARE(QUrlQuery(u).queryItems(QUrl::FullyDecoded).size(), 1);
+        QCOMPARE(QUrlQuery(u).queryItemValue(QStringLiteral("v"), QUrl::FullyDecoded),
+                 QStringLiteral("a b&list=x#frag/../@evil.com"));
+    }
+
+    void stars_data() {
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("stars"); // F full, H half, E empty
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7.2") << "7.2" << "FFFFFFFHEE" << "7.2";
+        QTest::newRow("7.6") << "7.6" << "FFFFFFFFEE" << "7.6";
+        QTest::newRow("7.5") << "7.5" << "FFFFFFFHEE" << "7.5";
+        QTest::newRow("empty") << "" << "EEEEEEEEEE" << "0.0";
+        QTest::newRow("not a number") << "n/a" << "EEEEEEEEEE" << "0.0";
+        QTest::newRow("ten") << "10" << "FFFFFFFFFF" << "10.0";
+    }
+    void stars() {
+        QFETCH(QString, rating);
+        QFETCH(QString, stars);
+        QFETCH(QString, text);
+        const double r = RatingStars::readRating(rating);
+        QString shown;
+        for (int i = 0; i < 10; ++i) {
+            const auto s = RatingStars::starAt(r, i);
+            shown += s == RatingStars::Star::Full ? 'F' : s == RatingStars::Star::Half ? 'H' : 'E';
+        }
+        QCOMPARE(shown, stars);
+        QCOMPARE(RatingStars::ratingText(r), text);
+    }
+
+    void episodStripPages_data() {
+        QTest::addColumn<int>("episodes");
+        QTest::addColumn<QList<int>>("forwardPages"); // the page after each forward press
+        QTest::newRow("10 episodes") << 10 << QList<int>({1, 2, 2});
+        QTest::newRow("3 episodes") << 3 << QList<int>({0, 0});
+    }
+    void episodStripPages() {
+        QFETCH(int, episodes);
+        QFETCH(QList<int>, forwardPages);
+        EpisodStrip strip;
+        strip.resize(820, 40); // three buttons in view
+        EpisodList list;
+        for (int i = 0; i < episodes; ++i) list << episod(QString::number(i + 1), "1");
+        strip.model()->setRows(list, QStringLiteral("Harbour"), 0);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        for (int expected : forwardPages) {
+            strip.skipEpisods(true);
+            QCOMPARE(strip.page(), expected);
+            // The strip ends its move with the page's first episode leading.
+            QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(),
+                         qMin(strip.offsetOf(expected * 4), strip.view()->horizontalScrollBar()->maximum()));
+            QCOMPARE(strip.page(), expected);
+        }
+        for (int i = 0; i < 4; ++i) strip.skipEpisods(false);
+        QCOMPARE(strip.page(), 0);
+        QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(), 0);
+        if (episodes < 10) return;
+        // Scrolling by hand: the page follows when the last visible button
+        // ends a page of four (index 7 → page 1).
+        strip.view()->horizontalScrollBar()->setValue(strip.offsetOf(8) - strip.view()->viewport()->width() + 5);
+        QCOMPARE(strip.page(), 1);
+    }
+
+    void captionsComeFromPositions() {
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 0, 2), QStringLiteral("Harbour S01E03"));
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 1, 11), QStringLiteral("Harbour S02E12"));
+        EpisodStripModel m;
+        // A first season numbered 0 still reads S01.
+        m.setRows({episod("7", "0"), episod("9", "0")}, QStringLiteral("Harbour"), 0);
+        QCOMPARE(m.index(1).data().toString(), QStringLiteral("Harbour S01E02"));
+    }
+
+    void movieDetailsAndFavourite() {
+        startPanel();
+        // The panel's first movie has a trailer, the second none.
+        ContentDetailScreen* screen =
+            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
+        QVERIFY(!screen->isLoading());
+        QVERIFY(screen->description().contains(QStringLiteral("demo film")));
+        QCOMPARE(screen->detailValue(QStringLiteral("director")), QStringLiteral("Dee Rector"));
+        QCOMPARE(screen->detailValue(QStringLiteral("duration")), QStringLiteral("00:01:40"));
+        QCOMPARE(screen->trailerId(), QStringLiteral("IloDemo1000"));
+        QVERIFY(screen->trailerButton()->isVisibleTo(screen));
+        QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Add Favorite"));
+
+        ContentState s;
+        s.movies = {screen->content()};
+        content->publish(s);
+        QTest::mouseClick(screen->favoriteButton(), Qt::LeftButton);
+        QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Remove Favorite"));
+        QTRY_VERIFY(screen->content()->liked);
+        QCOMPARE(locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"), true);
+        host->nav.pop();
+
+        // A trailer named by the list but absent from the details is hidden.
+        ContentDetailScreen* second =
+            open(ContentsType::movie, movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
+        QCOMPARE(second->trailerId(), QString());
+        QVERIFY(!second->trailerButton()->isVisibleTo(second));
+    }
+
+    void brokenAnswersEndTheLoadingQuietly_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("html") << int(DevFault::html);
+        QTest::newRow("truncated json") << int(DevFault::truncatedJson);
+        QTest::newRow("connection closed") << int(DevFault::closeMidBody);
+        QTest::newRow("server error") << int(DevFault::http500);
+    }
+    void brokenAnswersEndTheLoadingQuietly() {
+        QFETCH(int, fault);
+        startPanel();
+        server->setFault(QStringLiteral("/player_api.php"), DevFault(fault));
+        ContentDetailScreen* screen =
+            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .trailer = "t"}));
+        QCOMPARE(screen->description(), QString());
+        QCOMPARE(screen->trailerId(), QStringLiteral("t"));
+        QVERIFY(screen->watchMovieButton()->isVisibleTo(screen));
+    }
+
+    void seriesSeasonsAndEscape() {
+        startPanel();
+        // Series 1 of the demo panel.
+        ContentDetailScreen* screen =
+            open(ContentsType::series, movie({.id = "1", .categoryId = "x", .title = "Harbour"}));
+        QTRY_COMPARE(episods->state().status, EpisodsProcessStatus::LOADED);
+        const EpisodsState& st = episods->state();
+        QVERIFY(!st.seasons.isEmpty());
+        EpisodStripModel* strip = screen->episodStrip()->model();
+        QVERIFY(strip->rowCount() > 0);
+        QCOMPARE(strip->index(0).data().toString(), QStringLiteral("Harbour S01E01"));
+        QCOMPARE(screen->seasonButton()->titleLabel()->text(), st.seasons[0]->title);
+        QVERIFY(!screen->watchMovieButton());
+
+        if (st.seasons.size() > 1) {
+            screen->selectSeason();
+            DialogVeil* veil = host->veil();
+            QVERIFY(veil);
+            QTest::mouseClick(veil->findChildren<NormalBtn*>()[1], Qt::LeftButton);
+            QTRY_COMPARE(episods->state().selectedSeasonIndex, 1);
+            QCOMPARE(episods->state().selectedEpisodIndex, -1);
+            QCOMPARE(strip->index(0).data().toString(), QStringLiteral("Harbour S02E01"));
+            QCOMPARE(strip->selected(), -1);
+            QCOMPARE(screen->seasonButton()->titleLabel()->text(), st.seasons[1]->title);
+        }
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QTRY_COMPARE(episods->state().status, EpisodsProcessStatus::INIT);
+        QVERIFY(episods->state().episods.isEmpty());
+        QCOMPARE(host->nav.depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestContentDetail)
+#include "test_content_detail.moc"

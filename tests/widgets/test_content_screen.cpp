@@ -1,0 +1,318 @@
+// The movie and series grid: which categories show (hidden ones left out, the
+// third one shown first), the items each category, search and sort give, the
+// highlight rules, the adult rules in front of the detail screen, the sort
+// dialog, and Escape clearing the search.
+
+#include "content_fixture.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "repositories/storage_repository.h"
+#include "test_env.h"
+#include "ui/ui_resources.h"
+#include "views/contents/category_list_model.h"
+#include "views/contents/content_detail_screen.h"
+#include "views/contents/content_grid_model.h"
+#include "views/contents/content_screen.h"
+#include "widgets/lock_input_widget.h"
+#include "widgets/normal_btn.h"
+#include "widgets/pin_code_widget.h"
+
+#include "ui/app_colors.h"
+#include "ui/virtual_grid_view.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+
+namespace {
+QStringList titles(const ContentGridModel* m) {
+    QStringList out;
+    for (const auto& c : m->shownRecords()) out << c->title;
+    return out;
+}
+QStringList ids(const CategoryListModel* m) {
+    QStringList out;
+    for (const auto& c : m->rows()) out << c->id;
+    return out;
+}
+} // namespace
+
+class TestContentScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FixtureContentBloc> content;
+    std::unique_ptr<FixtureEpisodsBloc> episods;
+    std::unique_ptr<ScreenHost> host;
+
+    ContentDeps deps() {
+        AppBlocs blocs;
+        blocs.content = content.get();
+        blocs.episods = episods.get();
+        return ContentDeps::fromRegistry(blocs);
+    }
+
+    // An Xtream-like catalogue: three virtual categories, then the panel's.
+    // Category 11 is hidden by the parental lock.
+    static ContentState catalogue() {
+        ContentState s;
+        s.status = ContentProcessStatus::LOADED;
+        s.movieCategories = {category("continue-watching", "Continue Watching"), category("favorites", "Favorites"),
+                             category("all", "All"), category("10", "Action"), category("11", "Drama"),
+                             category("12", "Adult Zone")};
+        s.movies = {movie({"1", "10", "Lone STAR", "30", "7.5", 0.4}),
+                    movie({.id = "2", .categoryId = "11", .title = "Stars", .addedAt = "10", .rating = "",
+                           .liked = true}),
+                    movie({.id = "3", .categoryId = "10", .title = "Sta r", .addedAt = "20", .rating = "0.5",
+                           .watched = true}),
+                    movie({"4", "10", "XXX Night", "40", "9"}), movie({"5", "12", "Hot Nights", "50", "3.0"})};
+        return s;
+    }
+
+    ContentScreen* open(ContentState s, ContentsType kind = ContentsType::movie) {
+        content->publish(std::move(s));
+        auto* screen = new ContentScreen(deps(), kind);
+        host->nav.push(screen);
+        return screen;
+    }
+
+    void search(const QString& text) {
+        content->searchTitle(text);
+        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        auto& storage = locator<StorageRepository>();
+        QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("p1"))));
+        storage.saveStringData(QStringLiteral("locked-channels"), QStringLiteral("11"));
+        content = std::make_unique<FixtureContentBloc>();
+        episods = std::make_unique<FixtureEpisodsBloc>();
+        host = std::make_unique<ScreenHost>();
+    }
+    void cleanup() {
+        host.reset();
+        episods.reset();
+        content.reset();
+        env.reset();
+    }
+
+    void hiddenCategoryLeftOutButItsItemsReachable() {
+        ContentScreen* screen = open(catalogue());
+        QCOMPARE(ids(screen->categoryModel()),
+                 QStringList({"continue-watching", "favorites", "all", "10", "12"}));
+        // The third row is shown, but no row is marked as chosen.
+        QCOMPARE(screen->shownCategory()->id, QStringLiteral("all"));
+        QCOMPARE(screen->chosenCategoryIndex(), -1);
+        QCOMPARE(screen->categoryModel()->selected(), -1);
+        QCOMPARE(titles(screen->gridModel()).size(), 5);
+
+        // What each row shows; "Stars" of the hidden category stays reachable
+        // through the virtual ones.
+        const QList<std::pair<int, QStringList>> rows = {
+            {0, {"Lone STAR"}}, {1, {"Stars"}}, {2, {"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"}},
+            {3, {"Lone STAR", "Sta r", "XXX Night"}}};
+        for (const auto& [row, expected] : rows) {
+            screen->chooseCategory(row);
+            QCOMPARE(titles(screen->gridModel()), expected);
+            QCOMPARE(screen->categoryModel()->selected(), row);
+        }
+        // The row counts follow the same tests.
+        QCOMPARE(screen->categoryModel()->count(0), 1);
+        QCOMPARE(screen->categoryModel()->count(2), 5);
+        QCOMPARE(screen->categoryModel()->count(3), 3);
+    }
+
+    void m3uShowsItsFirstOwnCategory() {
+        ContentState s = catalogue();
+        s.movieCategories = {category("continue-watching", "Continue Watching"), category("favorites", "Favorites"),
+                             category("10", "Action"), category("12", "Adult Zone")};
+        ContentScreen* screen = open(s);
+        QCOMPARE(screen->shownCategory()->id, QStringLiteral("10"));
+        QCOMPARE(titles(screen->gridModel()), QStringList({"Lone STAR", "Sta r", "XXX Night"}));
+
+        // Fewer than three rows once some are hidden: nothing to show.
+        s.movieCategories = {category("continue-watching", "Continue Watching"), category("11", "Drama")};
+        content->publish(s);
+        auto* other = open(s);
+        QVERIFY(!other->shownCategory());
+        QCOMPARE(other->gridModel()->rowCount(), 0);
+    }
+
+    void searchFollowsTheStateAndIgnoresCase() {
+        ContentScreen* screen = open(catalogue());
+        search(QStringLiteral("star"));
+        QCOMPARE(titles(screen->gridModel()), QStringList({"Lone STAR", "Stars"}));
+        search(QString());
+        QCOMPARE(screen->gridModel()->rowCount(), 5);
+    }
+
+    void sorts_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("default") << 0 << QStringList({"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"});
+        QTest::newRow("added, oldest first")
+            << 1 << QStringList({"Stars", "Sta r", "Lone STAR", "XXX Night", "Hot Nights"});
+        QTest::newRow("a-z") << 2 << QStringList({"Hot Nights", "Lone STAR", "Sta r", "Stars", "XXX Night"});
+        QTest::newRow("z-a") << 3 << QStringList({"XXX Night", "Stars", "Sta r", "Lone STAR", "Hot Nights"});
+        // An empty rating counts as 0, after 0.5.
+        QTest::newRow("rating") << 4 << QStringList({"XXX Night", "Lone STAR", "Hot Nights", "Sta r", "Stars"});
+    }
+    void sorts() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, expected);
+        ContentScreen* screen = open(catalogue());
+        screen->setSort();
+        DialogVeil* veil = host->veil();
+        QVERIFY(veil);
+        auto buttons = veil->findChildren<NormalBtn*>();
+        QCOMPARE(buttons.size(), 5);
+        // The current choice is filled amber.
+        QCOMPARE(buttons[0]->color(), AppColors::amber);
+        QTest::mouseClick(buttons[choice], Qt::LeftButton);
+        QTRY_VERIFY(!host->veil());
+        QCOMPARE(screen->sortChoice(), choice);
+        QCOMPARE(titles(screen->gridModel()), expected);
+        // The caption does not follow the choice.
+        QCOMPARE(screen->sortButton()->titleLabel()->text(), QStringLiteral("Default"));
+    }
+
+    void highlightRules() {
+        ContentScreen* screen = open(catalogue());
+        QCOMPARE(screen->highlightedIndex(), -1);
+        QTest::keyClick(screen, Qt::Key_Tab);
+        QVERIFY(!screen->categoriesFocused());
+        QCOMPARE(screen->highlightedIndex(), 0);
+        QVERIFY(screen->gridModel()->index(0).data(ContentGridModel::HighlightedRole).toBool());
+        // Hovering moves it; choosing a sort or a category removes it.
+        screen->gridModel()->setHighlighted(3);
+        screen->applySort(2);
+        QCOMPARE(screen->highlightedIndex(), -1);
+        screen->gridModel()->setHighlighted(1);
+        screen->chooseCategory(3);
+        QCOMPARE(screen->highlightedIndex(), -1);
+        QTest::keyClick(screen, Qt::Key_Tab);
+        QVERIFY(screen->categoriesFocused());
+        // Arrows do nothing here.
+        QTest::keyClick(screen, Qt::Key_Right);
+        QCOMPARE(screen->highlightedIndex(), -1);
+    }
+
+    void flagChangeRepaintsWithoutReset() {
+        ContentScreen* screen = open(catalogue());
+        QSignalSpy resets(screen->gridModel(), &QAbstractItemModel::modelReset);
+        content->liked(ContentsType::movie, QStringLiteral("3"), true);
+        QTRY_COMPARE(content->state().status, ContentProcessStatus::LIKED);
+        QCOMPARE(resets.size(), 0);
+        // The favourites follow the flag changed in place.
+        screen->chooseCategory(1);
+        QCOMPARE(titles(screen->gridModel()), QStringList({"Stars", "Sta r"}));
+        QCOMPARE(resets.size(), 1);
+        // A search keystroke that changes nothing in the grid does not reset it.
+        search(QStringLiteral("s"));
+        QCOMPARE(resets.size(), 1);
+    }
+
+    void adultRulesInFrontOfTheDetailScreen() {
+        ContentScreen* screen = open(catalogue());
+        // "all" is not adult: the adult title asks for the PIN.
+        screen->selectItem(3);
+        DialogVeil* veil = host->veil();
+        QVERIFY(veil);
+        auto* pin = veil->findChild<PinCodeWidget*>();
+        QVERIFY(pin);
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("1111"));
+        pin->checkPin();
+        QCOMPARE(pin->errorText(), QStringLiteral("Please Introduce Correct PIN"));
+        QCOMPARE(pin->input()->text(), QString());
+        QCOMPARE(host->nav.top(), screen);
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
+        pin->checkPin();
+        QTRY_VERIFY(host->top<ContentDetailScreen>());
+        QCOMPARE(host->top<ContentDetailScreen>()->content()->title, QStringLiteral("XXX Night"));
+        host->nav.pop();
+        QCOMPARE(host->nav.top(), screen);
+        QTRY_VERIFY(screen->canNavigate());
+
+        // Inside the adult category the PIN was asked when it was chosen.
+        screen->chooseCategory(4);
+        screen->selectItem(0);
+        QVERIFY(!host->veil());
+        QVERIFY(host->top<ContentDetailScreen>());
+    }
+
+    void adultCategoryRowAsksForThePin() {
+        ContentScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QListView* view = screen->categoryView();
+        const QRect adultRow = view->visualRect(screen->categoryModel()->index(4));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, adultRow.center());
+        DialogVeil* veil = host->veil();
+        QVERIFY(veil);
+        // Cancel runs nothing.
+        QTest::mouseClick(veil->findChild<PinCodeWidget*>()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!host->veil());
+        QCOMPARE(screen->chosenCategoryIndex(), -1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, adultRow.center());
+        auto* pin = host->veil()->findChild<PinCodeWidget*>();
+        QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
+        QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(screen->chosenCategoryIndex(), 4);
+        QCOMPARE(titles(screen->gridModel()), QStringList({"Hot Nights"}));
+    }
+
+    void oneDetailScreenAtATime() {
+        ContentScreen* screen = open(catalogue());
+        screen->selectItem(0);
+        screen->selectItem(1);
+        QCOMPARE(host->nav.depth(), 3);
+    }
+
+    void loadingShowsOnlyTheIndicator() {
+        ContentScreen* screen = open(catalogue());
+        QVERIFY(!screen->isLoading());
+        ContentState s;
+        s.status = ContentProcessStatus::LOADING;
+        content->publish(s);
+        QVERIFY(screen->isLoading());
+        content->publish(catalogue());
+        QVERIFY(!screen->isLoading());
+    }
+
+    void escapeClosesAndClearsTheSearch() {
+        ContentScreen* screen = open(catalogue());
+        search(QStringLiteral("night"));
+        QCOMPARE(screen->gridModel()->rowCount(), 2);
+        QPointer<ContentScreen> alive(screen);
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
+        QTRY_COMPARE(content->state().searchTitle, QString());
+    }
+
+    void gridColumnsFollowTheLayout_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("720") << 720 << 5;
+        QTest::newRow("900") << 900 << 6;
+    }
+    void gridColumnsFollowTheLayout() {
+        QFETCH(int, height);
+        QFETCH(int, columns);
+        host = std::make_unique<ScreenHost>(height);
+        ContentState s = catalogue();
+        for (int i = 0; i < 10; ++i)
+            s.movies << movie({QString::number(100 + i), "10", QStringLiteral("Extra %1").arg(i)});
+        ContentScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QCOMPARE(screen->columns(), columns);
+        QListView* grid = screen->gridView();
+        // The first row holds `columns` cells; the next cell starts a new row.
+        const int y0 = grid->visualRect(screen->gridModel()->index(0)).top();
+        QCOMPARE(grid->visualRect(screen->gridModel()->index(columns - 1)).top(), y0);
+        QVERIFY(grid->visualRect(screen->gridModel()->index(columns)).top() > y0);
+    }
+};
+
+QTEST_MAIN(TestContentScreen)
+#include "test_content_screen.moc"

@@ -1,0 +1,542 @@
+// The player's control bar, track pickers and episode strip, offscreen with
+// a headless engine on the dev server's media: keys, the overlay's hover
+// rules, small mode, the status layer, the volume column's bounds, the seek
+// bar, the watched mark at start, the channel block's programmes, the
+// pickers' rows and toasts, and the strip's keys, scrolling and sizes.
+
+#include "blocs/app_blocs.h"
+#include "blocs/content/content_bloc.h"
+#include "blocs/episods/episods_bloc.h"
+#include "core/app_values.h"
+#include "core/service_registry.h"
+#include "devserver_fixture.h"
+#include "fake_ui_context.h"
+#include "player/player_engine.h"
+#include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
+#include "test_env.h"
+#include "ui/ui_util.h"
+#include "views/player/player_episod_item.h"
+#include "views/player/player_episod_list.h"
+#include "views/player/player_episod_model.h"
+#include "widgets/channel_info_view.h"
+#include "widgets/check_item.h"
+#include "widgets/normal_btn.h"
+#include "widgets/player_control_bar.h"
+#include "widgets/player_seek_bar.h"
+#include "widgets/player_volume_column.h"
+#include "widgets/program_info.h"
+#include "widgets/set_subtitle_widget.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr qint64 kSecond = 1'000'000;
+PlayerEngine::Config headless() { return {PlayerEngine::VideoOutput::None, false, false}; }
+
+ProgramPtr program(const QString& id, const QDateTime& start, const QDateTime& stop) {
+    return std::make_shared<ProgramModel>(id, QString::fromLatin1(id.toUtf8().toBase64()),
+                                          QString::number(start.toSecsSinceEpoch()),
+                                          QString::number(stop.toSecsSinceEpoch()), false);
+}
+
+EpisodPtr episode(int n) {
+    return std::make_shared<EpisodModel>(QString::number(100 + n), QStringLiteral("7"),
+                                         QStringLiteral("Episode %1").arg(n), QString(), QStringLiteral("1"),
+                                         QStringLiteral("mkv"), QString(), QString(), false, false, 0.0);
+}
+
+Toast* shownToast(QWidget* window) {
+    const auto toasts = window->findChildren<Toast*>();
+    return toasts.isEmpty() ? nullptr : toasts.last();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(ContentsType)
+
+class TestPlayerWidgets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<DevServer> server;
+    std::unique_ptr<FakeUiContext> ui;
+    std::unique_ptr<EpisodsBloc> episods;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<PlayerEngine> engine;
+    int backs = 0;
+    QList<bool> skips;
+
+    AppBlocs blocs() {
+        return {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(), ui->themeBloc()};
+    }
+    QString media(const QString& kind, const QString& id, const QString& ext) {
+        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') + server->demoUser() +
+               QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') + id + QLatin1Char('.') + ext;
+    }
+    QString movieUrl() { return media(QStringLiteral("movie"), ui->contentBloc()->state().movies[0]->id, "mkv"); }
+
+    // A bar of `width` over the window's left edge, on the shared engine.
+    PlayerControlBar* makeBar(ContentsType kind, std::shared_ptr<SharedItem> item, int width = 1280) {
+        PlayerControlBarOptions o;
+        o.engine = engine.get();
+        o.kind = kind;
+        o.item = item ? item : ui->contentBloc()->state().movies[0];
+        o.back = [this] { ++backs; };
+        o.skip = [this](bool forward) { skips << forward; };
+        o.showEpisodes = [] {};
+        o.blocs = blocs();
+        o.player = &locator<PlayerRepository>();
+        auto* bar = new PlayerControlBar(std::move(o), window.get());
+        bar->setGeometry(0, 0, width, 720);
+        bar->show();
+        return bar;
+    }
+    bool openPaused(const QString& url) {
+        engine->open({url});
+        if (!QTest::qWaitFor([this] { return engine->duration() > 0 && engine->playing(); }, 15000)) return false;
+        engine->pause();
+        return QTest::qWaitFor([this] { return !engine->playing(); }, 5000);
+    }
+    static void hover(QWidget* w, QPoint at = QPoint(400, 300)) {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))));
+        ui = std::make_unique<FakeUiContext>();
+        episods = std::make_unique<EpisodsBloc>();
+        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
+        QVERIFY(server);
+        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                       QStringLiteral("&password=") + server->demoPassword();
+        isM3u = false;
+        QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
+        QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        window->show();
+        engine = std::make_unique<PlayerEngine>(headless());
+        backs = 0;
+        skips.clear();
+    }
+    void cleanup() {
+        window.reset();
+        engine.reset();
+        episods.reset();
+        ui.reset();
+        server.reset();
+        env.reset();
+        isM3u = false;
+    }
+
+    // ---- control bar ------------------------------------------------------
+
+    // Keys act whether or not the overlay shows, and do not show it.
+    void keysActWithoutTheOverlay() {
+        QVERIFY(openPaused(movieUrl()));
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        QVERIFY(bar->hasFocus());
+        QSignalSpy restarted(engine.get(), &PlayerEngine::playbackRestarted);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 29 * kSecond, 10000);
+        QTest::keyClick(bar, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() < 2 * kSecond, 10000);
+        QTest::keyClick(bar, Qt::Key_Space);
+        QTRY_VERIFY(engine->playing());
+        engine->setVolume(200);
+        QTest::keyClick(bar, Qt::Key_Up); // the keys have no bound of their own
+        QCOMPARE(engine->volume(), 210.0);
+        QTest::keyClick(bar, Qt::Key_Down);
+        QCOMPARE(engine->volume(), 200.0);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QCOMPARE(backs, 1);
+        QVERIFY(!bar->overlayVisible());
+    }
+
+    // A live stream has no duration: the seek steps leave it where it is.
+    void liveStreamIsNotSoughtToItsStart() {
+        const QString channel = ui->contentBloc()->state().channels[0]->id;
+        engine->open({media(QStringLiteral("live"), channel, "ts")});
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 2 * kSecond, 20000);
+        QCOMPARE(engine->duration(), 0);
+        PlayerControlBar* bar = makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0]);
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+            const qint64 before = engine->position();
+            QTest::keyClick(bar, key);
+            QVERIFY(engine->position() >= before);
+        }
+        QTest::qWait(500);
+        QVERIFY(engine->position() > 2 * kSecond);
+    }
+
+    // The overlay shows on a move, hides 7 s after it appeared however the
+    // mouse keeps moving, shows again on the next move, and hides at once
+    // when the mouse leaves.
+    void overlayHoverRules() {
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        hover(bar);
+        QVERIFY(bar->overlayVisible());
+        QVERIFY(bar->overlay()->isVisible());
+        QCOMPARE(bar->overlay()->geometry(), bar->rect());
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 4000) {
+            hover(bar->overlay()->childAt(400, 300) ? bar->overlay() : bar);
+            hover(bar);
+            QTest::qWait(250);
+        }
+        QVERIFY(bar->overlayVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->overlayVisible(), 4500); // not restarted by the moves
+        hover(bar);
+        QVERIFY(bar->overlayVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(bar, &leave);
+        QVERIFY(!bar->overlayVisible());
+        QVERIFY(!bar->overlay()->isVisible());
+    }
+
+    // Narrower than half the window (the channel preview) the overlay never
+    // shows, but the status layer does.
+    void smallBarShowsStatusOnly() {
+        PlayerControlBar* bar = makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0], 600);
+        QVERIFY(bar->isSmall());
+        hover(bar);
+        QVERIFY(!bar->overlayVisible());
+        engine->open({movieUrl()});
+        QTRY_COMPARE(bar->status(), PlayerStatus::buffering);
+        QVERIFY(bar->findChild<QWidget*>(QStringLiteral("loading"))->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::playing, 15000);
+        engine->open({media(QStringLiteral("movie"), QStringLiteral("987654"), "mkv")});
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 15000);
+        QVERIFY(bar->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("loading"))->isVisible());
+        // Playing again clears the picture.
+        engine->open({movieUrl()});
+        QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::playing, 15000);
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());
+        bar->resize(1280, 720);
+        hover(bar);
+        QVERIFY(bar->overlayVisible());
+    }
+
+    // The volume buttons keep 0…200; the slider shows volume ÷ 200 and sets
+    // 200 × its value.
+    void volumeColumn_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<double>("to");
+        QTest::newRow("up at 200 does nothing") << 200.0 << true << 200.0;
+        QTest::newRow("up at 195 gives 205") << 195.0 << true << 205.0;
+        QTest::newRow("down at 0 does nothing") << 0.0 << false << 0.0;
+        QTest::newRow("down at 5 goes to the floor") << 5.0 << false << 0.0;
+        QTest::newRow("down at 100 gives 90") << 100.0 << false << 90.0;
+    }
+    void volumeColumn() {
+        QFETCH(double, from);
+        QFETCH(bool, up);
+        QFETCH(double, to);
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        hover(bar);
+        engine->setVolume(from);
+        auto* button = bar->findChild<QToolButton*>(up ? QStringLiteral("volumeUp") : QStringLiteral("volumeDown"));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(engine->volume(), to);
+        auto* column = bar->findChild<PlayerVolumeColumn*>();
+        QCOMPARE(column->slider()->value(), int(qMin(to, 200.0) / 200 * PlayerVolumeColumn::sliderSteps));
+        column->slider()->setValue(PlayerVolumeColumn::sliderSteps / 4);
+        QCOMPARE(engine->volume(), 50.0);
+    }
+
+    // A click seeks to its place; a drag seeks once, where it is let go.
+    void seekBarClickAndDrag() {
+        QVERIFY(openPaused(movieUrl()));
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        hover(bar);
+        auto* seek = bar->findChild<PlayerSeekBar*>();
+        QVERIFY(seek && seek->isVisible() && seek->width() > 200);
+        const auto xAt = [seek](double f) { return qRound(6 + f * (seek->width() - 12)); };
+        QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(xAt(0.75), 10));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 75 * kSecond) < kSecond, 10000);
+        QSignalSpy positions(engine.get(), &PlayerEngine::positionChanged);
+        QTest::mousePress(seek, Qt::LeftButton, {}, QPoint(xAt(0.1), 10));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(xAt(0.3), 10), seek->mapToGlobal(QPointF(xAt(0.3), 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(seek, &drag);
+        QVERIFY(seek->isDragging());
+        QVERIFY(qAbs(seek->shownFraction() - 0.3) < 0.01);
+        QCOMPARE(positions.count(), 0); // nothing sought while dragging
+        QTest::mouseRelease(seek, Qt::LeftButton, {}, QPoint(xAt(0.4), 10));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 40 * kSecond) < kSecond, 10000);
+    }
+
+    // Starting a bar marks its item watched; the episodes button is the
+    // episode player's only.
+    void startMarksWatched_data() {
+        QTest::addColumn<ContentsType>("kind");
+        QTest::newRow("movie") << ContentsType::movie;
+        QTest::newRow("episode") << ContentsType::episod;
+        QTest::newRow("channel") << ContentsType::channel;
+    }
+    void startMarksWatched() {
+        QFETCH(ContentsType, kind);
+        std::shared_ptr<SharedItem> item;
+        QString stored;
+        if (kind == ContentsType::episod) {
+            item = episode(1);
+            stored = QStringLiteral("7-101");
+        } else {
+            item = kind == ContentsType::movie ? std::shared_ptr<SharedItem>(ui->contentBloc()->state().movies[0])
+                                               : ui->contentBloc()->state().channels[0];
+            stored = item->id;
+        }
+        PlayerControlBar* bar = makeBar(kind, item);
+        QTRY_VERIFY(locator<StorageRepository>().getWatchedContents(kind).contains(stored));
+        if (kind == ContentsType::episod) // the first episode of a series marks the series
+            QTRY_VERIFY(locator<StorageRepository>().getWatchedContents(ContentsType::series).contains("7"));
+        hover(bar);
+        auto* episodes = bar->findChild<QToolButton*>(QStringLiteral("episodes"));
+        QCOMPARE(episodes != nullptr, kind == ContentsType::episod);
+        QCOMPARE(bar->title(), kind == ContentsType::channel ? QString() : item->title);
+        QCOMPARE(bar->findChild<ChannelInfoView*>() != nullptr, kind == ContentsType::channel);
+    }
+
+    // The channel block's current and next programme.
+    void channelProgrammes() {
+        const QDateTime now = QDateTime::currentDateTime();
+        auto channel = ui->contentBloc()->state().channels[0];
+        ContentState state;
+        using Pair = std::pair<ProgramPtr, ProgramPtr>;
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state), Pair());
+        const ProgramList list{program("a", now.addSecs(-600), now.addSecs(600)),
+                               program("b", now.addSecs(600), now.addSecs(1200))};
+        channel->programs = list;
+        channel->currentProgram = list[0];
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state), Pair(list[0], list[1]));
+        channel->currentProgram = list[1]; // the last one: no next line
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state), Pair(list[1], nullptr));
+        // Catch-up reads the catalogue's selected programme.
+        state.programs = list;
+        state.selectedProgramIndex = 0;
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::program, *channel, state), Pair(list[0], list[1]));
+        state.selectedProgramIndex = 5;
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::program, *channel, state), Pair());
+        QCOMPARE(ProgramInfo::titleText(*list[0]), QStringLiteral("a"));
+        ProgramModel notBase64 = *list[0];
+        notBase64.title = QStringLiteral("News at 9!");
+        QCOMPARE(ProgramInfo::titleText(notBase64), QStringLiteral("News at 9!"));
+    }
+
+    void liveBadge_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("stop");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("live");
+        const QDate today = QDate::currentDate();
+        const QDateTime midnight(today, QTime(0, 0));
+        QTest::newRow("running today") << midnight.addSecs(3600) << midnight.addSecs(7200)
+                                       << midnight.addSecs(5400) << true;
+        QTest::newRow("started yesterday 23:30, now 00:30")
+            << midnight.addSecs(-1800) << midnight.addSecs(3600) << midnight.addSecs(1800) << false;
+        QTest::newRow("not started") << midnight.addSecs(7200) << midnight.addSecs(9000)
+                                     << midnight.addSecs(3600) << false;
+        QTest::newRow("over") << midnight.addSecs(600) << midnight.addSecs(1200) << midnight.addSecs(1200) << false;
+    }
+    void liveBadge() {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, stop);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, live);
+        QCOMPARE(ProgramInfo::isLive(*program("p", start, stop), now), live);
+    }
+
+    // ---- track pickers ----------------------------------------------------
+
+    // The test movie's eng/fre tracks give AUTO, OFF, ENG, FRE in a dialog
+    // 400 high; the confirmed row is selected on the engine.
+    void pickers_data() {
+        QTest::addColumn<bool>("subtitles");
+        QTest::newRow("subtitles") << true;
+        QTest::newRow("audio") << false;
+    }
+    void pickers() {
+        QFETCH(bool, subtitles);
+        QVERIFY(openPaused(movieUrl()));
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        hover(bar);
+        QTest::mouseClick(bar->findChild<QToolButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
+        auto* picker = window->findChild<SetSubtitleWidget*>();
+        QVERIFY(picker);
+        QWidget* dialog = window->findChild<QWidget*>(QStringLiteral("lightDialog"));
+        QCOMPARE(dialog->height(), 400);
+        QStringList captions;
+        for (CheckItem* row : picker->rows()) captions << row->title();
+        QCOMPARE(captions, QStringList({"AUTO", "OFF", "ENG", "FRE"}));
+        QVERIFY(picker->rows()[0]->checked()); // "auto" is current at first
+        QTest::mouseClick(picker->rows()[3], Qt::LeftButton);
+        QVERIFY(picker->rows()[3]->checked() && !picker->rows()[0]->checked());
+        QCOMPARE(subtitles ? engine->currentSubtitleTrack().id : engine->currentAudioTrack().id,
+                 QStringLiteral("auto")); // nothing applied before OK
+        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("okBtn")), Qt::LeftButton);
+        QTRY_COMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,
+                     QStringLiteral("fre"));
+        QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
+
+        // Cancel changes nothing.
+        QTest::mouseClick(bar->findChild<QToolButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
+        picker = window->findChild<SetSubtitleWidget*>();
+        QVERIFY(picker);
+        QVERIFY(picker->rows()[3]->checked());
+        QTest::mouseClick(picker->rows()[2], Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelBtn")), Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
+        QTest::qWait(200);
+        QCOMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,
+                 QStringLiteral("fre"));
+    }
+
+    // Nothing but "auto" and "no": a toast, no dialog.
+    void noSubtitlesToast() {
+        QVERIFY(openPaused(media(QStringLiteral("series"), episodeId(), "mkv")));
+        PlayerControlBar* bar = makeBar(ContentsType::episod, episode(1));
+        hover(bar);
+        QTest::mouseClick(bar->findChild<QToolButton*>("subtitles"), Qt::LeftButton);
+        QTRY_VERIFY(shownToast(window.get()));
+        QCOMPARE(shownToast(window.get())->text(), QStringLiteral("No Subtitles exists"));
+        QVERIFY(!window->findChild<SetSubtitleWidget*>());
+    }
+
+    // A long list opens scrolled so that the chosen row is fourth from the top.
+    void longPickerScrolls() {
+        QStringList captions;
+        for (int i = 0; i < 14; ++i) captions << QStringLiteral("L%1").arg(i);
+        auto* picker = new SetSubtitleWidget(captions, 9);
+        DialogVeil* veil = UiUtil::showAlertDialog(picker, window.get(), 600, QStringLiteral("Subtitle"));
+        QVERIFY(veil);
+        QCOMPARE(picker->firstScrollTarget(), 6);
+        QScrollBar* bar = picker->list()->verticalScrollBar();
+        QTRY_COMPARE(bar->value(), qMin(picker->rows()[6]->y(), bar->maximum()));
+        QVERIFY(bar->value() > 0);
+        veil->dismiss();
+    }
+
+    // ---- episode strip ----------------------------------------------------
+
+    void strip_data() {
+        QTest::addColumn<int>("playing");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("firstRow"); // the row at the start once scrolling settles
+        QTest::newRow("opened at the 8th starts at the 6th") << 7 << QList<int>{} << 7 << 5;
+        QTest::newRow("right from 3 highlights 4, 2 first") << 3 << QList<int>{Qt::Key_Right} << 4 << 2;
+        // The list cannot scroll past its end: 12 cards, the last 7 in sight.
+        QTest::newRow("right on the last does nothing") << 11 << QList<int>{Qt::Key_Right} << 11 << 5;
+        QTest::newRow("left on the first does nothing") << 0 << QList<int>{Qt::Key_Left} << 0 << 0;
+        QTest::newRow("left from 5") << 5 << QList<int>{Qt::Key_Left} << 4 << 2;
+    }
+    void strip() {
+        QFETCH(int, playing);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, index);
+        QFETCH(int, firstRow);
+        loadM3uSeason(12);
+        QCoro::waitFor(episods->add(SelectEpisod{false, playing}));
+        QList<int> closed;
+        auto* strip = new PlayerEpisodList(episods.get(), [&closed](int i) { closed << i; }, window.get());
+        strip->setGeometry(0, 720 - strip->height(), 1280, strip->height());
+        strip->show();
+        QTRY_COMPARE(strip->index(), playing);
+        QVERIFY(strip->hasFocus());
+        for (int key : keys) QTest::keyClick(strip, Qt::Key(key));
+        QCOMPARE(strip->index(), index);
+        QTRY_COMPARE(strip->firstVisibleRow(), firstRow);
+        QTest::keyClick(strip, Qt::Key_Return);
+        QCOMPARE(closed, QList<int>{index});
+    }
+
+    // A click chooses; Escape, the close button and Enter with nothing
+    // highlighted close without a choice.
+    void stripCloses() {
+        loadM3uSeason(4);
+        QList<int> closed;
+        const auto make = [&] {
+            auto* s = new PlayerEpisodList(episods.get(), [&closed](int i) { closed << i; }, window.get());
+            s->setGeometry(0, 480, 1280, s->height());
+            s->show();
+            return s;
+        };
+        PlayerEpisodList* s = make(); // nothing selected in the state: index -1
+        QTRY_VERIFY(s->hasFocus());
+        QCOMPARE(s->index(), -1);
+        QTest::keyClick(s, Qt::Key_Return);
+        s = make();
+        QTest::keyClick(s, Qt::Key_Escape);
+        s = make();
+        QTest::mouseClick(s->findChild<QToolButton*>(QStringLiteral("closeEpisods")), Qt::LeftButton);
+        s = make();
+        QTest::qWait(50);
+        const QRect second = s->view()->visualRect(s->model()->index(2, 0));
+        QTest::mouseClick(s->view()->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(closed, QList<int>({-1, -1, -1, 2}));
+        QCOMPARE(s->index(), 2);
+    }
+
+    void stripSizes_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("height");
+        QTest::newRow("720 high") << 720 << QSize(190, 120) << 240;
+        QTest::newRow("721 high") << 721 << QSize(210, 190) << 260;
+    }
+    void stripSizes() {
+        QFETCH(int, windowHeight);
+        QFETCH(QSize, box);
+        QFETCH(int, height);
+        loadM3uSeason(3);
+        window->resize(1280, windowHeight);
+        auto* s = new PlayerEpisodList(episods.get(), [](int) {}, window.get());
+        QCOMPARE(s->height(), height);
+        QCOMPARE(PlayerEpisodItem::boxSize(s->isLarge()), box);
+        s->setGeometry(0, windowHeight - height, 1280, height);
+        s->show();
+        const QRect first = s->view()->visualRect(s->model()->index(0, 0));
+        QCOMPARE(first.size(), box + QSize(2 * PlayerEpisodItem::sideMargin, 0));
+    }
+
+private:
+    QString episodeId() {
+        // The dev panel serves episode.mkv for any of its episode ids.
+        const auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(
+            ContentsType::series, ui->contentBloc()->state().series[0]->id));
+        QCoro::waitFor(episods->add(LoadEpisods{ui->contentBloc()->state().series[0], details}));
+        return episods->state().episods.value(0) ? episods->state().episods[0]->id : QString();
+    }
+    // An M3U series of one season with n episodes (no panel needed).
+    void loadM3uSeason(int n) {
+        isM3u = true;
+        auto show = std::make_shared<ContentModel>(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Show"),
+                                                   QString(), QString(), QString(), QString(), QString(), QString(),
+                                                   false, false, 0.0);
+        show->contentKind = ContentsType::series;
+        show->seasons = SeasonList{std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(),
+                                                                 QStringLiteral("1"), QString())};
+        EpisodList list;
+        for (int i = 0; i < n; ++i) list << episode(i);
+        show->episods = list;
+        QCoro::waitFor(episods->add(LoadEpisods{show, {}}));
+        QCOMPARE(episods->state().episods.size(), n);
+    }
+};
+
+QTEST_MAIN(TestPlayerWidgets)
+#include "test_player_widgets.moc"
