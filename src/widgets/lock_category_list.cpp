@@ -71,14 +71,23 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
-    auto* cancel = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 130, 40, 6,
-                                 Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                                 [this] { DialogVeil::closeFor(this); });
-    auto* ok = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), 130, 40, 6,
-                             Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt, [this] {
-                                 save();
-                                 DialogVeil::closeFor(this);
-                             });
+    auto* cancel = new NormalBtn(
+        {.title = getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+         .width = 130,
+         .height = 40,
+         .radius = 6,
+         .borderColor = Qt::white,
+         .action = [this] { DialogVeil::closeFor(this); }});
+    auto* ok =
+        new NormalBtn({.title = getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
+                       .width = 130,
+                       .height = 40,
+                       .radius = 6,
+                       .borderColor = Qt::white,
+                       .action = [this] {
+                           save();
+                           DialogVeil::closeFor(this);
+                       }});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

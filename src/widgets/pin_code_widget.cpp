@@ -29,11 +29,19 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     column->addWidget(error_);
     column->addStretch(1);
 
-    cancel_ = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(), 130, 40, 6,
-                            Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                            [this] { DialogVeil::closeFor(this); });
-    ok_ = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), 130, 40, 6, Qt::transparent,
-                        nullptr, nullptr, Qt::white, std::nullopt, [this] { checkPin(); });
+    cancel_ = new NormalBtn(
+        {.title = getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+         .width = 130,
+         .height = 40,
+         .radius = 6,
+         .borderColor = Qt::white,
+         .action = [this] { DialogVeil::closeFor(this); }});
+    ok_ = new NormalBtn({.title = getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
+                         .width = 130,
+                         .height = 40,
+                         .radius = 6,
+                         .borderColor = Qt::white,
+                         .action = [this] { checkPin(); }});
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     buttons->addStretch(1);

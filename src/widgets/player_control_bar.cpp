@@ -226,12 +226,13 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
     setFocus(Qt::OtherFocusReason);
 }
 
-QToolButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
+IconButton* PlayerControlBar::iconButton(const QString& icon, const char* name,
+                                         std::function<void()> action) {
     auto* b = new IconButton(icon, 40, Qt::white);
     b->setObjectName(QString::fromLatin1(name));
     // The bar keeps the keyboard: Space must not press a button.
     b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [action = std::move(action)] {
+    connect(b, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) action();
     });
     return b;
@@ -368,7 +369,7 @@ void PlayerControlBar::showPlaying() {
     const QString icon = playing ? QStringLiteral("pause") : QStringLiteral("play_arrow");
     if (playPause_->property("icon-name").toString() == icon) return;
     playPause_->setProperty("icon-name", icon);
-    playPause_->setIcon(QIcon(MaterialIcons::pixmap(icon, 40, Qt::white, 2.0)));
+    playPause_->setIconName(icon);
 }
 
 void PlayerControlBar::showFullScreenForm() {
@@ -376,8 +377,8 @@ void PlayerControlBar::showFullScreenForm() {
     backBtn_->setVisible(!full);
     fullScreenBack_->setVisible(full);
     if (fullScreen_)
-        fullScreen_->setIcon(QIcon(MaterialIcons::pixmap(
-            full ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen"), 40, Qt::white, 2.0)));
+        fullScreen_->setIconName(full ? QStringLiteral("fullscreen_exit")
+                                      : QStringLiteral("fullscreen"));
 }
 
 void PlayerControlBar::refreshTimes() {

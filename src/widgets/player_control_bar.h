@@ -25,6 +25,7 @@ class PlayerEngine;
 class PlayerRepository;
 class VideoPane;
 class QLabel;
+class IconButton;
 class QToolButton;
 class LoadingWidget;
 class NosignalWidget;
@@ -90,7 +91,7 @@ private:
     QWidget* buildOverlay();
     QWidget* buildTopBar();
     QWidget* buildBottomPanel();
-    QToolButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
+    IconButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
     void seekStep(bool forward);
     void showPlaying();
     void showFullScreenForm();
@@ -109,8 +110,8 @@ private:
     QLabel* title_ = nullptr;
     QWidget* backBtn_ = nullptr;
     QWidget* fullScreenBack_ = nullptr;
-    QToolButton* playPause_ = nullptr;
-    QToolButton* fullScreen_ = nullptr;
+    IconButton* playPause_ = nullptr;
+    IconButton* fullScreen_ = nullptr;
     PlayerSeekBar* seekBar_ = nullptr;
     PlayerIndicator* indicator_ = nullptr;
     PlayerVolumeColumn* volume_ = nullptr;

@@ -4,6 +4,7 @@
 #include "repositories/player_repository.h"
 #include "widgets/icon_button.h"
 
+#include <QAbstractButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     auto* up = new IconButton(QStringLiteral("volume_up"), 40, Qt::white);
     up->setObjectName(QStringLiteral("volumeUp"));
     up->setFocusPolicy(Qt::NoFocus);
-    connect(up, &QToolButton::clicked, this, &PlayerVolumeColumn::volumeUp);
+    connect(up, &QAbstractButton::clicked, this, &PlayerVolumeColumn::volumeUp);
     col->addWidget(up, 0, Qt::AlignHCenter);
 
     slider_ = new QSlider(Qt::Vertical);
@@ -45,7 +46,7 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     auto* down = new IconButton(QStringLiteral("volume_down"), 40, Qt::white);
     down->setObjectName(QStringLiteral("volumeDown"));
     down->setFocusPolicy(Qt::NoFocus);
-    connect(down, &QToolButton::clicked, this, &PlayerVolumeColumn::volumeDown);
+    connect(down, &QAbstractButton::clicked, this, &PlayerVolumeColumn::volumeDown);
     col->addWidget(down, 0, Qt::AlignHCenter);
 
     if (engine_) connect(engine_, &PlayerEngine::volumeChanged, this, &PlayerVolumeColumn::showVolume);

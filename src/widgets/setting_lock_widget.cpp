@@ -48,12 +48,20 @@ SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& st
         getText(QStringLiteral("confirm_password"), QStringLiteral("Confirm Password")) + QLatin1Char(':'), confirm_));
     column->addStretch(1);
 
-    auto* ok = new NormalBtn(getText(QStringLiteral("ok"), QStringLiteral("OK")), 130, 40, 6, Qt::transparent, nullptr,
-                             nullptr, Qt::white, std::nullopt, [this] { changeLockCode(); });
+    auto* ok = new NormalBtn({.title = getText(QStringLiteral("ok"), QStringLiteral("OK")),
+                              .width = 130,
+                              .height = 40,
+                              .radius = 6,
+                              .borderColor = Qt::white,
+                              .action = [this] { changeLockCode(); }});
     ok->setObjectName(QStringLiteral("lockOk"));
-    auto* cancel = new NormalBtn(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), 130, 40, 6,
-                                 Qt::transparent, nullptr, nullptr, Qt::white, std::nullopt,
-                                 [this] { DialogVeil::closeFor(this); });
+    auto* cancel =
+        new NormalBtn({.title = getText(QStringLiteral("cancel"), QStringLiteral("Cancel")),
+                       .width = 130,
+                       .height = 40,
+                       .radius = 6,
+                       .borderColor = Qt::white,
+                       .action = [this] { DialogVeil::closeFor(this); }});
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addSpacing(160);

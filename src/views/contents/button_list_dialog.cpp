@@ -23,8 +23,14 @@ ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int
     column->setContentsMargins(25, 0, 25, 0);
     column->setSpacing(0);
     for (int i = 0; i < captions.size(); ++i) {
-        auto* btn = new NormalBtn(captions[i], 250, 40, 6, i == current ? AppColors::amber : QColor(Qt::transparent),
-                                  nullptr, nullptr, Qt::white, std::nullopt, [this, i] { finishDialogFor(this, i); });
+        auto* btn =
+            new NormalBtn({.title = captions[i],
+                           .width = 250,
+                           .height = 40,
+                           .radius = 6,
+                           .color = i == current ? AppColors::amber : QColor(Qt::transparent),
+                           .borderColor = Qt::white,
+                           .action = [this, i] { finishDialogFor(this, i); }});
         btn->setObjectName(QStringLiteral("choice%1").arg(i));
         buttons_ << btn;
         column->addWidget(btn);

@@ -79,8 +79,13 @@ void limitLines(QLabel* label, int lines) {
 }
 
 NormalBtn* actionButton(const QString& title, std::function<void()> action) {
-    return new NormalBtn(title, 180, 40, 6, AppColors::black(0.38), nullptr, nullptr, Qt::white, std::nullopt,
-                         std::move(action));
+    return new NormalBtn({.title = title,
+                          .width = 180,
+                          .height = 40,
+                          .radius = 6,
+                          .color = AppColors::black(0.38),
+                          .borderColor = Qt::white,
+                          .action = std::move(action)});
 }
 } // namespace
 
@@ -103,7 +108,7 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     if (kind_ == ContentsType::series) {
         connect(deps_.blocs.episods, &BlocBase::stateChanged, this, &ContentDetailScreen::rebuildSeries);
@@ -208,8 +213,13 @@ QWidget* ContentDetailScreen::detailView() {
     column->addWidget(title);
     auto* arrow = new QLabel;
     arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white, devicePixelRatioF()));
-    seasonBtn_ = new NormalBtn(QString(), 200, 40, 6, AppColors::black(0.38), nullptr, arrow, Qt::white,
-                               std::nullopt, [this] { selectSeason(); });
+    seasonBtn_ = new NormalBtn({.width = 200,
+                                .height = 40,
+                                .radius = 6,
+                                .color = AppColors::black(0.38),
+                                .trailing = arrow,
+                                .borderColor = Qt::white,
+                                .action = [this] { selectSeason(); }});
     seasonBtn_->setObjectName(QStringLiteral("seasonButton"));
     column->addWidget(seasonBtn_);
     column->addWidget(detailItem(QStringLiteral("releaseDate"), releaseCaption));

@@ -86,7 +86,7 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, false));
+    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
     rebuild();
@@ -109,9 +109,14 @@ QWidget* ContentScreen::buildHeader() {
     row->addWidget(textLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) + QStringLiteral(": "),
                              AppFonts::bodyLarge(), Qt::white));
     // The caption stays "Default" whatever the choice; the dialog shows it.
-    sortButton_ = new NormalBtn(getText(QStringLiteral("default"), QStringLiteral("Default")), 80, 35, 6,
-                                AppColors::black(0.38), nullptr, nullptr, Qt::white, std::nullopt,
-                                [this] { setSort(); });
+    sortButton_ =
+        new NormalBtn({.title = getText(QStringLiteral("default"), QStringLiteral("Default")),
+                       .width = 80,
+                       .height = 35,
+                       .radius = 6,
+                       .color = AppColors::black(0.38),
+                       .borderColor = Qt::white,
+                       .action = [this] { setSort(); }});
     sortButton_->setObjectName(QStringLiteral("sortButton"));
     sortButton_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(sortButton_);

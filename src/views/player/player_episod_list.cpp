@@ -54,7 +54,7 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     auto* closeBtn = new IconButton(QStringLiteral("keyboard_arrow_down"), 40, Qt::white);
     closeBtn->setObjectName(QStringLiteral("closeEpisods"));
     closeBtn->setFocusPolicy(Qt::NoFocus);
-    connect(closeBtn, &QToolButton::clicked, this, [this] { finish(-1); });
+    connect(closeBtn, &QAbstractButton::clicked, this, [this] { finish(-1); });
     col->addWidget(closeBtn, 0, Qt::AlignHCenter);
     col->addStretch(1);
 
