@@ -12,6 +12,7 @@
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -52,6 +53,7 @@ private Q_SLOTS:
         content_ = std::make_unique<FixtureContentBloc>();
         episods_ = std::make_unique<FixtureEpisodsBloc>();
         host_ = std::make_unique<ScreenHost>();
+        channelsOpened_ = 0;
     }
     void cleanup() {
         host_.reset();

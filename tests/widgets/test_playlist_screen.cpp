@@ -289,7 +289,8 @@ void TestPlaylistScreen::connectAndDelete() {
     PlaylistScreen* screen = makeScreen();
 
     // Connect on the selected playlist: the dialog closes, nothing else.
-    QCoro::waitFor(repo().select(*ctx_, list[0].id, false));
+    ctx_->playListBloc()->selectPlayList(*ctx_, list[0].id, false);
+    QTRY_COMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()), list[0].id);
     QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING,
                              10000);
     QTRY_VERIFY(screen->tiles().first()->isSelected());

@@ -28,6 +28,7 @@
 #include "widgets/normal_btn.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>

@@ -72,7 +72,6 @@ PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context,
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     gridHost_ = new QWidget;
-    gridHost_->setAttribute(Qt::WA_TranslucentBackground);
     auto* hostCol = new QVBoxLayout(gridHost_);
     hostCol->setContentsMargins(0, 0, 0, 0);
     grid_ = new QGridLayout;

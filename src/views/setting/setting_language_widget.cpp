@@ -60,7 +60,6 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages,
     : QWidget(parent), languages_(std::move(languages)), localization_(localization),
       afterChoice_(std::move(afterChoice)) {
     auto* list = new QWidget;
-    list->setAttribute(Qt::WA_TranslucentBackground);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
