@@ -103,8 +103,8 @@ DialogVeil* showAlertDialog1(QWidget* content, QWidget* context, int height, con
     body->setObjectName(QStringLiteral("darkDialog"));
     body->setFixedSize(width, height);
     auto* col = bareColumn(body);
-    auto* titleLabel = makeLabel(title, AppFonts::withSize(AppFonts::bodyLarge(), 20, AppFonts::bold), Qt::white,
-                                 Qt::AlignCenter);
+    auto* titleLabel =
+        makeLabel(title, AppFonts::withSize(AppFonts::bodyLarge(), 20, AppFonts::bold), Qt::white, Qt::AlignCenter);
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setFixedHeight(50);
     col->addWidget(titleLabel);

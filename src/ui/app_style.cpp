@@ -10,12 +10,9 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     switch (metric) {
-    case PM_ScrollBarExtent:
-        return scrollBarWidth;
-    case PM_ScrollBarSliderMin:
-        return minThumbLength;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_ScrollBarExtent: return scrollBarWidth;
+    case PM_ScrollBarSliderMin: return minThumbLength;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
@@ -39,14 +36,10 @@ QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
                           : QRect(r.left(), r.top() + from, r.width(), size);
     };
     switch (sc) {
-    case SC_ScrollBarGroove:
-        return r;
-    case SC_ScrollBarSlider:
-        return along(start, thumb);
-    case SC_ScrollBarSubPage:
-        return along(0, start);
-    case SC_ScrollBarAddPage:
-        return along(start + thumb, length - start - thumb);
+    case SC_ScrollBarGroove: return r;
+    case SC_ScrollBarSlider: return along(start, thumb);
+    case SC_ScrollBarSubPage: return along(0, start);
+    case SC_ScrollBarAddPage: return along(start + thumb, length - start - thumb);
     default: // no arrow buttons
         return {};
     }

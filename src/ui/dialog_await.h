@@ -10,9 +10,9 @@
 
 #include "ui/dialog_veil.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
-#include <QCoroTask>
 
 inline QCoro::Task<int> awaitDialog(DialogVeil* veil) {
     if (!veil) co_return DialogVeil::rejected;

@@ -83,8 +83,7 @@ QList<QWidget*> DialogVeil::focusables() const {
     // exclusive group out of the Tab chain, and the arrows must reach them.
     QList<QWidget*> out;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
-            out.append(w);
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) out.append(w);
     }
     return out;
 }
@@ -98,8 +97,10 @@ void DialogVeil::focusFirst() {
             return;
         }
     }
-    if (!all.isEmpty()) all.first()->setFocus(Qt::PopupFocusReason);
-    else setFocus(Qt::PopupFocusReason);
+    if (!all.isEmpty())
+        all.first()->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 bool DialogVeil::focusNextPrevChild(bool next) {
@@ -149,15 +150,10 @@ void DialogVeil::keyPressEvent(QKeyEvent* e) {
         if (!e->isAutoRepeat()) dismiss();
         return;
     case Qt::Key_Up:
-    case Qt::Key_Left:
-        focusNextPrevChild(false);
-        return;
+    case Qt::Key_Left: focusNextPrevChild(false); return;
     case Qt::Key_Down:
-    case Qt::Key_Right:
-        focusNextPrevChild(true);
-        return;
-    default:
-        return;
+    case Qt::Key_Right: focusNextPrevChild(true); return;
+    default: return;
     }
 }
 

@@ -40,7 +40,8 @@ void Navigator::replaceAll(QWidget* screen) {
     QList<Entry> old;
     old.swap(stack_);
     push(screen);
-    for (qsizetype i = old.size() - 1; i >= 0; --i) dispose(std::move(old[i]));
+    for (qsizetype i = old.size() - 1; i >= 0; --i)
+        dispose(std::move(old[i]));
 }
 
 QWidget* Navigator::top() const { return stack_.isEmpty() ? nullptr : stack_.last().screen.data(); }

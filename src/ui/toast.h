@@ -23,6 +23,5 @@ namespace UiUtil {
 // Shows text in a rounded bar for one second, centred, `width` wide, with
 // `bottomSpace` below it (just below the window's middle when none is
 // given). A new toast replaces one still showing.
-Toast* showToast(QWidget* context, const QString& text, std::optional<int> bottomSpace = std::nullopt,
-                 int width = 300);
+Toast* showToast(QWidget* context, const QString& text, std::optional<int> bottomSpace = std::nullopt, int width = 300);
 } // namespace UiUtil

@@ -1,7 +1,7 @@
 #include "widgets/background_widget.h"
 
-#include "ui/app_colors.h"
 #include "blocs/theme/theme_bloc.h"
+#include "ui/app_colors.h"
 #include "ui/ui_resources.h"
 
 #include <QFileInfo>
@@ -38,7 +38,9 @@ void BackgroundWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect all = window() ? QRect(mapFrom(window(), QPoint(0, 0)), window()->size()) : rect();
-    if (!image_.isNull()) p.drawPixmap(all, image_);
-    else p.fillRect(rect(), AppColors::pictureMissing);
+    if (!image_.isNull())
+        p.drawPixmap(all, image_);
+    else
+        p.fillRect(rect(), AppColors::pictureMissing);
     if (color_.alpha() > 0) p.fillRect(rect(), color_);
 }

@@ -43,8 +43,7 @@ void HoverButton::keyPressEvent(QKeyEvent* e) {
     // Arrows belong to the screen or the dialog around the button, which
     // move the focus their own way. (QAbstractButton would walk the whole
     // window, and in a button group it would click the next choice.)
-    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left ||
-        e->key() == Qt::Key_Right) {
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
         e->ignore();
         return;
     }

@@ -51,7 +51,8 @@ private Q_SLOTS:
         HomeScreen* home = openHome(720);
         const QStringList titles = {"Home", "Live TV", "Movies", "Series", "Change Playlist", "Settings"};
         QCOMPARE(home->menuItems().size(), 6);
-        for (int i = 0; i < 6; ++i) QCOMPARE(home->menuItems()[i]->title(), titles[i]);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(home->menuItems()[i]->title(), titles[i]);
         QCOMPARE(home->selectedMenuIndex(), -1);
 
         HomeIconBtn* item = home->menuItems()[2];
@@ -102,7 +103,8 @@ private Q_SLOTS:
         QVERIFY(home->contentPane() != firstPane);
         home->pressMenu(1);
         QCOMPARE(home->selectedMenuIndex(), 4);
-        for (int i = 0; i < 6; ++i) QCOMPARE(home->menuItems()[i]->selected(), i == 4);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(home->menuItems()[i]->selected(), i == 4);
     }
 
     void layoutSizes_data() {
@@ -118,7 +120,8 @@ private Q_SLOTS:
         QFETCH(int, titleSize);
         HomeScreen* home = openHome(height);
         QCOMPARE(home->menuPanel()->size(), panel);
-        for (HomeIconBtn* item : home->menuItems()) QCOMPARE(item->targetTitleSize(), titleSize);
+        for (HomeIconBtn* item : home->menuItems())
+            QCOMPARE(item->targetTitleSize(), titleSize);
         // Everything fits in the window.
         const QRect panelInWindow(home->menuPanel()->mapTo(root_.get(), QPoint(0, 0)), home->menuPanel()->size());
         QVERIFY(root_->rect().contains(panelInWindow));

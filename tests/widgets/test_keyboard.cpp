@@ -30,9 +30,8 @@ class ShortcutScreen : public ScreenBase {
 public:
     explicit ShortcutScreen(QWidget* parent = nullptr) : ScreenBase(parent) {
         auto* col = new QVBoxLayout(this);
-        button = new NormalBtn({.title = QStringLiteral("Play"), .width = 100, .height = 40, .action = [this] {
-                                    ++buttonPresses;
-                                }});
+        button = new NormalBtn(
+            {.title = QStringLiteral("Play"), .width = 100, .height = 40, .action = [this] { ++buttonPresses; }});
         col->addWidget(button);
     }
     int aPresses = 0;
@@ -113,8 +112,8 @@ private Q_SLOTS:
         QTest::newRow("azerty M beside L") << 47u << int(Qt::Key_M) << "m" << 0 << int(Qt::Key_Semicolon);
         QTest::newRow("azerty comma on the M place") << 58u << int(Qt::Key_Comma) << "," << 0 << int(Qt::Key_M);
         QTest::newRow("azerty & on the 1 place") << 10u << int(Qt::Key_Ampersand) << "&" << 0 << int(Qt::Key_1);
-        QTest::newRow("azerty ) on the minus place") << 20u << int(Qt::Key_ParenRight) << ")" << 0
-                                                     << int(Qt::Key_Minus);
+        QTest::newRow("azerty ) on the minus place")
+            << 20u << int(Qt::Key_ParenRight) << ")" << 0 << int(Qt::Key_Minus);
         QTest::newRow("shifted letter") << 24u << int(Qt::Key_A) << "A" << int(Qt::ShiftModifier) << int(Qt::Key_Q);
         QTest::newRow("escape") << 9u << int(Qt::Key_Escape) << "" << 0 << int(Qt::Key_Escape);
         QTest::newRow("keypad 1") << 87u << int(Qt::Key_1) << "1" << int(Qt::KeypadModifier) << int(Qt::Key_1);

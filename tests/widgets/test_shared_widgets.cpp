@@ -5,8 +5,8 @@
 #include "core/service_registry.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
-#include "ui/app_colors.h"
 #include "ui/after_layout_mixin.h"
+#include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
@@ -110,9 +110,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("24-hour") << "24-hour" << "HH:mm a" << "14:05 PM";
-        QTest::newRow("unset") << "" << "hh:mm a" << "02:05 PM";
-        QTest::newRow("other value") << "12-hour" << "hh:mm a" << "02:05 PM";
+        QTest::newRow("24-hour") << "24-hour"
+                                 << "HH:mm a"
+                                 << "14:05 PM";
+        QTest::newRow("unset") << ""
+                               << "hh:mm a"
+                               << "02:05 PM";
+        QTest::newRow("other value") << "12-hour"
+                                     << "hh:mm a"
+                                     << "02:05 PM";
     }
     void timeFormat() {
         QFETCH(QString, stored);

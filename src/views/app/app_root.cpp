@@ -1,6 +1,5 @@
 #include "views/app/app_root.h"
 
-#include "ui/app_colors.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "blocs/localization/localization_bloc.h"
@@ -11,6 +10,7 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "ui/app_colors.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "views/home/home_screen.h"

@@ -36,6 +36,4 @@ QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext& context) 
     }
 }
 
-QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) {
-    return comingSoon(item, blocs, true);
-}
+QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) { return comingSoon(item, blocs, true); }

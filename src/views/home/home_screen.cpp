@@ -15,11 +15,11 @@
 #include "widgets/background_widget.h"
 
 #include <QKeyEvent>
-#include <iterator>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 // The translucent dark grey panel behind the menu, rounded on the right.
@@ -137,14 +137,15 @@ void HomeScreen::buildTexts() {
     macLabel_->setText(QStringLiteral("Mac Address:  ") + macAddress);
     keyLabel_->setText(QStringLiteral("Device Key:  ") + deviceKey);
     for (int i = 0; i < items_.size(); ++i)
-        items_[i]->setTitle(getText(QString::fromLatin1(homeMenuEntries[i].key),
-                                    QString::fromLatin1(homeMenuEntries[i].title)));
+        items_[i]->setTitle(
+            getText(QString::fromLatin1(homeMenuEntries[i].key), QString::fromLatin1(homeMenuEntries[i].title)));
 }
 
 void HomeScreen::applyLayoutSize() {
     const bool large = UiUtil::isFullScreen(this);
     menu_->setFixedSize(large ? 400 : 350, large ? 530 : 490);
-    for (HomeIconBtn* item : items_) item->setLarge(large);
+    for (HomeIconBtn* item : items_)
+        item->setLarge(large);
 }
 
 void HomeScreen::setPane(QWidget* screen) {
@@ -157,7 +158,8 @@ void HomeScreen::setPane(QWidget* screen) {
 }
 
 void HomeScreen::markSelected() {
-    for (int i = 0; i < items_.size(); ++i) items_[i]->setSelected(i == selectedIndex_);
+    for (int i = 0; i < items_.size(); ++i)
+        items_[i]->setSelected(i == selectedIndex_);
 }
 
 void HomeScreen::pressMenu(int index) {
