@@ -3,7 +3,8 @@
 #include <QProcessEnvironment>
 
 QString defaultLockCode() {
-    const QString fromEnv = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ILO_DEFAULT_LOCK_CODE"));
+    const QString fromEnv =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ILO_DEFAULT_LOCK_CODE"));
     if (!fromEnv.isEmpty()) return fromEnv;
     return QString::fromUtf8(ILO_DEFAULT_LOCK_CODE);
 }

@@ -2,7 +2,11 @@
 
 #include "ui/drag_scroller.h"
 
-#include <QWidget>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 namespace UiUtil {
 

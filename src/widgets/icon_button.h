@@ -12,10 +12,6 @@ class IconButton : public HoverButton {
 public:
     IconButton(const QString& iconName, int size, const QColor& color, QWidget* parent = nullptr);
     QString iconName() const { return iconName_; }
-    void setIconName(const QString& name) {
-        iconName_ = name;
-        update();
-    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -7,7 +7,7 @@
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
 #include "ui/ui_util.h"
-#include "widgets/normal_btn.h"
+#include "widgets/dialog_button.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -17,17 +17,21 @@
 
 namespace {
 bool isVirtual(const QString& id) {
-    return id == QLatin1String("all") || id == QLatin1String("recent") || id == QLatin1String("continue-watching") ||
-           id == QLatin1String("favorites");
+    return id == QLatin1String("all") || id == QLatin1String("recent") ||
+           id == QLatin1String("continue-watching") || id == QLatin1String("favorites");
 }
 
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
     static const CategoryList none;
     switch (kind) {
-    case ContentsType::channel: return s.channelCategories;
-    case ContentsType::movie: return s.movieCategories;
-    case ContentsType::series: return s.seriesCategories;
-    default: return none;
+    case ContentsType::channel:
+        return s.channelCategories;
+    case ContentsType::movie:
+        return s.movieCategories;
+    case ContentsType::series:
+        return s.seriesCategories;
+    default:
+        return none;
     }
 }
 
@@ -36,23 +40,28 @@ const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
 class TickRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& opt,
+               const QModelIndex& index) const override {
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         const QRectF r = opt.rect;
         const QRectF box(r.left() + 5, r.center().y() - 12, 24, 24);
-        MaterialIcons::paint(*p, box, ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+        MaterialIcons::paint(*p, box,
+                             ticked ? QStringLiteral("check_box")
+                                    : QStringLiteral("check_box_outline_blank"),
                              ticked ? AppColors::blueAccent : QColor(Qt::white), 24);
         p->setPen(Qt::white);
         p->setFont(AppFonts::bodyLarge());
-        p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                    index.data(Qt::DisplayRole).toString());
+        p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0),
+                    Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 40}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {200, 40};
+    }
 };
 } // namespace
 
-LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository& storage, ContentsType kind,
-                                   QWidget* parent)
+LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository& storage,
+                                   ContentsType kind, QWidget* parent)
     : QWidget(parent), storage_(storage), list_(new QListWidget) {
     for (const auto& c : categoriesOf(content.state(), kind))
         if (!isVirtual(c->id)) categories_.append(c);
@@ -71,23 +80,13 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
-    auto* cancel = new NormalBtn(
-        {.title = getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
-         .width = 130,
-         .height = 40,
-         .radius = 6,
-         .borderColor = Qt::white,
-         .action = [this] { DialogVeil::closeFor(this); }});
-    auto* ok =
-        new NormalBtn({.title = getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
-                       .width = 130,
-                       .height = 40,
-                       .radius = 6,
-                       .borderColor = Qt::white,
-                       .action = [this] {
-                           save();
-                           DialogVeil::closeFor(this);
-                       }});
+    auto* cancel =
+        dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+                     [this] { DialogVeil::closeFor(this); });
+    auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), [this] {
+        save();
+        DialogVeil::closeFor(this);
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -105,9 +104,13 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
 void LockCategoryList::toggle(int row) {
     if (row < 0 || row >= categories_.size()) return;
     const QString& id = categories_[row]->id;
-    if (editing_.contains(id)) editing_.removeAll(id);
-    else editing_.append(id);
+    if (editing_.contains(id))
+        editing_.removeAll(id);
+    else
+        editing_.append(id);
     list_->item(row)->setCheckState(editing_.contains(id) ? Qt::Checked : Qt::Unchecked);
 }
 
-void LockCategoryList::save() { storage_.saveStringData(QStringLiteral("locked-channels"), editing_.join(QLatin1Char(','))); }
+void LockCategoryList::save() {
+    storage_.saveStringData(QStringLiteral("locked-channels"), editing_.join(QLatin1Char(',')));
+}

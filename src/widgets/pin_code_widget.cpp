@@ -3,9 +3,9 @@
 #include "core/language_text.h"
 #include "ui/app_fonts.h"
 #include "ui/ui_util.h"
+#include "widgets/dialog_button.h"
 #include "widgets/dialog_result.h"
 #include "widgets/lock_input_widget.h"
-#include "widgets/normal_btn.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,8 @@
 
 PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     : QWidget(parent), lockCode_(std::move(lockCode)),
-      input_(new LockInputWidget(true, true, [this](const QString&) { checkPin(); })), error_(new QLabel) {
+      input_(new LockInputWidget(true, true, [this](const QString&) { checkPin(); })),
+      error_(new QLabel) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(input_);
@@ -29,19 +30,10 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     column->addWidget(error_);
     column->addStretch(1);
 
-    cancel_ = new NormalBtn(
-        {.title = getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
-         .width = 130,
-         .height = 40,
-         .radius = 6,
-         .borderColor = Qt::white,
-         .action = [this] { DialogVeil::closeFor(this); }});
-    ok_ = new NormalBtn({.title = getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
-                         .width = 130,
-                         .height = 40,
-                         .radius = 6,
-                         .borderColor = Qt::white,
-                         .action = [this] { checkPin(); }});
+    cancel_ = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+                           [this] { DialogVeil::closeFor(this); });
+    ok_ = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
+                       [this] { checkPin(); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     buttons->addStretch(1);
@@ -51,7 +43,9 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     column->addLayout(buttons);
 }
 
-QString PinCodeWidget::errorText() const { return error_->text(); }
+QString PinCodeWidget::errorText() const {
+    return error_->text();
+}
 
 void PinCodeWidget::checkPin() {
     if (input_->text() == lockCode_) {

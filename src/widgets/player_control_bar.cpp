@@ -226,8 +226,7 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
     setFocus(Qt::OtherFocusReason);
 }
 
-IconButton* PlayerControlBar::iconButton(const QString& icon, const char* name,
-                                         std::function<void()> action) {
+IconButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
     auto* b = new IconButton(icon, 40, Qt::white);
     b->setObjectName(QString::fromLatin1(name));
     // The bar keeps the keyboard: Space must not press a button.
@@ -369,7 +368,7 @@ void PlayerControlBar::showPlaying() {
     const QString icon = playing ? QStringLiteral("pause") : QStringLiteral("play_arrow");
     if (playPause_->property("icon-name").toString() == icon) return;
     playPause_->setProperty("icon-name", icon);
-    playPause_->setIconName(icon);
+    playPause_->setIcon(QIcon(MaterialIcons::pixmap(icon, 40, Qt::white, 2.0)));
 }
 
 void PlayerControlBar::showFullScreenForm() {
@@ -377,8 +376,8 @@ void PlayerControlBar::showFullScreenForm() {
     backBtn_->setVisible(!full);
     fullScreenBack_->setVisible(full);
     if (fullScreen_)
-        fullScreen_->setIconName(full ? QStringLiteral("fullscreen_exit")
-                                      : QStringLiteral("fullscreen"));
+        fullScreen_->setIcon(QIcon(MaterialIcons::pixmap(
+            full ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen"), 40, Qt::white, 2.0)));
 }
 
 void PlayerControlBar::refreshTimes() {

@@ -26,7 +26,6 @@ class PlayerRepository;
 class VideoPane;
 class QLabel;
 class IconButton;
-class QToolButton;
 class LoadingWidget;
 class NosignalWidget;
 class PlayerIndicator;

@@ -4,7 +4,6 @@
 #include "repositories/player_repository.h"
 #include "widgets/icon_button.h"
 
-#include <QAbstractButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>

@@ -50,13 +50,8 @@ ProgramInfo::ProgramInfo(const ProgramModel& program, QWidget* parent) : QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (isLive(program, QDateTime::currentDateTime())) {
-        auto* live = new NormalBtn({.title = QStringLiteral("Live"),
-                                    .width = 40,
-                                    .height = 17,
-                                    .radius = 4,
-                                    .color = Qt::red,
-                                    .borderColor = Qt::red,
-                                    .textStyle = AppFonts::withSize(AppFonts::bodySmall(), 10)});
+        auto* live = new NormalBtn({.title = QStringLiteral("Live"), .width = 40, .height = 17, .radius = 4, .color = Qt::red,
+                                    .borderColor = Qt::red, .textStyle = AppFonts::withSize(AppFonts::bodySmall(), 10)});
         live->setObjectName(QStringLiteral("liveBadge"));
         live->setFocusPolicy(Qt::NoFocus);
         live->setAttribute(Qt::WA_TransparentForMouseEvents);

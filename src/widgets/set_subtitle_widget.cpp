@@ -48,10 +48,7 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
     rowsCol->setContentsMargins(0, 0, 0, 0);
     rowsCol->setSpacing(0);
     for (int i = 0; i < captions.size(); ++i) {
-        auto* row = new CheckItem({.title = captions[i],
-                                   .checked = i == chosen_,
-                                   .color = AppColors::amber,
-                                   .action = [this, i] { choose(i); }});
+        auto* row = new CheckItem({.title = captions[i], .checked = i == chosen_, .color = AppColors::amber, .action = [this, i] { choose(i); }});
         rows_.append(row);
         rowsCol->addWidget(row);
     }
@@ -64,13 +61,8 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
     buttons->setSpacing(15);
     buttons->addStretch(1);
     const auto button = [](const QString& title, std::function<void()> action) {
-        auto* b = new NormalBtn({.title = title.toUpper(),
-                                 .width = 150,
-                                 .height = 40,
-                                 .radius = 4,
-                                 .color = kButtonColor,
-                                 .borderColor = kButtonColor,
-                                 .action = std::move(action)});
+        auto* b = new NormalBtn({.title = title.toUpper(), .width = 150, .height = 40, .radius = 4, .color = kButtonColor,
+                                 .borderColor = kButtonColor, .action = std::move(action)});
         return b;
     };
     auto* ok = button(getText(QStringLiteral("ok"), QStringLiteral("OK")), [this, confirm] {

@@ -37,13 +37,15 @@ struct MovieSpec {
 };
 
 inline ContentPtr movie(const MovieSpec& m) {
-    return std::make_shared<ContentModel>(m.id, m.categoryId, m.title, QString(), m.rating, QStringLiteral("mp4"),
-                                          m.addedAt, QString(), m.trailer, m.liked, m.watched, m.progress);
+    return std::make_shared<ContentModel>(m.id, m.categoryId, m.title, QString(), m.rating,
+                                          QStringLiteral("mp4"), m.addedAt, QString(), m.trailer,
+                                          m.liked, m.watched, m.progress);
 }
 
 inline EpisodPtr episod(const QString& id, const QString& season, double progress = 0) {
-    return std::make_shared<EpisodModel>(id, QStringLiteral("s1"), QStringLiteral("Episode ") + id, QString(), season,
-                                         QStringLiteral("mp4"), QString(), QString(), false, false, progress);
+    return std::make_shared<EpisodModel>(id, QStringLiteral("s1"), QStringLiteral("Episode ") + id,
+                                         QString(), season, QStringLiteral("mp4"), QString(),
+                                         QString(), false, false, progress);
 }
 
 // The window the screens are pushed into; the bottom screen stands for home.

@@ -11,6 +11,7 @@
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
+#include "ui/virtual_list_view.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"
@@ -25,7 +26,9 @@
 #include <boost/json/parse.hpp>
 
 namespace {
-boost::json::object parsed(const char* text) { return boost::json::parse(text).as_object(); }
+boost::json::object parsed(const char* text) {
+    return boost::json::parse(text).as_object();
+}
 } // namespace
 
 class TestContentDetail : public QObject {
@@ -46,8 +49,8 @@ class TestContentDetail : public QObject {
     void startPanel() {
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
+        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") +
+                       server->demoUser() + QStringLiteral("&password=") + server->demoPassword();
     }
     ContentDetailScreen* open(ContentsType kind, ContentPtr item) {
         auto* screen = new ContentDetailScreen(deps(), kind, std::move(item));
@@ -77,16 +80,19 @@ private Q_SLOTS:
     void readsDetails_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("read");
-        QTest::addColumn<QStringList>("fields"); // description, trailer, release date, cast, duration, director
+        QTest::addColumn<QStringList>(
+            "fields"); // description, trailer, release date, cast, duration, director
         QTest::newRow("description first")
             << R"({"info":{"description":"D","plot":"P","youtube_trailer":"t1","releasedate":"2001","cast":"C","duration":"01:40:00","director":"R"}})"
             << true << QStringList({"D", "t1", "2001", "C", "01:40:00", "R"});
         QTest::newRow("plot without description, releaseDate spelling")
-            << R"({"info":{"plot":"P","releaseDate":"1999"}})" << true << QStringList({"P", "", "1999", "", "", ""});
+            << R"({"info":{"plot":"P","releaseDate":"1999"}})" << true
+            << QStringList({"P", "", "1999", "", "", ""});
         QTest::newRow("empty description beside a plot")
-            << R"({"info":{"description":"","plot":"P"}})" << true << QStringList({"P", "", "", "", "", ""});
-        QTest::newRow("nulls count as absent")
-            << R"({"info":{"description":null,"director":null}})" << true << QStringList({"", "", "", "", "", ""});
+            << R"({"info":{"description":"","plot":"P"}})" << true
+            << QStringList({"P", "", "", "", "", ""});
+        QTest::newRow("nulls count as absent") << R"({"info":{"description":null,"director":null}})"
+                                               << true << QStringList({"", "", "", "", "", ""});
         QTest::newRow("empty answer") << "{}" << false << QStringList();
         QTest::newRow("info is a list, as panels send for unknown ids")
             << R"({"info":[],"movie_data":[]})" << false << QStringList();
@@ -102,18 +108,23 @@ private Q_SLOTS:
             QCOMPARE(d.description, QStringLiteral("kept"));
             return;
         }
-        QCOMPARE(QStringList({d.description, d.trailer, d.releaseDate, d.cast, d.duration, d.director}), fields);
+        QCOMPARE(
+            QStringList({d.description, d.trailer, d.releaseDate, d.cast, d.duration, d.director}),
+            fields);
     }
     void aDescriptionThatIsNotTextIsAnError() {
         ContentDetails d;
-        QVERIFY_THROWS_EXCEPTION(RecordError, ContentDetails::read(parsed(R"({"info":{"description":5}})"), &d));
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 ContentDetails::read(parsed(R"({"info":{"description":5}})"), &d));
     }
 
     void trailerIdIsPercentEncoded() {
-        QCOMPARE(ContentDetailScreen::trailerUrl(QStringLiteral("dQw4w9WgXcQ")).toString(QUrl::FullyEncoded),
+        QCOMPARE(ContentDetailScreen::trailerUrl(QStringLiteral("dQw4w9WgXcQ"))
+                     .toString(QUrl::FullyEncoded),
                  QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
         // Outside text cannot add query keys, a fragment or another host.
-        const QUrl u = ContentDetailScreen::trailerUrl(QStringLiteral("a b&list=x#frag/../@evil.com"));
+        const QUrl u =
+            ContentDetailScreen::trailerUrl(QStringLiteral("a b&list=x#frag/../@evil.com"));
         QCOMPARE(u.host(), QStringLiteral("www.youtube.com"));
         QCOMPARE(u.fragment(), QString());
         QCOMPARE(QUrlQuery(u).queryItems(QUrl::FullyDecoded).size(), 1);
@@ -125,12 +136,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("stars"); // F full, H half, E empty
         QTest::addColumn<QString>("text");
-        QTest::newRow("7.2") << "7.2" << "FFFFFFFHEE" << "7.2";
-        QTest::newRow("7.6") << "7.6" << "FFFFFFFFEE" << "7.6";
-        QTest::newRow("7.5") << "7.5" << "FFFFFFFHEE" << "7.5";
-        QTest::newRow("empty") << "" << "EEEEEEEEEE" << "0.0";
-        QTest::newRow("not a number") << "n/a" << "EEEEEEEEEE" << "0.0";
-        QTest::newRow("ten") << "10" << "FFFFFFFFFF" << "10.0";
+        QTest::newRow("7.2") << "7.2"
+                             << "FFFFFFFHEE"
+                             << "7.2";
+        QTest::newRow("7.6") << "7.6"
+                             << "FFFFFFFFEE"
+                             << "7.6";
+        QTest::newRow("7.5") << "7.5"
+                             << "FFFFFFFHEE"
+                             << "7.5";
+        QTest::newRow("empty") << ""
+                               << "EEEEEEEEEE"
+                               << "0.0";
+        QTest::newRow("not a number") << "n/a"
+                                      << "EEEEEEEEEE"
+                                      << "0.0";
+        QTest::newRow("ten") << "10"
+                             << "FFFFFFFFFF"
+                             << "10.0";
     }
     void stars() {
         QFETCH(QString, rating);
@@ -158,7 +181,8 @@ private Q_SLOTS:
         EpisodStrip strip;
         strip.resize(820, 40); // three buttons in view
         EpisodList list;
-        for (int i = 0; i < episodes; ++i) list << episod(QString::number(i + 1), "1");
+        for (int i = 0; i < episodes; ++i)
+            list << episod(QString::number(i + 1), "1");
         strip.model()->setRows(list, QStringLiteral("Harbour"), 0);
         strip.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -166,23 +190,29 @@ private Q_SLOTS:
             strip.skipEpisods(true);
             QCOMPARE(strip.page(), expected);
             // The strip ends its move with the page's first episode leading.
-            QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(),
-                         qMin(strip.offsetOf(expected * 4), strip.view()->horizontalScrollBar()->maximum()));
+            QTRY_COMPARE(
+                strip.view()->horizontalScrollBar()->value(),
+                qMin(strip.offsetOf(expected * 4), strip.view()->horizontalScrollBar()->maximum()));
             QCOMPARE(strip.page(), expected);
         }
-        for (int i = 0; i < 4; ++i) strip.skipEpisods(false);
+        for (int i = 0; i < 4; ++i)
+            strip.skipEpisods(false);
         QCOMPARE(strip.page(), 0);
         QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(), 0);
+        QTRY_VERIFY(!strip.view()->isScrollAnimating());
         if (episodes < 10) return;
         // Scrolling by hand: the page follows when the last visible button
         // ends a page of four (index 7 → page 1).
-        strip.view()->horizontalScrollBar()->setValue(strip.offsetOf(8) - strip.view()->viewport()->width() + 5);
+        strip.view()->horizontalScrollBar()->setValue(strip.offsetOf(8) -
+                                                      strip.view()->viewport()->width() + 5);
         QCOMPARE(strip.page(), 1);
     }
 
     void captionsComeFromPositions() {
-        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 0, 2), QStringLiteral("Harbour S01E03"));
-        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 1, 11), QStringLiteral("Harbour S02E12"));
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 0, 2),
+                 QStringLiteral("Harbour S01E03"));
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 1, 11),
+                 QStringLiteral("Harbour S02E12"));
         EpisodStripModel m;
         // A first season numbered 0 still reads S01.
         m.setRows({episod("7", "0"), episod("9", "0")}, QStringLiteral("Harbour"), 0);
@@ -193,7 +223,8 @@ private Q_SLOTS:
         startPanel();
         // The panel's first movie has a trailer, the second none.
         ContentDetailScreen* screen =
-            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
+            open(ContentsType::movie,
+                 movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
         QVERIFY(!screen->isLoading());
         QVERIFY(screen->description().contains(QStringLiteral("demo film")));
         QCOMPARE(screen->detailValue(QStringLiteral("director")), QStringLiteral("Dee Rector"));
@@ -208,12 +239,15 @@ private Q_SLOTS:
         QTest::mouseClick(screen->favoriteButton(), Qt::LeftButton);
         QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Remove Favorite"));
         QTRY_VERIFY(screen->content()->liked);
-        QCOMPARE(locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"), true);
+        QCOMPARE(
+            locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"),
+            true);
         host->nav.pop();
 
         // A trailer named by the list but absent from the details is hidden.
         ContentDetailScreen* second =
-            open(ContentsType::movie, movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
+            open(ContentsType::movie,
+                 movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
         QCOMPARE(second->trailerId(), QString());
         QVERIFY(!second->trailerButton()->isVisibleTo(second));
     }
@@ -230,7 +264,8 @@ private Q_SLOTS:
         startPanel();
         server->setFault(QStringLiteral("/player_api.php"), DevFault(fault));
         ContentDetailScreen* screen =
-            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .trailer = "t"}));
+            open(ContentsType::movie,
+                 movie({.id = "41", .categoryId = "x", .title = "First", .trailer = "t"}));
         QCOMPARE(screen->description(), QString());
         QCOMPARE(screen->trailerId(), QStringLiteral("t"));
         QVERIFY(screen->watchMovieButton()->isVisibleTo(screen));

@@ -27,12 +27,14 @@
 namespace {
 QStringList titles(const ContentGridModel* m) {
     QStringList out;
-    for (const auto& c : m->shownRecords()) out << c->title;
+    for (const auto& c : m->shownRecords())
+        out << c->title;
     return out;
 }
 QStringList ids(const CategoryListModel* m) {
     QStringList out;
-    for (const auto& c : m->rows()) out << c->id;
+    for (const auto& c : m->rows())
+        out << c->id;
     return out;
 }
 } // namespace
@@ -56,15 +58,27 @@ class TestContentScreen : public QObject {
     static ContentState catalogue() {
         ContentState s;
         s.status = ContentProcessStatus::LOADED;
-        s.movieCategories = {category("continue-watching", "Continue Watching"), category("favorites", "Favorites"),
-                             category("all", "All"), category("10", "Action"), category("11", "Drama"),
+        s.movieCategories = {category("continue-watching", "Continue Watching"),
+                             category("favorites", "Favorites"),
+                             category("all", "All"),
+                             category("10", "Action"),
+                             category("11", "Drama"),
                              category("12", "Adult Zone")};
         s.movies = {movie({"1", "10", "Lone STAR", "30", "7.5", 0.4}),
-                    movie({.id = "2", .categoryId = "11", .title = "Stars", .addedAt = "10", .rating = "",
+                    movie({.id = "2",
+                           .categoryId = "11",
+                           .title = "Stars",
+                           .addedAt = "10",
+                           .rating = "",
                            .liked = true}),
-                    movie({.id = "3", .categoryId = "10", .title = "Sta r", .addedAt = "20", .rating = "0.5",
+                    movie({.id = "3",
+                           .categoryId = "10",
+                           .title = "Sta r",
+                           .addedAt = "20",
+                           .rating = "0.5",
                            .watched = true}),
-                    movie({"4", "10", "XXX Night", "40", "9"}), movie({"5", "12", "Hot Nights", "50", "3.0"})};
+                    movie({"4", "10", "XXX Night", "40", "9"}),
+                    movie({"5", "12", "Hot Nights", "50", "3.0"})};
         return s;
     }
 
@@ -111,7 +125,9 @@ private Q_SLOTS:
         // What each row shows; "Stars" of the hidden category stays reachable
         // through the virtual ones.
         const QList<std::pair<int, QStringList>> rows = {
-            {0, {"Lone STAR"}}, {1, {"Stars"}}, {2, {"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"}},
+            {0, {"Lone STAR"}},
+            {1, {"Stars"}},
+            {2, {"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"}},
             {3, {"Lone STAR", "Sta r", "XXX Night"}}};
         for (const auto& [row, expected] : rows) {
             screen->chooseCategory(row);
@@ -126,14 +142,16 @@ private Q_SLOTS:
 
     void m3uShowsItsFirstOwnCategory() {
         ContentState s = catalogue();
-        s.movieCategories = {category("continue-watching", "Continue Watching"), category("favorites", "Favorites"),
-                             category("10", "Action"), category("12", "Adult Zone")};
+        s.movieCategories = {category("continue-watching", "Continue Watching"),
+                             category("favorites", "Favorites"), category("10", "Action"),
+                             category("12", "Adult Zone")};
         ContentScreen* screen = open(s);
         QCOMPARE(screen->shownCategory()->id, QStringLiteral("10"));
         QCOMPARE(titles(screen->gridModel()), QStringList({"Lone STAR", "Sta r", "XXX Night"}));
 
         // Fewer than three rows once some are hidden: nothing to show.
-        s.movieCategories = {category("continue-watching", "Continue Watching"), category("11", "Drama")};
+        s.movieCategories = {category("continue-watching", "Continue Watching"),
+                             category("11", "Drama")};
         content->publish(s);
         auto* other = open(s);
         QVERIFY(!other->shownCategory());
@@ -151,13 +169,21 @@ private Q_SLOTS:
     void sorts_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("default") << 0 << QStringList({"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"});
+        QTest::newRow("default") << 0
+                                 << QStringList(
+                                        {"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"});
         QTest::newRow("added, oldest first")
             << 1 << QStringList({"Stars", "Sta r", "Lone STAR", "XXX Night", "Hot Nights"});
-        QTest::newRow("a-z") << 2 << QStringList({"Hot Nights", "Lone STAR", "Sta r", "Stars", "XXX Night"});
-        QTest::newRow("z-a") << 3 << QStringList({"XXX Night", "Stars", "Sta r", "Lone STAR", "Hot Nights"});
+        QTest::newRow("a-z") << 2
+                             << QStringList(
+                                    {"Hot Nights", "Lone STAR", "Sta r", "Stars", "XXX Night"});
+        QTest::newRow("z-a") << 3
+                             << QStringList(
+                                    {"XXX Night", "Stars", "Sta r", "Lone STAR", "Hot Nights"});
         // An empty rating counts as 0, after 0.5.
-        QTest::newRow("rating") << 4 << QStringList({"XXX Night", "Lone STAR", "Hot Nights", "Sta r", "Stars"});
+        QTest::newRow("rating") << 4
+                                << QStringList(
+                                       {"XXX Night", "Lone STAR", "Hot Nights", "Sta r", "Stars"});
     }
     void sorts() {
         QFETCH(int, choice);

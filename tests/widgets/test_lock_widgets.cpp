@@ -8,9 +8,9 @@
 #include "core/app_values.h"
 #include "core/lock_config.h"
 #include "core/portal_config.h"
-#include "records/json_text.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
+#include "records/json_text.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -57,9 +57,11 @@ private Q_SLOTS:
     void adultTitles_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("adult");
-        for (const char* t : {"Adult Movies", "XXX", "porno", "Classic PORN", "Adults only", "Pornography"})
+        for (const char* t :
+             {"Adult Movies", "XXX", "porno", "Classic PORN", "Adults only", "Pornography"})
             QTest::newRow(t) << QString::fromLatin1(t) << true;
-        for (const char* t : {"A-dult", "", "Sports", "X X X"}) QTest::newRow(t) << QString::fromLatin1(t) << false;
+        for (const char* t : {"A-dult", "", "Sports", "X X X"})
+            QTest::newRow(t) << QString::fromLatin1(t) << false;
     }
     void adultTitles() {
         QFETCH(QString, title);
@@ -71,8 +73,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("inForce");
         QTest::newRow("nothing stored") << QString() << defaultLockCode();
-        QTest::newRow("portal's PIN") << "1234" << "1234";
-        QTest::newRow("longer than the field") << "123456" << "123456";
+        QTest::newRow("portal's PIN") << "1234"
+                                      << "1234";
+        QTest::newRow("longer than the field") << "123456"
+                                               << "123456";
     }
     void pinInForce() {
         QFETCH(QString, stored);
@@ -134,11 +138,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("valid"); // current, new, confirmation: 1 valid, 0 red
-        QTest::newRow("no current") << "" << "" << "x" << "Please enter your current password" << "011";
-        QTest::newRow("current wrong") << "1111" << "" << "" << "Current password does not match" << "011";
-        QTest::newRow("no new") << "8537" << "" << "12" << "Please enter a new password" << "101";
-        QTest::newRow("confirmation differs") << "8537" << "12" << "13" << "Password does not match" << "100";
-        QTest::newRow("no confirmation") << "8537" << "12" << "" << "\"PIN code is required" << "110";
+        QTest::newRow("no current") << ""
+                                    << ""
+                                    << "x"
+                                    << "Please enter your current password"
+                                    << "011";
+        QTest::newRow("current wrong") << "1111"
+                                       << ""
+                                       << ""
+                                       << "Current password does not match"
+                                       << "011";
+        QTest::newRow("no new") << "8537"
+                                << ""
+                                << "12"
+                                << "Please enter a new password"
+                                << "101";
+        QTest::newRow("confirmation differs") << "8537"
+                                              << "12"
+                                              << "13"
+                                              << "Password does not match"
+                                              << "100";
+        QTest::newRow("no confirmation") << "8537"
+                                         << "12"
+                                         << ""
+                                         << "\"PIN code is required"
+                                         << "110";
     }
     void changePinChecksInOrder() {
         QFETCH(QString, current);
@@ -208,8 +232,9 @@ private Q_SLOTS:
     void hiddenCategoryList() {
         FixtureContentBloc content;
         ContentState s;
-        s.movieCategories = {category("continue-watching", "Continue"), category("favorites", "Favorites"),
-                             category("all", "All"), category("12", "Action"), category("13", "Drama")};
+        s.movieCategories = {category("continue-watching", "Continue"),
+                             category("favorites", "Favorites"), category("all", "All"),
+                             category("12", "Action"), category("13", "Drama")};
         content.publish(s);
         storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("5,12"));
         LockCategoryList list(content, storage(), ContentsType::movie);
@@ -218,9 +243,11 @@ private Q_SLOTS:
         QCOMPARE(list.list()->item(0)->checkState(), Qt::Checked);
         list.toggle(1);
         list.save();
-        QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")), QStringLiteral("5,12,13"));
+        QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")),
+                 QStringLiteral("5,12,13"));
         // The same list hides a channel category with the same id.
-        QVERIFY(storage().getLockedCategories(ContentsType::channel).contains(QStringLiteral("12")));
+        QVERIFY(
+            storage().getLockedCategories(ContentsType::channel).contains(QStringLiteral("12")));
         list.toggle(0);
         list.toggle(1);
         QCOMPARE(list.editingIds(), QStringList({"5"}));
@@ -236,7 +263,8 @@ private Q_SLOTS:
         FixtureContentBloc content;
         QStringList sent;
         QObject::connect(&content, &BlocBase::stateChanged, [&] {
-            if (content.state().status == ContentProcessStatus::SEARCHED) sent << content.state().searchTitle;
+            if (content.state().status == ContentProcessStatus::SEARCHED)
+                sent << content.state().searchTitle;
         });
         auto* view = new SearchView(content, ContentsType::movie, host->nav.top());
         view->show();

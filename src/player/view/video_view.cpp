@@ -75,6 +75,12 @@ void VideoView::requestUpdate() {
         this,
         [this] {
             updatePending_ = false;
+            if (!renderContext_) return;
+            ++updatesAsked_;
+            // mpv also calls for things that need no new picture; each
+            // repaint of this widget recomposes the whole window, so draw
+            // only when a frame is due.
+            if (!(mpv_render_context_update(renderContext_) & MPV_RENDER_UPDATE_FRAME)) return;
             update();
         },
         Qt::QueuedConnection);
@@ -98,4 +104,5 @@ void VideoView::paintGL() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(renderContext_, params);
+    ++framesRendered_;
 }

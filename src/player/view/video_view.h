@@ -21,6 +21,9 @@ public:
     PlayerEngine* engine() const { return engine_; }
     // True while mpv draws into this view.
     bool isRendering() const { return renderContext_ != nullptr; }
+    // Counters for measuring: mpv's update calls, and the pictures drawn.
+    quint64 updatesAsked() const { return updatesAsked_; }
+    quint64 framesRendered() const { return framesRendered_; }
 
 protected:
     void initializeGL() override;
@@ -34,4 +37,6 @@ private:
     QPointer<PlayerEngine> engine_;
     mpv_render_context* renderContext_ = nullptr;
     std::atomic<bool> updatePending_{false};
+    quint64 updatesAsked_ = 0;
+    quint64 framesRendered_ = 0;
 };

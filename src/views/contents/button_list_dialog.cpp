@@ -8,7 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int gap, QWidget* parent)
+ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int gap,
+                                   QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("buttonListDialog"));
     setFixedSize(300, 300);
@@ -17,7 +18,8 @@ ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(25, 0, 25, 0);
@@ -41,6 +43,7 @@ ButtonListDialog::ButtonListDialog(const QStringList& captions, int current, int
     UiUtil::setScrollBehavior(area);
 }
 
-DialogVeil* ButtonListDialog::open(QWidget* context, const QStringList& captions, int current, int gap) {
+DialogVeil* ButtonListDialog::open(QWidget* context, const QStringList& captions, int current,
+                                   int gap) {
     return new DialogVeil(context->window(), new ButtonListDialog(captions, current, gap));
 }

@@ -13,7 +13,8 @@ class CategoryItem : public QStyledItemDelegate {
 public:
     CategoryItem(ContentsType kind, QObject* parent = nullptr);
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -4,10 +4,14 @@ QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
     const CategoryPtr c = category(index.row());
     if (!c) return {};
     switch (role) {
-    case Qt::DisplayRole: return c->title;
-    case CountRole: return count(index.row());
-    case SelectedRole: return index.row() == selected_;
-    default: return {};
+    case Qt::DisplayRole:
+        return c->title;
+    case CountRole:
+        return count(index.row());
+    case SelectedRole:
+        return index.row() == selected_;
+    default:
+        return {};
     }
 }
 
@@ -31,7 +35,8 @@ QHash<QString, int> CategoryListModel::countItems(const ContentList& items) {
 void CategoryListModel::setRows(CategoryList rows, const ContentList& items) {
     counts_ = countItems(items);
     if (rows == rows_) {
-        if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});
+        if (!rows_.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});
         return;
     }
     beginResetModel();

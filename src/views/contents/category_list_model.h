@@ -15,14 +15,18 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override;
 
     // New rows and counts; one reset when the categories changed, else one
     // repaint of every row.
     void setRows(CategoryList rows, const ContentList& items);
     const CategoryList& rows() const { return rows_; }
-    CategoryPtr category(int row) const { return row >= 0 && row < rows_.size() ? rows_[row] : nullptr; }
+    CategoryPtr category(int row) const {
+        return row >= 0 && row < rows_.size() ? rows_[row] : nullptr;
+    }
     void setSelected(int row);
     int selected() const { return selected_; }
     int count(int row) const;

@@ -36,7 +36,8 @@ const QColor teal(0x1D, 0xE9, 0xB6);
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color = Qt::white) {
     auto* l = new QLabel(text);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
 
@@ -89,9 +90,11 @@ NormalBtn* actionButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, ContentPtr content, QWidget* parent)
-    : ScreenBase(parent), deps_(deps), kind_(kind), content_(std::move(content)), liked_(content_->liked),
-      trailer_(content_->trailer), rating_(RatingStars::readRating(content_->rating)) {
+ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, ContentPtr content,
+                                         QWidget* parent)
+    : ScreenBase(parent), deps_(deps), kind_(kind), content_(std::move(content)),
+      liked_(content_->liked), trailer_(content_->trailer),
+      rating_(RatingStars::readRating(content_->rating)) {
     setObjectName(QStringLiteral("contentDetailScreen"));
     auto* page = new QWidget;
     panel_ = new Panel(page);
@@ -111,7 +114,8 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     if (kind_ == ContentsType::series) {
-        connect(deps_.blocs.episods, &BlocBase::stateChanged, this, &ContentDetailScreen::rebuildSeries);
+        connect(deps_.blocs.episods, &BlocBase::stateChanged, this,
+                &ContentDetailScreen::rebuildSeries);
         rebuildSeries();
     }
     showDetails();
@@ -133,11 +137,12 @@ QWidget* ContentDetailScreen::overView() {
     auto* glow = new Glow;
     glow->setFixedSize(310, 410);
     const QPixmap fallback(assetImage(QStringLiteral("default_img.png")));
-    auto* poster = new NetworkImage(content_->icon, NetworkImage::Fit::Fill, 6,
-                                    [fallback](QPainter& p, const QRectF& r) {
-                                        NetworkImage::drawPicture(p, r, fallback, NetworkImage::Fit::Fill, 6);
-                                    },
-                                    glow);
+    auto* poster = new NetworkImage(
+        content_->icon, NetworkImage::Fit::Fill, 6,
+        [fallback](QPainter& p, const QRectF& r) {
+            NetworkImage::drawPicture(p, r, fallback, NetworkImage::Fit::Fill, 6);
+        },
+        glow);
     poster->setObjectName(QStringLiteral("detailPoster"));
     poster->setGeometry(5, 5, 300, 400);
     column->addWidget(glow);
@@ -179,18 +184,21 @@ QWidget* ContentDetailScreen::detailView() {
     title->setWordWrap(true);
     descriptionLabel_ = textLabel(QString(), AppFonts::bodyLarge());
     descriptionLabel_->setObjectName(QStringLiteral("description"));
-    const QString releaseCaption = getText(QStringLiteral("release_date"), QStringLiteral("Release Date"));
+    const QString releaseCaption =
+        getText(QStringLiteral("release_date"), QStringLiteral("Release Date"));
 
     if (kind_ == ContentsType::movie) {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(10);
         texts->addWidget(title);
         texts->addWidget(detailItem(QStringLiteral("releaseDate"), releaseCaption));
-        texts->addWidget(detailItem(QStringLiteral("director"),
-                                    getText(QStringLiteral("director"), QStringLiteral("Director"))));
         texts->addWidget(
-            detailItem(QStringLiteral("duration"), getText(QStringLiteral("length"), QStringLiteral("Length"))));
-        texts->addWidget(detailItem(QStringLiteral("cast"), getText(QStringLiteral("cast"), QStringLiteral("Cast"))));
+            detailItem(QStringLiteral("director"),
+                       getText(QStringLiteral("director"), QStringLiteral("Director"))));
+        texts->addWidget(detailItem(QStringLiteral("duration"),
+                                    getText(QStringLiteral("length"), QStringLiteral("Length"))));
+        texts->addWidget(detailItem(QStringLiteral("cast"),
+                                    getText(QStringLiteral("cast"), QStringLiteral("Cast"))));
         limitLines(descriptionLabel_, 5);
         descriptionLabel_->setFixedHeight(120);
         texts->addWidget(descriptionLabel_);
@@ -212,7 +220,8 @@ QWidget* ContentDetailScreen::detailView() {
     column->addWidget(strip_);
     column->addWidget(title);
     auto* arrow = new QLabel;
-    arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white, devicePixelRatioF()));
+    arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white,
+                                           devicePixelRatioF()));
     seasonBtn_ = new NormalBtn({.width = 200,
                                 .height = 40,
                                 .radius = 6,
@@ -239,12 +248,14 @@ QWidget* ContentDetailScreen::buttonsView() {
     column->setSpacing(15);
     if (kind_ == ContentsType::movie) {
         watchMovie_ =
-            actionButton(getText(QStringLiteral("watch_movie"), QStringLiteral("Watch Movie")), [this] { goToPlayer(); });
+            actionButton(getText(QStringLiteral("watch_movie"), QStringLiteral("Watch Movie")),
+                         [this] { goToPlayer(); });
         watchMovie_->setObjectName(QStringLiteral("watchMovie"));
         column->addWidget(watchMovie_);
     }
-    watchTrailer_ = actionButton(getText(QStringLiteral("watch_trailer"), QStringLiteral("Watch Trailer")),
-                                 [this] { openYoutubeTrailer(trailer_); });
+    watchTrailer_ =
+        actionButton(getText(QStringLiteral("watch_trailer"), QStringLiteral("Watch Trailer")),
+                     [this] { openYoutubeTrailer(trailer_); });
     watchTrailer_->setObjectName(QStringLiteral("watchTrailer"));
     column->addWidget(watchTrailer_);
     favorite_ = actionButton(QString(), [this] { onLike(); });
@@ -254,7 +265,9 @@ QWidget* ContentDetailScreen::buttonsView() {
     return pane;
 }
 
-QString ContentDetailScreen::description() const { return descriptionLabel_->text(); }
+QString ContentDetailScreen::description() const {
+    return descriptionLabel_->text();
+}
 
 QString ContentDetailScreen::detailValue(const QString& key) const {
     const QLabel* l = values_.value(key);
@@ -262,8 +275,9 @@ QString ContentDetailScreen::detailValue(const QString& key) const {
 }
 
 void ContentDetailScreen::updateFavoriteCaption() {
-    favorite_->setTitle(liked_ ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
-                               : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
+    favorite_->setTitle(
+        liked_ ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
+               : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
 }
 
 void ContentDetailScreen::showDetails() {
@@ -332,7 +346,8 @@ void ContentDetailScreen::rebuildSeries() {
 
 void ContentDetailScreen::selectSeason() {
     QStringList titles;
-    for (const auto& season : deps_.blocs.episods->state().seasons) titles << season->title;
+    for (const auto& season : deps_.blocs.episods->state().seasons)
+        titles << season->title;
     DialogVeil* veil = ButtonListDialog::open(this, titles, -1, 15);
     QPointer<ContentDetailScreen> self(this);
     connect(veil, &DialogVeil::finished, this, [self](int index) {

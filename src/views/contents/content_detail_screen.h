@@ -23,7 +23,8 @@ class RatingStars;
 class ContentDetailScreen : public ScreenBase {
     Q_OBJECT
 public:
-    ContentDetailScreen(ContentDeps deps, ContentsType kind, ContentPtr content, QWidget* parent = nullptr);
+    ContentDetailScreen(ContentDeps deps, ContentsType kind, ContentPtr content,
+                        QWidget* parent = nullptr);
     ~ContentDetailScreen() override;
 
     // YouTube's watch page for a video id, the id percent-encoded.

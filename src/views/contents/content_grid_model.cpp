@@ -14,7 +14,8 @@ bool ContentGridModel::show(const ContentList& records, std::vector<int> rows) {
 
 ContentList ContentGridModel::shownRecords() const {
     ContentList out;
-    for (int r = 0; r < rowCount(); ++r) out.append(record(r));
+    for (int r = 0; r < rowCount(); ++r)
+        out.append(record(r));
     return out;
 }
 

@@ -17,7 +17,8 @@ QRectF ContentItem::cardRect(const QRectF& cell, bool highlighted) {
     return cell.adjusted(10, 0, -10, highlighted ? -15 : 0);
 }
 
-void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     const ContentPtr& item = ContentGridModel::recordAt(index);
     if (!item) return;
     const bool highlighted = index.data(ContentGridModel::HighlightedRole).toBool();
@@ -42,8 +43,10 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
     const QRectF resting = cardRect(QRectF(paintRect(option)), false);
     const QSize pictureSize(int(resting.width()), int(resting.height() - band));
     const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, pictureSize);
-    if (!pm.isNull()) NetworkImage::drawPicture(*p, poster, pm, NetworkImage::Fit::Cover, 0);
-    else DefaultImageWidget::paint(*p, poster, Qt::gray, 20);
+    if (!pm.isNull())
+        NetworkImage::drawPicture(*p, poster, pm, NetworkImage::Fit::Cover, 0);
+    else
+        DefaultImageWidget::paint(*p, poster, Qt::gray, 20);
 
     p->fillRect(title, highlighted ? AppColors::orange : AppColors::black(0.87));
     paintProgressShares(*p, QRectF(title.left(), title.top(), title.width(), 5), item->progress);
@@ -53,8 +56,10 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option, const Q
     const QRectF textRect = title.adjusted(6, 5, -6, -2);
     const QFontMetrics fm = p->fontMetrics();
     QString text = item->title;
-    if (fm.boundingRect(textRect.toRect(), Qt::TextWordWrap | Qt::AlignCenter, text).height() > 2 * fm.lineSpacing())
-        text = fm.elidedText(text, Qt::ElideRight, int(textRect.width() * 2 - fm.averageCharWidth() * 3));
+    if (fm.boundingRect(textRect.toRect(), Qt::TextWordWrap | Qt::AlignCenter, text).height() >
+        2 * fm.lineSpacing())
+        text = fm.elidedText(text, Qt::ElideRight,
+                             int(textRect.width() * 2 - fm.averageCharWidth() * 3));
     QTextOption opt(Qt::AlignCenter);
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p->drawText(textRect, text, opt);

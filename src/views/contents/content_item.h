@@ -20,7 +20,8 @@ public:
     void setLarge(bool large) { large_ = large; }
     bool large() const { return large_; }
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     bool large_ = false;

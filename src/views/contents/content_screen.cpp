@@ -37,7 +37,8 @@ namespace {
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color) {
     auto* l = new QLabel(text);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
 
@@ -65,9 +66,9 @@ const ContentList& itemsOf(const ContentState& s, ContentsType kind) {
 } // namespace
 
 ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* parent)
-    : ScreenBase(parent), deps_(deps), kind_(kind), locked_(deps.storage->getLockedCategories(kind)),
-      categoryModel_(new CategoryListModel(this)), gridModel_(new ContentGridModel(this)),
-      itemDelegate_(new ContentItem(this)) {
+    : ScreenBase(parent), deps_(deps), kind_(kind),
+      locked_(deps.storage->getLockedCategories(kind)), categoryModel_(new CategoryListModel(this)),
+      gridModel_(new ContentGridModel(this)), itemDelegate_(new ContentItem(this)) {
     setObjectName(QStringLiteral("contentScreen"));
     auto* page = new QWidget;
     pages_ = new QStackedLayout(page);
@@ -100,13 +101,16 @@ QWidget* ContentScreen::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new BackBtn([this] { goBack(); }));
-    const QString title = kind_ == ContentsType::movie ? getText(QStringLiteral("movies"), QStringLiteral("Movies"))
-                                                       : getText(QStringLiteral("series"), QStringLiteral("Series"));
-    auto* titleLabel = textLabel(title.toUpper(), AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
+    const QString title = kind_ == ContentsType::movie
+                              ? getText(QStringLiteral("movies"), QStringLiteral("Movies"))
+                              : getText(QStringLiteral("series"), QStringLiteral("Series"));
+    auto* titleLabel = textLabel(title.toUpper(), AppFonts::withSize(AppFonts::titleLarge(), 25),
+                                 AppColors::orange);
     titleLabel->setObjectName(QStringLiteral("contentTitle"));
     row->addWidget(titleLabel);
     row->addStretch(1);
-    row->addWidget(textLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) + QStringLiteral(": "),
+    row->addWidget(textLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) +
+                                 QStringLiteral(": "),
                              AppFonts::bodyLarge(), Qt::white));
     // The caption stays "Default" whatever the choice; the dialog shows it.
     sortButton_ =
@@ -160,16 +164,23 @@ QWidget* ContentScreen::buildBody() {
     connect(gridView_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
         if (row >= 0) gridModel_->setHighlighted(row);
     });
-    connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
+    connect(gridView_, &QListView::clicked, this,
+            [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
     return body;
 }
 
-int ContentScreen::highlightedIndex() const { return gridModel_->highlighted(); }
+int ContentScreen::highlightedIndex() const {
+    return gridModel_->highlighted();
+}
 
-bool ContentScreen::isLoading() const { return pages_->currentIndex() == 0; }
+bool ContentScreen::isLoading() const {
+    return pages_->currentIndex() == 0;
+}
 
-int ContentScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
+int ContentScreen::columns() const {
+    return UiUtil::isFullScreen(this) ? 6 : 5;
+}
 
 void ContentScreen::resizeEvent(QResizeEvent* e) {
     ScreenBase::resizeEvent(e);
@@ -222,7 +233,9 @@ void ContentScreen::chooseCategory(int row) {
     });
 }
 
-void ContentScreen::scrollGridToTop() { gridView_->scrollToRow(0, 100, QEasingCurve::InBounce); }
+void ContentScreen::scrollGridToTop() {
+    gridView_->scrollToRow(0, 100, QEasingCurve::InBounce);
+}
 
 void ContentScreen::selectItem(int row) {
     const ContentPtr item = gridModel_->record(row);
@@ -255,8 +268,8 @@ void ContentScreen::setSort() {
 }
 
 QStringList ContentScreen::sortCaptions() {
-    return {QStringLiteral("Default"), QStringLiteral("Added"), QStringLiteral("A - Z"), QStringLiteral("Z - A"),
-            QStringLiteral("Rating")};
+    return {QStringLiteral("Default"), QStringLiteral("Added"), QStringLiteral("A - Z"),
+            QStringLiteral("Z - A"), QStringLiteral("Rating")};
 }
 
 void ContentScreen::applySort(int choice) {

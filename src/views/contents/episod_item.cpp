@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void EpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void EpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF box(option.rect.left() + 0.5, option.rect.top() + 0.5, buttonWidth - 1, option.rect.height() - 1);
+    const QRectF box(option.rect.left() + 0.5, option.rect.top() + 0.5, buttonWidth - 1,
+                     option.rect.height() - 1);
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool selected = index.data(EpisodStripModel::SelectedRole).toBool();
     QPainterPath path;
@@ -24,8 +26,8 @@ void EpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
     p->setClipping(false);
     p->setPen(Qt::white);
     p->setFont(AppFonts::bodyMedium());
-    const QString text =
-        p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(box.width()) - 16);
+    const QString text = p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
+                                                     Qt::ElideRight, int(box.width()) - 16);
     p->drawText(box, Qt::AlignCenter, text);
     p->restore();
 }

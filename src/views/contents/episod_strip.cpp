@@ -75,7 +75,9 @@ EpisodStrip::EpisodStrip(QWidget* parent)
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &EpisodStrip::trackPage);
 }
 
-int EpisodStrip::offsetOf(int episod) const { return episod * (EpisodItem::buttonWidth + EpisodItem::gap); }
+int EpisodStrip::offsetOf(int episod) const {
+    return episod * (EpisodItem::buttonWidth + EpisodItem::gap);
+}
 
 void EpisodStrip::skipEpisods(bool forward) {
     const int count = int(model_->rows().size());

@@ -11,10 +11,14 @@ QVariant EpisodStripModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     if (row < 0 || row >= rows_.size()) return {};
     switch (role) {
-    case Qt::DisplayRole: return caption(seriesTitle_, seasonIndex_, row);
-    case ProgressRole: return rows_[row]->progress;
-    case SelectedRole: return row == selected_;
-    default: return {};
+    case Qt::DisplayRole:
+        return caption(seriesTitle_, seasonIndex_, row);
+    case ProgressRole:
+        return rows_[row]->progress;
+    case SelectedRole:
+        return row == selected_;
+    default:
+        return {};
     }
 }
 

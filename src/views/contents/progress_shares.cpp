@@ -17,5 +17,7 @@ void paintProgressShares(QPainter& p, const QRectF& rect, double progress) {
     // The two parts share the full width in proportion to their tenths.
     const qreal amberWidth = rect.width() * s.amber / total;
     p.fillRect(QRectF(rect.left(), rect.top(), amberWidth, rect.height()), AppColors::amber);
-    p.fillRect(QRectF(rect.left() + amberWidth, rect.top(), rect.width() - amberWidth, rect.height()), Qt::gray);
+    p.fillRect(
+        QRectF(rect.left() + amberWidth, rect.top(), rect.width() - amberWidth, rect.height()),
+        Qt::gray);
 }

@@ -30,12 +30,19 @@ void RatingStars::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 10; ++i) {
         const QRectF r(i * 22, 2, 20, 20);
         switch (starAt(rating_, i)) {
-        case Star::Empty: MaterialIcons::paint(p, r, QStringLiteral("star"), Qt::gray, 20); break;
-        case Star::Half: MaterialIcons::paint(p, r, QStringLiteral("star_half"), AppColors::amber, 20); break;
-        case Star::Full: MaterialIcons::paint(p, r, QStringLiteral("star"), AppColors::amber, 20); break;
+        case Star::Empty:
+            MaterialIcons::paint(p, r, QStringLiteral("star"), Qt::gray, 20);
+            break;
+        case Star::Half:
+            MaterialIcons::paint(p, r, QStringLiteral("star_half"), AppColors::amber, 20);
+            break;
+        case Star::Full:
+            MaterialIcons::paint(p, r, QStringLiteral("star"), AppColors::amber, 20);
+            break;
         }
     }
     p.setPen(Qt::white);
     p.setFont(AppFonts::bodyLarge());
-    p.drawText(QRectF(10 * 22 + 6, 0, width() - 226, height()), Qt::AlignVCenter | Qt::AlignLeft, ratingText(rating_));
+    p.drawText(QRectF(10 * 22 + 6, 0, width() - 226, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               ratingText(rating_));
 }

@@ -5,6 +5,7 @@
 #include "core/service_registry.h"
 #include "repositories/playlist_repository.h"
 #include "views/coming_soon/coming_soon_screen.h"
+#include "views/contents/content_screen.h"
 #include "views/latest/latest_screen.h"
 #include "views/playlist/playlist_screen.h"
 #include "views/setting/setting_screen.h"
@@ -36,4 +37,8 @@ QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext& context) 
     }
 }
 
-QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) { return comingSoon(item, blocs, true); }
+QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext&) {
+    if (item == HomeMenu::Movies) return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::movie);
+    if (item == HomeMenu::Series) return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::series);
+    return comingSoon(item, blocs, true);
+}

@@ -58,17 +58,11 @@ QWidget* resumeBody(const QString& timeText) {
     col->addWidget(time);
     col->addSpacing(50);
     const auto button = [body](const QString& title, const char* name, int result) {
-        auto* b = new NormalBtn({.title = title,
-                                 .width = 250,
-                                 .height = 40,
-                                 .radius = 20,
-                                 .color = kButtonColor,
-                                 .borderColor = Qt::white,
-                                 .action = [body, result] {
-                                     for (QWidget* p = body; p; p = p->parentWidget())
-                                         if (auto* veil = qobject_cast<DialogVeil*>(p))
-                                             return veil->finish(result);
-                                 }});
+        auto* b = new NormalBtn({.title = title, .width = 250, .height = 40, .radius = 20, .color = kButtonColor,
+                                 .borderColor = Qt::white, .action = [body, result] {
+                                    for (QWidget* p = body; p; p = p->parentWidget())
+                                        if (auto* veil = qobject_cast<DialogVeil*>(p)) return veil->finish(result);
+                                }});
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
