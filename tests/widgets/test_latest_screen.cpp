@@ -20,10 +20,9 @@
 #include <random>
 
 namespace {
-ChannelPtr channel(const QString& id, const QString& categoryId, const QString& title,
-                   const QString& addedAt) {
-    return std::make_shared<ChannelModel>(id, title, QString(), addedAt, QStringLiteral("ts"),
-                                          categoryId, QString(), false, false);
+ChannelPtr channel(const QString& id, const QString& categoryId, const QString& title, const QString& addedAt) {
+    return std::make_shared<ChannelModel>(id, title, QString(), addedAt, QStringLiteral("ts"), categoryId, QString(),
+                                          false, false);
 }
 
 // Movies with the added times 1..n, in a shuffled order.
@@ -73,8 +72,7 @@ private Q_SLOTS:
 
 private:
     LatestScreen* open() {
-        ContentDeps deps = ContentDeps::fromRegistry(
-            AppBlocs{.content = content_.get(), .episods = episods_.get()});
+        ContentDeps deps = ContentDeps::fromRegistry(AppBlocs{.content = content_.get(), .episods = episods_.get()});
         auto* screen = new LatestScreen(deps, [this] {
             ++channelsOpened_;
             return new ChannelsStandIn;
@@ -153,8 +151,7 @@ void TestLatestScreen::choosingAKindClearsTheHover() {
     publish(s);
     LatestScreen* screen = open();
     screen->chooseKind(ContentsType::movie);
-    screen->gridView()->verticalScrollBar()->setValue(
-        screen->gridView()->verticalScrollBar()->maximum());
+    screen->gridView()->verticalScrollBar()->setValue(screen->gridView()->verticalScrollBar()->maximum());
     screen->setHoveredTile(7);
     screen->chooseKind(ContentsType::channel);
     QCOMPARE(screen->hoveredTile(), -1);
@@ -199,8 +196,7 @@ void TestLatestScreen::channelTileChoosesCategoryAndChannel() {
     QFETCH(QString, pin);
     QFETCH(bool, opens);
     ContentState s;
-    s.channelCategories = {category("all", "All"), category("n", "News"),
-                           category("s", categoryTitle)};
+    s.channelCategories = {category("all", "All"), category("n", "News"), category("s", categoryTitle)};
     s.channels = {channel("1", "n", "News 1", "1"), channel("2", "s", "Sport 1", "2"),
                   channel("3", "s", channelTitle, "3"), channel("4", "x", "Orphan", "4")};
     publish(s);

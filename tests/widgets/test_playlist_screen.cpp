@@ -33,9 +33,7 @@
 namespace json = boost::json;
 
 namespace {
-PlaylistRepository& repo() {
-    return locator<PlaylistRepository>();
-}
+PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
 
 QList<PlayListModel> listOf(FakeUiContext& ctx) {
     return ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>());
@@ -46,8 +44,7 @@ void setList(FakeUiContext& ctx, const QList<PlayListModel>& list) {
     QTRY_COMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
 }
 
-PlayListModel playlist(const QString& id,
-                       const QString& url = QStringLiteral("http://127.0.0.1:1/list.m3u")) {
+PlayListModel playlist(const QString& id, const QString& url = QStringLiteral("http://127.0.0.1:1/list.m3u")) {
     return PlayListModel{id, url, QStringLiteral("List ") + id, QString(), QString(), QString()};
 }
 
@@ -109,8 +106,7 @@ private Q_SLOTS:
 
 private:
     PlaylistScreen* makeScreen() {
-        AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(),
-                       ctx_->themeBloc()};
+        AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
         auto* screen = new PlaylistScreen(blocs, *ctx_, repo(), window_.get());
         screen->resize(window_->size());
         window_->show();
@@ -268,18 +264,15 @@ void TestPlaylistScreen::theOnlyPlaylistAfterAnAddIsSelected() {
     PlaylistScreen* screen = makeScreen();
     setList(*ctx_, {playlist(QStringLiteral("one"), server_->demoM3uUrl())});
     screen->afterAdd();
-    QTRY_COMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()),
-                 QStringLiteral("one"));
-    QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING,
-                             10000);
+    QTRY_COMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()), QStringLiteral("one"));
+    QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING, 10000);
     QTRY_VERIFY(screen->tiles().first()->isSelected());
 
     // With two playlists nothing is selected anew.
     setList(*ctx_, {playlist(QStringLiteral("a")), playlist(QStringLiteral("b"))});
     screen->afterAdd();
     QTest::qWait(200);
-    QCOMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()),
-             QStringLiteral("one"));
+    QCOMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()), QStringLiteral("one"));
 }
 
 void TestPlaylistScreen::connectAndDelete() {
@@ -291,8 +284,7 @@ void TestPlaylistScreen::connectAndDelete() {
     // Connect on the selected playlist: the dialog closes, nothing else.
     ctx_->playListBloc()->selectPlayList(*ctx_, list[0].id, false);
     QTRY_COMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()), list[0].id);
-    QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING, 10000);
     QTRY_VERIFY(screen->tiles().first()->isSelected());
     screen->tiles().first()->click();
     DialogVeil* veil = openVeil(window_.get());

@@ -28,16 +28,14 @@
 #include "widgets/normal_btn.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <memory>
 
 namespace {
-StorageRepository& storage() {
-    return locator<StorageRepository>();
-}
+StorageRepository& storage() { return locator<StorageRepository>(); }
 
 QString languagesJson(int count) {
     QStringList items;
@@ -73,8 +71,7 @@ private Q_SLOTS:
         ctx_ = std::make_unique<FakeUiContext>();
         nav_ = std::make_unique<Navigator>();
         nav_->resize(1280, 720);
-        AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(),
-                       ctx_->themeBloc()};
+        AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
         screen_ = new SettingScreen(blocs, *ctx_, SettingDeps::fromRegistry());
         nav_->push(screen_);
         nav_->show();
@@ -108,11 +105,10 @@ private:
 };
 
 void TestSettingScreen::tilesInOrder() {
-    const QStringList captions = {"Parent control",       "Hide Live Categories",
-                                  "Hide Vod Categories",  "Hide Series Categories",
-                                  "User Account",         "Change Language",
-                                  "Clear Cache",          "Clear History Movies",
-                                  "Clear History Series", "Subtitle Settings"};
+    const QStringList captions = {
+        "Parent control",       "Hide Live Categories", "Hide Vod Categories", "Hide Series Categories",
+        "User Account",         "Change Language",      "Clear Cache",         "Clear History Movies",
+        "Clear History Series", "Subtitle Settings"};
     QCOMPARE(screen_->tiles().size(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(screen_->tiles()[i]->caption(), captions[i]);
@@ -188,9 +184,8 @@ void TestSettingScreen::noLanguagesStoredShowsAToast() {
 void TestSettingScreen::choosingALanguageRedrawsTheCaptions() {
     storage().saveCoreData(
         QStringLiteral("languages"),
-        QStringLiteral(
-            R"([{"code":"en","name":"English","words":{}},)"
-            R"({"code":"fr","name":"Français","words":{"user_account":"Compte utilisateur"}}])"));
+        QStringLiteral(R"([{"code":"en","name":"English","words":{}},)"
+                       R"({"code":"fr","name":"Français","words":{"user_account":"Compte utilisateur"}}])"));
     languageCode = QStringLiteral("en");
     DialogVeil* veil = screen_->selectLanguage();
     QVERIFY(veil);
@@ -232,8 +227,7 @@ void TestSettingScreen::clearing_data() {
                                     << QStringList{"favorite-movies", "watched-series"} << false;
     QTest::newRow("history series") << 8 << QStringList{"watched-series", "watched-episods"}
                                     << QStringList{"favorite-series", "watched-movies"} << false;
-    QTest::newRow("cache") << 6 << QStringList{"favorite-movies", "watched-movies"} << QStringList{}
-                           << true;
+    QTest::newRow("cache") << 6 << QStringList{"favorite-movies", "watched-movies"} << QStringList{} << true;
 }
 
 void TestSettingScreen::clearing() {
@@ -250,9 +244,8 @@ void TestSettingScreen::clearing() {
         for (const QString& k : keys)
             storage().saveStringData(k, QStringLiteral("1,2"));
     }
-    ctx_->playListBloc()->updatePlayList(
-        {PlayListModel{"p1", "http://a.invalid", "A", "", "", ""},
-         PlayListModel{"p2", "http://b.invalid", "B", "", "", ""}});
+    ctx_->playListBloc()->updatePlayList({PlayListModel{"p1", "http://a.invalid", "A", "", "", ""},
+                                          PlayListModel{"p2", "http://b.invalid", "B", "", "", ""}});
     QTRY_COMPARE(ctx_->playListBloc()->state().status, PlayListProcessStatus::UPDATED);
     storage().saveCoreData(QStringLiteral("lock-code"), QStringLiteral("1234"));
     QCOMPARE(locator<UtilRepository>().getLockCode(), QStringLiteral("1234"));
@@ -279,8 +272,7 @@ void TestSettingScreen::clearing() {
             QCOMPARE(storage().getStringData(k), QStringLiteral("1,2"));
     }
     // Clearing the cache brings back the default PIN.
-    QCOMPARE(locator<UtilRepository>().getLockCode(),
-             coreCleared ? QStringLiteral("8537") : QStringLiteral("1234"));
+    QCOMPARE(locator<UtilRepository>().getLockCode(), coreCleared ? QStringLiteral("8537") : QStringLiteral("1234"));
 }
 
 QTEST_MAIN(TestSettingScreen)

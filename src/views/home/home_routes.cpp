@@ -25,15 +25,11 @@ const HomeMenuEntry& homeMenuEntry(HomeMenu item) { return homeMenuEntries[int(i
 QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext& context) {
     switch (item) {
     case HomeMenu::Home:
-        return new LatestScreen(ContentDeps::fromRegistry(blocs), [blocs, &context] {
-            return makeScreenOverHome(HomeMenu::LiveTv, blocs, context);
-        });
-    case HomeMenu::ChangePlaylist:
-        return new PlaylistScreen(blocs, context, locator<PlaylistRepository>());
-    case HomeMenu::Settings:
-        return new SettingScreen(blocs, context, SettingDeps::fromRegistry());
-    default:
-        return comingSoon(item, blocs, false);
+        return new LatestScreen(ContentDeps::fromRegistry(blocs),
+                                [blocs, &context] { return makeScreenOverHome(HomeMenu::LiveTv, blocs, context); });
+    case HomeMenu::ChangePlaylist: return new PlaylistScreen(blocs, context, locator<PlaylistRepository>());
+    case HomeMenu::Settings: return new SettingScreen(blocs, context, SettingDeps::fromRegistry());
+    default: return comingSoon(item, blocs, false);
     }
 }
 

@@ -25,8 +25,7 @@ template <class Record> bool sortInPlace(QList<std::shared_ptr<Record>>& items) 
     if (std::is_sorted(keys.begin(), keys.end())) return false;
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     QList<std::shared_ptr<Record>> sorted;
     sorted.reserve(items.size());
     for (int i : order)

@@ -28,9 +28,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), AppColors::black(0.26));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
 };
 
 // The first shownCount rows of a list of n.
@@ -64,8 +62,7 @@ const QColor chosenFill = [] {
 }();
 } // namespace
 
-LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChannels,
-                           QWidget* parent)
+LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChannels, QWidget* parent)
     : ScreenBase(parent), deps_(deps), openChannels_(std::move(openChannels)) {
     setObjectName(QStringLiteral("latestScreen"));
 
@@ -73,14 +70,13 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     buttonRow->setSpacing(0);
     for (const KindButton& b : kindTable) {
         const ContentsType kind = b.kind;
-        auto* btn = new NormalBtn(
-            {.title = getText(QString::fromLatin1(b.key), QString::fromLatin1(b.title)).toUpper(),
-             .width = 250,
-             .height = 40,
-             .radius = 0,
-             .color = Qt::transparent,
-             .textStyle = AppFonts::titleLarge(),
-             .action = [this, kind] { chooseKind(kind); }});
+        auto* btn = new NormalBtn({.title = getText(QString::fromLatin1(b.key), QString::fromLatin1(b.title)).toUpper(),
+                                   .width = 250,
+                                   .height = 40,
+                                   .radius = 0,
+                                   .color = Qt::transparent,
+                                   .textStyle = AppFonts::titleLarge(),
+                                   .action = [this, kind] { chooseKind(kind); }});
         btn->setFocusPolicy(Qt::NoFocus);
         buttons_.append(btn);
         buttonRow->addWidget(btn);
@@ -120,17 +116,11 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     rebuild();
 }
 
-bool LatestScreen::isLoading() const {
-    return pages_->currentIndex() == 0;
-}
+bool LatestScreen::isLoading() const { return pages_->currentIndex() == 0; }
 
-int LatestScreen::columns() const {
-    return UiUtil::isFullScreen(this) ? 6 : 5;
-}
+int LatestScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
 
-int LatestScreen::tileCount() const {
-    return grid_->model() ? grid_->model()->rowCount() : 0;
-}
+int LatestScreen::tileCount() const { return grid_->model() ? grid_->model()->rowCount() : 0; }
 
 QString LatestScreen::tileTitle(int position) const {
     if (kind_ == ContentsType::channel) {
@@ -145,10 +135,10 @@ void LatestScreen::layoutGrid() {
     const bool large = UiUtil::isFullScreen(this);
     channelItem_->setLarge(large);
     contentItem_->setLarge(large);
-    grid_->setGrid({.columns = columns(),
-                    .gap = large ? 10 : 0,
-                    .cellHeight = LatestTile::imageHeight(large) +
-                                  LatestTile::captionHeight(large) + LatestTile::hoverLift});
+    grid_->setGrid(
+        {.columns = columns(),
+         .gap = large ? 10 : 0,
+         .cellHeight = LatestTile::imageHeight(large) + LatestTile::captionHeight(large) + LatestTile::hoverLift});
 }
 
 void LatestScreen::rebuild() {
@@ -202,8 +192,7 @@ void LatestScreen::openTile(int position) {
         if (auto c = channelModel_->record(position)) openChannel(c);
         return;
     }
-    const ContentsType kind =
-        kind_ == ContentsType::movie ? ContentsType::movie : ContentsType::series;
+    const ContentsType kind = kind_ == ContentsType::movie ? ContentsType::movie : ContentsType::series;
     if (auto c = contentModel_->record(position)) openContent(kind, c);
 }
 
@@ -247,19 +236,17 @@ QCoro::Task<void> LatestScreen::openChannel(std::shared_ptr<ChannelModel> channe
 
 void LatestScreen::openContent(ContentsType kind, std::shared_ptr<ContentModel> item) {
     const ContentState& s = deps_.blocs.content->state();
-    const CategoryList& categories =
-        kind == ContentsType::movie ? s.movieCategories : s.seriesCategories;
+    const CategoryList& categories = kind == ContentsType::movie ? s.movieCategories : s.seriesCategories;
     const CategoryPtr category = categoryWithId(categories, item->categoryId);
     if (!category) return;
     QPointer<LatestScreen> self(this);
-    runBehindLock(isAdult(category->title) || isAdult(item->title), this, *deps_.util,
-                  [self, kind, item] {
-                      if (!self || !self->mayOpen_) return;
-                      Navigator* nav = Navigator::of(self);
-                      if (!nav) return;
-                      self->mayOpen_ = false;
-                      nav->push(new ContentDetailScreen(self->deps_, kind, item), [self] {
-                          if (self) self->mayOpen_ = true;
-                      });
-                  });
+    runBehindLock(isAdult(category->title) || isAdult(item->title), this, *deps_.util, [self, kind, item] {
+        if (!self || !self->mayOpen_) return;
+        Navigator* nav = Navigator::of(self);
+        if (!nav) return;
+        self->mayOpen_ = false;
+        nav->push(new ContentDetailScreen(self->deps_, kind, item), [self] {
+            if (self) self->mayOpen_ = true;
+        });
+    });
 }

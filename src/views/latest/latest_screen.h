@@ -27,8 +27,7 @@ class LatestScreen : public ScreenBase {
 public:
     // openChannels makes the live TV screen to open over the home screen
     // once a channel tile has chosen its category and channel.
-    LatestScreen(ContentDeps deps, std::function<QWidget*()> openChannels,
-                 QWidget* parent = nullptr);
+    LatestScreen(ContentDeps deps, std::function<QWidget*()> openChannels, QWidget* parent = nullptr);
 
     ContentsType chosenKind() const { return kind_; }
     int hoveredTile() const { return hovered_; }

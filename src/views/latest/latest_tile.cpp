@@ -14,14 +14,12 @@
 LatestTile::LatestTile(std::function<int()> hovered, QObject* parent)
     : RecordDelegate(parent), hovered_(std::move(hovered)) {}
 
-void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option,
-                       const QModelIndex& index) const {
+void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool hovered = hovered_ && hovered_() == index.row();
     const QRectF cell(paintRect(option));
     const qreal cardHeight = imageHeight(large_) + captionHeight(large_);
     const QRectF card(cell.left() + 4, cell.top() + 4, cell.width() - 8, cardHeight - 8);
-    const QRectF image(card.left(), card.top(), card.width(),
-                       card.height() - captionHeight(large_));
+    const QRectF image(card.left(), card.top(), card.width(), card.height() - captionHeight(large_));
     const QRectF caption(card.left(), image.bottom(), card.width(), captionHeight(large_));
 
     p->save();
@@ -49,8 +47,7 @@ QString LatestChannelItem::title(const QModelIndex& index) const {
     return c ? c->title : QString();
 }
 
-void LatestChannelItem::paintImage(QPainter& p, const QRectF& area,
-                                   const QModelIndex& index) const {
+void LatestChannelItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
     p.fillRect(area, QColor(0x1E, 0x1E, 0x1E));
     const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
     if (!c) return;
@@ -65,11 +62,9 @@ QString LatestContentItem::title(const QModelIndex& index) const {
     return c ? c->title : QString();
 }
 
-void LatestContentItem::paintImage(QPainter& p, const QRectF& area,
-                                   const QModelIndex& index) const {
+void LatestContentItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
     const auto& c = IndexedListModel<ContentModel>::recordAt(index);
-    const QPixmap pm =
-        c ? RecordListModel::of(index)->picture(index, c->icon, area.size().toSize()) : QPixmap();
+    const QPixmap pm = c ? RecordListModel::of(index)->picture(index, c->icon, area.size().toSize()) : QPixmap();
     if (!pm.isNull())
         NetworkImage::drawPicture(p, area, pm, NetworkImage::Fit::Cover, 0);
     else

@@ -21,8 +21,7 @@ public:
     // The room a hovered tile gets below it.
     static constexpr int hoverLift = 15;
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     virtual QString title(const QModelIndex& index) const = 0;

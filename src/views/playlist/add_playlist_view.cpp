@@ -40,10 +40,8 @@ protected:
     }
 };
 
-NormalInputWidget* input(const QString& title, const QString& hint,
-                         const std::function<void()>& changed) {
-    return new NormalInputWidget(title, hint, Qt::transparent, 20, 10, true,
-                                 [changed](const QString&) { changed(); });
+NormalInputWidget* input(const QString& title, const QString& hint, const std::function<void()>& changed) {
+    return new NormalInputWidget(title, hint, Qt::transparent, 20, 10, true, [changed](const QString&) { changed(); });
 }
 
 NormalBtn* formButton(const QString& title, std::function<void()> action) {
@@ -57,8 +55,8 @@ NormalBtn* formButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-AddPlaylistView::AddPlaylistView(PlaylistRepository& repository, UiContext& context,
-                                 std::function<void()> onAdded, QWidget* parent)
+AddPlaylistView::AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
+                                 QWidget* parent)
     : QWidget(parent), repository_(repository), context_(context), onAdded_(std::move(onAdded)) {
     setObjectName(QStringLiteral("addPlaylistView"));
     const auto changed = [this] { refreshMarks(); };
@@ -69,22 +67,19 @@ AddPlaylistView::AddPlaylistView(PlaylistRepository& repository, UiContext& cont
     connect(generalTab_, &QAbstractButton::clicked, this, [this] { setGeneralMode(true); });
     connect(xcTab_, &QAbstractButton::clicked, this, [this] { setGeneralMode(false); });
 
-    name_ = input(getText(QStringLiteral("playlist_name"), QStringLiteral("Playlist Name")),
-                  QString(), changed);
-    url_ = input(QStringLiteral("Playlist Url, or Host Url(For XC case)"),
-                 QStringLiteral("http://domain.com:port/..."), changed);
-    username_ =
-        input(getText(QStringLiteral("user_name"), QStringLiteral("Username")), QString(), changed);
-    password_ =
-        input(getText(QStringLiteral("password"), QStringLiteral("Password")), QString(), changed);
+    name_ = input(getText(QStringLiteral("playlist_name"), QStringLiteral("Playlist Name")), QString(), changed);
+    url_ = input(QStringLiteral("Playlist Url, or Host Url(For XC case)"), QStringLiteral("http://domain.com:port/..."),
+                 changed);
+    username_ = input(getText(QStringLiteral("user_name"), QStringLiteral("Username")), QString(), changed);
+    password_ = input(getText(QStringLiteral("password"), QStringLiteral("Password")), QString(), changed);
     password_->lineEdit()->setEchoMode(QLineEdit::Password);
 
     QPointer<AddPlaylistView> self(this);
     save_ = formButton(getText(QStringLiteral("save"), QStringLiteral("Save")), [self] {
         if (self) self->save();
     });
-    cancel_ = formButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")),
-                         [this] { DialogVeil::closeFor(this); });
+    cancel_ =
+        formButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), [this] { DialogVeil::closeFor(this); });
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -159,8 +154,7 @@ QCoro::Task<void> AddPlaylistView::save() {
     const QString user = general_ ? QString() : username_->text();
     const QString pass = general_ ? QString() : password_->text();
     const QString type = general_ ? QStringLiteral("general") : QStringLiteral("xc");
-    const bool added =
-        co_await repository_.addPlaylist(context_, name_->text(), user, pass, url_->text(), type);
+    const bool added = co_await repository_.addPlaylist(context_, name_->text(), user, pass, url_->text(), type);
     if (!self) co_return;
     // Long enough for the playlist state to publish the portal's list.
     co_await QCoro::sleepFor(std::chrono::milliseconds(150));
@@ -170,6 +164,6 @@ QCoro::Task<void> AddPlaylistView::save() {
     setLoading(false);
     QWidget* window = this->window();
     DialogVeil::closeFor(this);
-    UiUtil::showToast(window, added ? QStringLiteral("Success to add playlist")
-                                    : QStringLiteral("Failed to add playlist"));
+    UiUtil::showToast(window,
+                      added ? QStringLiteral("Success to add playlist") : QStringLiteral("Failed to add playlist"));
 }

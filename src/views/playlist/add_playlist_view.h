@@ -18,8 +18,8 @@ class UiContext;
 class AddPlaylistView : public QWidget {
     Q_OBJECT
 public:
-    AddPlaylistView(PlaylistRepository& repository, UiContext& context,
-                    std::function<void()> onAdded, QWidget* parent = nullptr);
+    AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
+                    QWidget* parent = nullptr);
 
     bool generalMode() const { return general_; }
     bool submitted() const { return submitted_; }

@@ -20,17 +20,14 @@ const QPixmap& logo() {
 
 PlaylistItem::PlaylistItem(std::optional<PlayListModel> playlist, bool selected, bool large,
                            std::function<void()> action, QWidget* parent)
-    : HoverButton(std::move(action), parent), playlist_(std::move(playlist)), selected_(selected),
-      large_(large) {
+    : HoverButton(std::move(action), parent), playlist_(std::move(playlist)), selected_(selected), large_(large) {
     setFixedHeight(outerHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(playlist_ ? playlist_->title : QStringLiteral("Add Playlist"));
 }
 
-QColor PlaylistItem::fill() const {
-    return AppColors::black(hovered() ? 0.87 : 0.54);
-}
+QColor PlaylistItem::fill() const { return AppColors::black(hovered() ? 0.87 : 0.54); }
 
 void PlaylistItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -55,27 +52,24 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
         QRectF textRect = content.adjusted(40, 0, 0, 0); // clear of the logo
         if (selected_) {
             const QRectF mark(content.right() - 30, content.center().y() - 15, 30, 30);
-            MaterialIcons::paint(p, mark, QStringLiteral("play_circle"), QColor(0x4C, 0xAF, 0x50),
-                                 30);
+            MaterialIcons::paint(p, mark, QStringLiteral("play_circle"), QColor(0x4C, 0xAF, 0x50), 30);
             textRect.setRight(mark.left() - 8);
         }
         const QFont font = AppFonts::withSize(AppFonts::titleSmall(), 18);
         p.setFont(font);
         p.setPen(Qt::white);
-        const QString text =
-            QFontMetrics(font).elidedText(playlist_->title, Qt::ElideRight, int(textRect.width()));
+        const QString text = QFontMetrics(font).elidedText(playlist_->title, Qt::ElideRight, int(textRect.width()));
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
     } else {
         const QFont font = AppFonts::titleSmall();
         const QString text = QStringLiteral("Add Playlist");
         const int textWidth = QFontMetrics(font).horizontalAdvance(text);
         const qreal left = content.center().x() - (30 + 10 + textWidth) / 2.0;
-        MaterialIcons::paint(p, QRectF(left, content.center().y() - 15, 30, 30),
-                             QStringLiteral("add_circle"), Qt::white, 30);
+        MaterialIcons::paint(p, QRectF(left, content.center().y() - 15, 30, 30), QStringLiteral("add_circle"),
+                             Qt::white, 30);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(left + 40, content.top(), textWidth + 2, content.height()),
-                   Qt::AlignVCenter, text);
+        p.drawText(QRectF(left + 40, content.top(), textWidth + 2, content.height()), Qt::AlignVCenter, text);
     }
 
     // The logo overlaps the box's top left corner.

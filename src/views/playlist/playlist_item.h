@@ -11,8 +11,8 @@
 class PlaylistItem : public HoverButton {
     Q_OBJECT
 public:
-    PlaylistItem(std::optional<PlayListModel> playlist, bool selected, bool large,
-                 std::function<void()> action, QWidget* parent = nullptr);
+    PlaylistItem(std::optional<PlayListModel> playlist, bool selected, bool large, std::function<void()> action,
+                 QWidget* parent = nullptr);
 
     const std::optional<PlayListModel>& playlist() const { return playlist_; }
     bool isSelected() const { return selected_; }

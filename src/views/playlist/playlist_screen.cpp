@@ -27,8 +27,7 @@ namespace {
 // A box painted in one colour (the translucent panel, the form's grey box).
 class FilledBox : public QWidget {
 public:
-    explicit FilledBox(const QColor& color, QWidget* parent = nullptr)
-        : QWidget(parent), color_(color) {}
+    explicit FilledBox(const QColor& color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
@@ -49,8 +48,8 @@ NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context,
-                               PlaylistRepository& repository, QWidget* parent)
+PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context, PlaylistRepository& repository,
+                               QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), context_(context), repository_(repository) {
     setObjectName(QStringLiteral("playlistScreen"));
 
@@ -92,9 +91,7 @@ PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context,
     rebuild();
 }
 
-int PlaylistScreen::columns() const {
-    return UiUtil::isFullScreen(this) ? 4 : 3;
-}
+int PlaylistScreen::columns() const { return UiUtil::isFullScreen(this) ? 4 : 3; }
 
 void PlaylistScreen::resizeEvent(QResizeEvent* e) {
     ScreenBase::resizeEvent(e);
@@ -116,10 +113,9 @@ void PlaylistScreen::rebuild() {
 
     QPointer<PlaylistScreen> self(this);
     for (int i = 0; i < playlists.size(); ++i) {
-        tiles_.append(
-            new PlaylistItem(playlists[i], playlists[i].id == selected, largeBuilt_, [self, i] {
-                if (self) self->openPlaylist(i);
-            }));
+        tiles_.append(new PlaylistItem(playlists[i], playlists[i].id == selected, largeBuilt_, [self, i] {
+            if (self) self->openPlaylist(i);
+        }));
     }
     tiles_.append(new PlaylistItem(std::nullopt, false, largeBuilt_, [self] {
         if (self) self->openAddForm();
@@ -145,8 +141,7 @@ void PlaylistScreen::setLoading(bool loading) {
 }
 
 QCoro::Task<void> PlaylistScreen::openPlaylist(int index) {
-    const QList<PlayListModel> playlists =
-        blocs_.playList->state().playlists.value_or(QList<PlayListModel>());
+    const QList<PlayListModel> playlists = blocs_.playList->state().playlists.value_or(QList<PlayListModel>());
     if (index < 0 || index >= playlists.size()) co_return;
     const PlayListModel playlist = playlists[index];
 
@@ -180,8 +175,7 @@ QCoro::Task<void> PlaylistScreen::openPlaylist(int index) {
     const int choice = co_await awaitDialog(veil);
     if (!self) co_return;
     if (choice == Connect) {
-        if (playlist.id == blocs_.playList->state().selectedPlaylistId.value_or(QString()))
-            co_return;
+        if (playlist.id == blocs_.playList->state().selectedPlaylistId.value_or(QString())) co_return;
         co_await connectTo(playlist.id);
     } else if (choice == Delete) {
         co_await deletePlaylist(playlist.id);
@@ -220,6 +214,5 @@ void PlaylistScreen::openAddForm() {
 
 void PlaylistScreen::afterAdd() {
     const auto& playlists = blocs_.playList->state().playlists;
-    if (playlists && playlists->size() == 1)
-        blocs_.playList->selectPlayList(context_, playlists->first().id, false);
+    if (playlists && playlists->size() == 1) blocs_.playList->selectPlayList(context_, playlists->first().id, false);
 }

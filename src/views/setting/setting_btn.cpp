@@ -14,10 +14,10 @@ const QPixmap& logo() {
 constexpr int captionGap = 10;
 } // namespace
 
-SettingBtn::SettingBtn(const QString& caption, const QString& icon, const QFont& captionStyle,
-                       bool large, std::function<void()> action, QWidget* parent)
-    : HoverButton(std::move(action), parent), caption_(caption), icon_(icon),
-      captionStyle_(captionStyle), large_(large) {
+SettingBtn::SettingBtn(const QString& caption, const QString& icon, const QFont& captionStyle, bool large,
+                       std::function<void()> action, QWidget* parent)
+    : HoverButton(std::move(action), parent), caption_(caption), icon_(icon), captionStyle_(captionStyle),
+      large_(large) {
     setAccessibleName(caption_);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -28,9 +28,7 @@ void SettingBtn::setCaption(const QString& caption) {
     update();
 }
 
-QColor SettingBtn::circleColor() const {
-    return mix(Qt::white, AppColors::orange, hoverProgress());
-}
+QColor SettingBtn::circleColor() const { return mix(Qt::white, AppColors::orange, hoverProgress()); }
 
 QSize SettingBtn::sizeHint() const {
     return {circleSize() + 40, circleSize() + captionGap + QFontMetrics(captionStyle_).height()};
@@ -50,15 +48,13 @@ void SettingBtn::paintEvent(QPaintEvent*) {
     // The logo inside the circle, tinted darker while hovered.
     if (!logo().isNull()) {
         const QRectF area = circle.adjusted(d * 0.18, d * 0.18, -d * 0.18, -d * 0.18);
-        QPixmap tinted =
-            logo().scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap tinted = logo().scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         {
             QPainter tp(&tinted);
             tp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
             tp.fillRect(tinted.rect(), AppColors::black(0.12 + (0.54 - 0.12) * t));
         }
-        p.drawPixmap(QPointF(area.center().x() - tinted.width() / 2.0,
-                             area.center().y() - tinted.height() / 2.0),
+        p.drawPixmap(QPointF(area.center().x() - tinted.width() / 2.0, area.center().y() - tinted.height() / 2.0),
                      tinted);
     }
     const int iconSize = large_ ? 60 : 40;

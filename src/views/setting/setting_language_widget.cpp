@@ -31,14 +31,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF mark(0, (height() - 24) / 2.0, 24, 24);
-        MaterialIcons::paint(p, mark,
-                             current_ ? QStringLiteral("radio_button_checked")
-                                      : QStringLiteral("radio_button_unchecked"),
-                             current_ ? AppColors::amber : QColor(Qt::gray), 24);
+        MaterialIcons::paint(
+            p, mark, current_ ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+            current_ ? AppColors::amber : QColor(Qt::gray), 24);
         p.setFont(AppFonts::bodyLarge());
         p.setPen(hovered() ? AppColors::orange : QColor(Qt::white));
-        p.drawText(QRectF(mark.right() + 10, 0, width() - mark.right() - 10, height()),
-                   Qt::AlignVCenter, record_.name);
+        p.drawText(QRectF(mark.right() + 10, 0, width() - mark.right() - 10, height()), Qt::AlignVCenter, record_.name);
     }
 
 private:
@@ -54,8 +52,7 @@ QString text(const boost::json::object& o, const char* key) {
 }
 } // namespace
 
-SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages,
-                                             LocalizationBloc& localization,
+SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages, LocalizationBloc& localization,
                                              std::function<void()> afterChoice, QWidget* parent)
     : QWidget(parent), languages_(std::move(languages)), localization_(localization),
       afterChoice_(std::move(afterChoice)) {
@@ -64,8 +61,7 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages,
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < languages_.size(); ++i)
-        rows->addWidget(new LanguageRow(languages_[i], languages_[i].code == languageCode,
-                                        [this, i] { choose(i); }));
+        rows->addWidget(new LanguageRow(languages_[i], languages_[i].code == languageCode, [this, i] { choose(i); }));
     rows->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -96,9 +92,7 @@ QList<LanguageRecord> SettingLanguageWidget::parse(const QString& json) {
     return out;
 }
 
-int SettingLanguageWidget::dialogHeight(int count) {
-    return qMin(50 * count + 50, 500);
-}
+int SettingLanguageWidget::dialogHeight(int count) { return qMin(50 * count + 50, 500); }
 
 void SettingLanguageWidget::choose(int row) {
     if (row < 0 || row >= languages_.size()) return;

@@ -87,8 +87,7 @@ SettingDeps SettingDeps::fromRegistry() {
     return {&r.get<StorageRepository>(), &r.get<UtilRepository>(), &r.get<PlaylistRepository>()};
 }
 
-SettingScreen::SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps,
-                             QWidget* parent)
+SettingScreen::SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps, QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), context_(context), deps_(deps) {
     setObjectName(QStringLiteral("settingScreen"));
     auto* outer = new Panel(AppColors::black(0.26), 0);
@@ -119,11 +118,10 @@ void SettingScreen::buildTiles() {
     const QFont caption = AppFonts::withSize(AppFonts::bodyLarge(), largeBuilt_ ? 17 : 15);
     QPointer<SettingScreen> self(this);
     for (int i = 0; i < tileCount; ++i) {
-        auto* tile =
-            new SettingBtn(text(tileTable[i].key, tileTable[i].caption),
-                           QString::fromLatin1(tileTable[i].icon), caption, largeBuilt_, [self, i] {
-                               if (self) self->onClick(i);
-                           });
+        auto* tile = new SettingBtn(text(tileTable[i].key, tileTable[i].caption),
+                                    QString::fromLatin1(tileTable[i].icon), caption, largeBuilt_, [self, i] {
+                                        if (self) self->onClick(i);
+                                    });
         tiles_.append(tile);
         layout->addWidget(tile, i / 4, i % 4);
     }
@@ -146,46 +144,26 @@ void SettingScreen::onClick(int index) {
     const QString clearTitle = text("clear_watch_lists", "Clear Watch Lists");
     const QString clearQuestion = QStringLiteral("Are you sure to remvoe all watch lists?");
     switch (index) {
-    case 0:
-        changePassword();
-        break;
-    case 1:
-        lockCatgegories(ContentsType::channel);
-        break;
-    case 2:
-        lockCatgegories(ContentsType::movie);
-        break;
-    case 3:
-        lockCatgegories(ContentsType::series);
-        break;
-    case 4:
-        showAccountInfo();
-        break;
-    case 5:
-        selectLanguage();
-        break;
+    case 0: changePassword(); break;
+    case 1: lockCatgegories(ContentsType::channel); break;
+    case 2: lockCatgegories(ContentsType::movie); break;
+    case 3: lockCatgegories(ContentsType::series); break;
+    case 4: showAccountInfo(); break;
+    case 5: selectLanguage(); break;
     case 6:
         clearData(ContentsType::none, text("clear_cache", "Clear Cache"),
                   QStringLiteral("Are you sure to clear cache?"));
         break;
-    case 7:
-        clearData(ContentsType::movie, clearTitle, clearQuestion);
-        break;
-    case 8:
-        clearData(ContentsType::series, clearTitle, clearQuestion);
-        break;
-    case 9:
-        setSubtitle();
-        break;
-    default:
-        break;
+    case 7: clearData(ContentsType::movie, clearTitle, clearQuestion); break;
+    case 8: clearData(ContentsType::series, clearTitle, clearQuestion); break;
+    case 9: setSubtitle(); break;
+    default: break;
     }
 }
 
 DialogVeil* SettingScreen::changePassword() {
-    return UiUtil::showAlertDialog1(
-        new SettingLockWidget(*deps_.util, *deps_.storage, *deps_.playlists), this, 330,
-        text("parent_control", "Parent control"), 550);
+    return UiUtil::showAlertDialog1(new SettingLockWidget(*deps_.util, *deps_.storage, *deps_.playlists), this, 330,
+                                    text("parent_control", "Parent control"), 550);
 }
 
 DialogVeil* SettingScreen::lockCatgegories(ContentsType kind) {
@@ -196,8 +174,7 @@ DialogVeil* SettingScreen::lockCatgegories(ContentsType kind) {
         title = text("select_lock_movie_category", "Selct Movie Categories you want to hide");
     else
         title = text("select_lock_series_category", "Selct Series Categories you want to hide");
-    return UiUtil::showAlertDialog1(new LockCategoryList(*blocs_.content, *deps_.storage, kind),
-                                    this, 500, title, 600);
+    return UiUtil::showAlertDialog1(new LockCategoryList(*blocs_.content, *deps_.storage, kind), this, 500, title, 600);
 }
 
 void SettingScreen::showAccountInfo() {
@@ -223,13 +200,11 @@ DialogVeil* SettingScreen::selectLanguage() {
     auto* list = new SettingLanguageWidget(languages, *blocs_.localization, [self] {
         if (self) self->retranslate();
     });
-    return UiUtil::showAlertDialog1(list, this,
-                                    SettingLanguageWidget::dialogHeight(int(languages.size())),
+    return UiUtil::showAlertDialog1(list, this, SettingLanguageWidget::dialogHeight(int(languages.size())),
                                     text("change_language", "Change Language"), 400);
 }
 
-DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title,
-                                     const QString& question) {
+DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title, const QString& question) {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -254,6 +229,6 @@ DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title,
 }
 
 DialogVeil* SettingScreen::setSubtitle() {
-    return UiUtil::showAlertDialog1(new SettingSubtitleWidget(*deps_.util, *deps_.storage), this,
-                                    170, text("subtitle_setting", "Subtile Setting"), 500);
+    return UiUtil::showAlertDialog1(new SettingSubtitleWidget(*deps_.util, *deps_.storage), this, 170,
+                                    text("subtitle_setting", "Subtile Setting"), 500);
 }

@@ -27,8 +27,7 @@ struct SettingDeps {
 class SettingScreen : public ScreenBase {
     Q_OBJECT
 public:
-    SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps,
-                  QWidget* parent = nullptr);
+    SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps, QWidget* parent = nullptr);
 
     const QList<SettingBtn*>& tiles() const { return tiles_; }
     bool accountScreenAllowed() const { return accountAllowed_; }

@@ -22,20 +22,16 @@ NormalBtn* stepButton(const QString& title, int width, std::function<void()> act
                           .textStyle = AppFonts::titleMedium(),
                           .action = std::move(action)});
 }
-QString shownSize(double size) {
-    return QString::number(qint64(size)) + QStringLiteral("px");
-}
+QString shownSize(double size) { return QString::number(qint64(size)) + QStringLiteral("px"); }
 } // namespace
 
-SettingSubtitleWidget::SettingSubtitleWidget(UtilRepository& util, StorageRepository& storage,
-                                             QWidget* parent)
+SettingSubtitleWidget::SettingSubtitleWidget(UtilRepository& util, StorageRepository& storage, QWidget* parent)
     : QWidget(parent), storage_(storage), size_(util.getSubtitleSize()) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(
-        makeLabel(getText(QStringLiteral("subtitle_size"), QStringLiteral("Subtitle Size")),
-                  AppFonts::bodyLarge(), Qt::white));
+    row->addWidget(makeLabel(getText(QStringLiteral("subtitle_size"), QStringLiteral("Subtitle Size")),
+                             AppFonts::bodyLarge(), Qt::white));
     row->addStretch(1);
     minus_ = stepButton(QStringLiteral("-"), 40, [this] { step(-1); });
     value_ = stepButton(shownSize(size_), 60, {});

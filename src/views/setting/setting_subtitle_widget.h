@@ -12,8 +12,7 @@ class UtilRepository;
 class SettingSubtitleWidget : public QWidget {
     Q_OBJECT
 public:
-    SettingSubtitleWidget(UtilRepository& util, StorageRepository& storage,
-                          QWidget* parent = nullptr);
+    SettingSubtitleWidget(UtilRepository& util, StorageRepository& storage, QWidget* parent = nullptr);
 
     double size() const { return size_; }
     NormalBtn* minusButton() const { return minus_; }

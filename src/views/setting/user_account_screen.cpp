@@ -23,9 +23,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), AppColors::black(0.26));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
 };
 
 // A text button showing an address in amber.
@@ -58,8 +56,7 @@ QLabel* wrapped(const QString& text, const QFont& font, const QColor& color) {
 }
 
 // "Mac Address:" and its value with a copy button, the value in amber.
-QWidget* copyRow(const QString& caption, const QString& value, const QString& toast, int gap,
-                 CopyTextWidget** out) {
+QWidget* copyRow(const QString& caption, const QString& value, const QString& toast, int gap, CopyTextWidget** out) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -84,10 +81,9 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     auto* back = new BackBtn([this] { goBack(); });
     col->addWidget(back, 0, Qt::AlignLeft);
     col->addSpacing(30);
-    col->addWidget(
-        makeLabel(getText(QStringLiteral("user_account"), QStringLiteral("User Account")).toUpper(),
-                  AppFonts::withSize(AppFonts::titleLarge(), 30), AppColors::orange,
-                  Qt::AlignHCenter | Qt::AlignVCenter));
+    col->addWidget(makeLabel(getText(QStringLiteral("user_account"), QStringLiteral("User Account")).toUpper(),
+                             AppFonts::withSize(AppFonts::titleLarge(), 30), AppColors::orange,
+                             Qt::AlignHCenter | Qt::AlignVCenter));
 
     auto* panel = new DarkPanel;
     auto* row = new QHBoxLayout(panel);
@@ -96,24 +92,20 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
 
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
-    left->addWidget(
-        wrapped(getText(QStringLiteral("playlsit_title"),
-                        QStringLiteral("Ilo PLAYER doesn't sell playlists or subscriptions")),
-                AppFonts::titleLarge(), AppColors::orange));
+    left->addWidget(wrapped(
+        getText(QStringLiteral("playlsit_title"), QStringLiteral("Ilo PLAYER doesn't sell playlists or subscriptions")),
+        AppFonts::titleLarge(), AppColors::orange));
     left->addSpacing(10);
     auto* disclaimer = wrapped(
-        getText(
-            QStringLiteral("playlsit_description"),
-            QStringLiteral(
-                "Disclamimer: Ilo PLAYER is a general media player and it doesn not include any "
-                "content. You have to provide you own content. Ilo PLAYER is not responsible for "
-                "the "
-                "content you use in the app")),
+        getText(QStringLiteral("playlsit_description"),
+                QStringLiteral("Disclamimer: Ilo PLAYER is a general media player and it doesn not include any "
+                               "content. You have to provide you own content. Ilo PLAYER is not responsible for "
+                               "the "
+                               "content you use in the app")),
         AppFonts::bodyLarge(), AppColors::orange);
     // A line height of 1.5.
     disclaimer->setTextFormat(Qt::RichText);
-    disclaimer->setText(QStringLiteral("<p style=\"line-height:150%\">%1</p>")
-                            .arg(disclaimer->text().toHtmlEscaped()));
+    disclaimer->setText(QStringLiteral("<p style=\"line-height:150%\">%1</p>").arg(disclaimer->text().toHtmlEscaped()));
     left->addWidget(disclaimer);
     left->addStretch(1);
 
@@ -122,18 +114,15 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     site_ = new LinkButton(playlistPageUrl());
     site_->setObjectName(QStringLiteral("siteLink"));
     // A browser that cannot be started changes nothing here.
-    connect(site_, &QAbstractButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(playlistPageUrl())); });
+    connect(site_, &QAbstractButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(playlistPageUrl())); });
     right->addWidget(site_, 0, Qt::AlignLeft);
     right->addSpacing(20);
-    right->addWidget(
-        wrapped(QStringLiteral("Use the following information to manage the playlists"),
-                AppFonts::bodyLarge(), Qt::white));
+    right->addWidget(wrapped(QStringLiteral("Use the following information to manage the playlists"),
+                             AppFonts::bodyLarge(), Qt::white));
     right->addSpacing(5);
-    right->addWidget(copyRow(QStringLiteral("Mac Address:"), macAddress,
-                             QStringLiteral("Copied MAC address"), 30, &mac_));
-    right->addWidget(copyRow(QStringLiteral("Device Key:"), deviceKey,
-                             QStringLiteral("Copied Device Key"), 35, &key_));
+    right->addWidget(
+        copyRow(QStringLiteral("Mac Address:"), macAddress, QStringLiteral("Copied MAC address"), 30, &mac_));
+    right->addWidget(copyRow(QStringLiteral("Device Key:"), deviceKey, QStringLiteral("Copied Device Key"), 35, &key_));
     right->addStretch(1);
 
     row->addLayout(left, 3);
@@ -145,6 +134,4 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     root->addWidget(new BackgroundWidget(page, theme));
 }
 
-QString UserAccountScreen::playlistPageUrl() {
-    return webSiteUrl + QStringLiteral("mylist");
-}
+QString UserAccountScreen::playlistPageUrl() { return webSiteUrl + QStringLiteral("mylist"); }
