@@ -2,11 +2,14 @@
 
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
+#include "blocs/localization/localization_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
+#include "blocs/theme/theme_bloc.h"
 
 FakeUiContext::FakeUiContext()
     : playList_(std::make_unique<PlayListBloc>()), content_(std::make_unique<ContentBloc>()),
-      episods_(std::make_unique<EpisodsBloc>()) {
+      episods_(std::make_unique<EpisodsBloc>()), localization_(std::make_unique<LocalizationBloc>()),
+      theme_(std::make_unique<ThemeBloc>()) {
     episods_->setContentBloc(content_.get());
     QObject::connect(content_.get(), &ContentBloc::loadRefused,
                      [this](const QString& text) { toasts << text; });

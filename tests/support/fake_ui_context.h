@@ -10,6 +10,8 @@
 class PlayListBloc;
 class ContentBloc;
 class EpisodsBloc;
+class LocalizationBloc;
+class ThemeBloc;
 
 class FakeUiContext : public UiContext {
 public:
@@ -20,6 +22,8 @@ public:
     PlayListBloc* playListBloc() { return playList_.get(); }
     ContentBloc* contentBloc() { return content_.get(); }
     EpisodsBloc* episodsBloc() { return episods_.get(); }
+    LocalizationBloc* localizationBloc() { return localization_.get(); }
+    ThemeBloc* themeBloc() { return theme_.get(); }
 
     void showToast(const QString& text) override { toasts << text; }
     void openHomeScreen() override { ++homeOpened; }
@@ -38,4 +42,6 @@ private:
     std::unique_ptr<PlayListBloc> playList_;
     std::unique_ptr<ContentBloc> content_;
     std::unique_ptr<EpisodsBloc> episods_;
+    std::unique_ptr<LocalizationBloc> localization_;
+    std::unique_ptr<ThemeBloc> theme_;
 };

@@ -1,0 +1,72 @@
+#include "views/latest/latest_tile.h"
+
+#include "records/channel_model.h"
+#include "records/content_model.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/indexed_list_model.h"
+#include "widgets/default_image_widget.h"
+#include "widgets/network_image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+LatestTile::LatestTile(std::function<int()> hovered, QObject* parent)
+    : RecordDelegate(parent), hovered_(std::move(hovered)) {}
+
+void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool hovered = hovered_ && hovered_() == index.row();
+    const QRectF cell(paintRect(option));
+    const qreal cardHeight = imageHeight(large_) + captionHeight(large_);
+    const QRectF card(cell.left() + 4, cell.top() + 4, cell.width() - 8, cardHeight - 8);
+    const QRectF image(card.left(), card.top(), card.width(), card.height() - captionHeight(large_));
+    const QRectF caption(card.left(), image.bottom(), card.width(), captionHeight(large_));
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    for (int i = 3; i >= 1; --i) {
+        p->setPen(QPen(AppColors::white(0.18 / i), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(card.adjusted(-i, -i, i, i), 6 + i, 6 + i);
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(card, 6, 6);
+    p->setClipPath(clip);
+    paintImage(*p, image, index);
+    if (hovered) p->fillRect(caption, AppColors::orange);
+    p->setPen(Qt::white);
+    p->setFont(AppFonts::withSize(AppFonts::titleMedium(), large_ ? 15 : 13));
+    const QRectF textRect = caption.adjusted(6, 0, -6, 0);
+    p->drawText(textRect, Qt::AlignCenter,
+                p->fontMetrics().elidedText(title(index), Qt::ElideRight, int(textRect.width())));
+    p->restore();
+}
+
+QString LatestChannelItem::title(const QModelIndex& index) const {
+    const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
+    return c ? c->title : QString();
+}
+
+void LatestChannelItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
+    p.fillRect(area, QColor(0x1E, 0x1E, 0x1E));
+    const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
+    if (!c) return;
+    const QRectF inner = area.adjusted(10, 10, -10, -10);
+    const QPixmap pm = RecordListModel::of(index)->picture(index, c->icon, inner.size().toSize());
+    // While loading and on failure the area stays empty.
+    if (!pm.isNull()) NetworkImage::drawPicture(p, inner, pm, NetworkImage::Fit::Contain, 0);
+}
+
+QString LatestContentItem::title(const QModelIndex& index) const {
+    const auto& c = IndexedListModel<ContentModel>::recordAt(index);
+    return c ? c->title : QString();
+}
+
+void LatestContentItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
+    const auto& c = IndexedListModel<ContentModel>::recordAt(index);
+    const QPixmap pm = c ? RecordListModel::of(index)->picture(index, c->icon, area.size().toSize()) : QPixmap();
+    if (!pm.isNull())
+        NetworkImage::drawPicture(p, area, pm, NetworkImage::Fit::Cover, 0);
+    else
+        DefaultImageWidget::paint(p, area, Qt::gray, 20);
+}

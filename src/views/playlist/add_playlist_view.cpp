@@ -1,0 +1,169 @@
+#include "views/playlist/add_playlist_view.h"
+
+#include "core/language_text.h"
+#include "repositories/playlist_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/dialog_veil.h"
+#include "ui/toast.h"
+#include "widgets/loading_widget.h"
+#include "widgets/normal_btn.h"
+#include "widgets/normal_input_widget.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+// A mode tab: translucent white, a green bottom line when active.
+class ModeTab : public QAbstractButton {
+public:
+    explicit ModeTab(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setText(text);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setFixedSize(150, 40);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), AppColors::white(0.24));
+        if (isChecked()) p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0x4C, 0xAF, 0x50));
+        p.setFont(AppFonts::titleMedium());
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+NormalInputWidget* input(const QString& title, const QString& hint, const std::function<void()>& changed) {
+    return new NormalInputWidget(title, hint, Qt::transparent, 20, 10, true, [changed](const QString&) { changed(); });
+}
+
+NormalBtn* formButton(const QString& title, std::function<void()> action) {
+    return new NormalBtn({.title = title,
+                          .width = 180,
+                          .height = 40,
+                          .radius = 4,
+                          .color = AppColors::white(0.3),
+                          .textStyle = AppFonts::titleSmall(),
+                          .action = std::move(action)});
+}
+} // namespace
+
+AddPlaylistView::AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
+                                 QWidget* parent)
+    : QWidget(parent), repository_(repository), context_(context), onAdded_(std::move(onAdded)) {
+    setObjectName(QStringLiteral("addPlaylistView"));
+    const auto changed = [this] { refreshMarks(); };
+
+    generalTab_ = new ModeTab(getText(QStringLiteral("general"), QStringLiteral("General")));
+    xcTab_ = new ModeTab(getText(QStringLiteral("xd"), QStringLiteral("XC")));
+    generalTab_->setChecked(true);
+    connect(generalTab_, &QAbstractButton::clicked, this, [this] { setGeneralMode(true); });
+    connect(xcTab_, &QAbstractButton::clicked, this, [this] { setGeneralMode(false); });
+
+    name_ = input(getText(QStringLiteral("playlist_name"), QStringLiteral("Playlist Name")), QString(), changed);
+    url_ = input(QStringLiteral("Playlist Url, or Host Url(For XC case)"), QStringLiteral("http://domain.com:port/..."),
+                 changed);
+    username_ = input(getText(QStringLiteral("user_name"), QStringLiteral("Username")), QString(), changed);
+    password_ = input(getText(QStringLiteral("password"), QStringLiteral("Password")), QString(), changed);
+    password_->lineEdit()->setEchoMode(QLineEdit::Password);
+
+    QPointer<AddPlaylistView> self(this);
+    save_ = formButton(getText(QStringLiteral("save"), QStringLiteral("Save")), [self] {
+        if (self) self->save();
+    });
+    cancel_ =
+        formButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), [this] { DialogVeil::closeFor(this); });
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addSpacing(10);
+    auto* tabs = new QHBoxLayout;
+    tabs->setSpacing(5);
+    tabs->addStretch(1);
+    tabs->addWidget(generalTab_);
+    tabs->addWidget(xcTab_);
+    tabs->addStretch(1);
+    col->addLayout(tabs);
+    col->addSpacing(20);
+    col->addWidget(name_);
+    col->addSpacing(10);
+    col->addWidget(url_);
+    col->addSpacing(10);
+    col->addWidget(username_);
+    col->addSpacing(10);
+    col->addWidget(password_);
+    col->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch(1);
+    col->addLayout(buttons);
+
+    spinner_ = new LoadingWidget(80, this);
+    spinner_->hide();
+    setGeneralMode(true);
+}
+
+void AddPlaylistView::setGeneralMode(bool general) {
+    general_ = general;
+    (general ? generalTab_ : xcTab_)->setChecked(true);
+    username_->setVisible(!general);
+    password_->setVisible(!general);
+    refreshMarks();
+}
+
+bool AddPlaylistView::complete() const {
+    if (name_->text().isEmpty() || url_->text().isEmpty()) return false;
+    return general_ || (!username_->text().isEmpty() && !password_->text().isEmpty());
+}
+
+void AddPlaylistView::refreshMarks() {
+    for (NormalInputWidget* in : {name_, url_, username_, password_})
+        in->setValid(!(submitted_ && in->text().isEmpty()));
+}
+
+void AddPlaylistView::setLoading(bool loading) {
+    loading_ = loading;
+    spinner_->setVisible(loading);
+    if (loading) spinner_->raise();
+    save_->setEnabled(!loading);
+}
+
+void AddPlaylistView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    spinner_->setGeometry(rect());
+}
+
+QCoro::Task<void> AddPlaylistView::save() {
+    submitted_ = true;
+    refreshMarks();
+    if (!complete() || loading_) co_return;
+
+    QPointer<AddPlaylistView> self(this);
+    setLoading(true);
+    const QString user = general_ ? QString() : username_->text();
+    const QString pass = general_ ? QString() : password_->text();
+    const QString type = general_ ? QStringLiteral("general") : QStringLiteral("xc");
+    const bool added = co_await repository_.addPlaylist(context_, name_->text(), user, pass, url_->text(), type);
+    if (!self) co_return;
+    // Long enough for the playlist state to publish the portal's list.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+    if (!self) co_return;
+    if (onAdded_) onAdded_();
+    if (!self) co_return;
+    setLoading(false);
+    QWidget* window = this->window();
+    DialogVeil::closeFor(this);
+    UiUtil::showToast(window,
+                      added ? QStringLiteral("Success to add playlist") : QStringLiteral("Failed to add playlist"));
+}

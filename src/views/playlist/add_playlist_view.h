@@ -1,0 +1,65 @@
+#pragma once
+// The add-playlist form: a plain playlist address ("General") or an Xtream
+// panel ("XC": server, user name and password). Save marks the empty inputs
+// and sends a complete form to the portal; after the answer it runs the
+// on-added action, closes its dialog and tells the outcome in a toast.
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+
+class LoadingWidget;
+class NormalBtn;
+class NormalInputWidget;
+class PlaylistRepository;
+class QAbstractButton;
+class UiContext;
+
+class AddPlaylistView : public QWidget {
+    Q_OBJECT
+public:
+    AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
+                    QWidget* parent = nullptr);
+
+    bool generalMode() const { return general_; }
+    bool submitted() const { return submitted_; }
+    bool isLoading() const { return loading_; }
+    void setGeneralMode(bool general);
+
+    NormalInputWidget* nameInput() const { return name_; }
+    NormalInputWidget* urlInput() const { return url_; }
+    NormalInputWidget* usernameInput() const { return username_; }
+    NormalInputWidget* passwordInput() const { return password_; }
+    QAbstractButton* generalTab() const { return generalTab_; }
+    QAbstractButton* xcTab() const { return xcTab_; }
+    NormalBtn* saveButton() const { return save_; }
+    NormalBtn* cancelButton() const { return cancel_; }
+
+    // Save: marks the empty inputs; with a complete form, adds the playlist.
+    QCoro::Task<void> save();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Marks every empty input once the form has been submitted.
+    void refreshMarks();
+    bool complete() const;
+    void setLoading(bool loading);
+
+    PlaylistRepository& repository_;
+    UiContext& context_;
+    std::function<void()> onAdded_;
+    bool general_ = true;
+    bool submitted_ = false;
+    bool loading_ = false;
+    QAbstractButton* generalTab_;
+    QAbstractButton* xcTab_;
+    NormalInputWidget* name_;
+    NormalInputWidget* url_;
+    NormalInputWidget* username_;
+    NormalInputWidget* password_;
+    NormalBtn* save_;
+    NormalBtn* cancel_;
+    LoadingWidget* spinner_;
+};

@@ -1,0 +1,218 @@
+#include "views/playlist/playlist_screen.h"
+
+#include "blocs/playlist/play_list_bloc.h"
+#include "core/language_text.h"
+#include "repositories/playlist_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/dialog_await.h"
+#include "ui/labels.h"
+#include "ui/ui_resources.h"
+#include "ui/ui_util.h"
+#include "views/playlist/add_playlist_view.h"
+#include "views/playlist/playlist_item.h"
+#include "widgets/normal_btn.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+// A box painted in one colour (the translucent panel, the form's grey box).
+class FilledBox : public QWidget {
+public:
+    explicit FilledBox(const QColor& color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+private:
+    QColor color_;
+};
+
+NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
+    return new NormalBtn({.title = title,
+                          .width = 250,
+                          .height = 40,
+                          .radius = 20,
+                          .color = QColor(0x27, 0x2A, 0x31),
+                          .borderColor = Qt::white,
+                          .textStyle = AppFonts::titleMedium(),
+                          .action = std::move(action)});
+}
+} // namespace
+
+PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context, PlaylistRepository& repository,
+                               QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs), context_(context), repository_(repository) {
+    setObjectName(QStringLiteral("playlistScreen"));
+
+    auto* panel = new FilledBox(AppColors::black(0.26));
+    pages_ = new QStackedLayout(panel);
+    pages_->setContentsMargins(20, 20, 20, 20);
+
+    auto* loader = new QLabel;
+    loader->setObjectName(QStringLiteral("playlistLoader"));
+    loader->setAlignment(Qt::AlignCenter);
+    auto* movie = new QMovie(assetImage(QStringLiteral("loader3.gif")), QByteArray(), loader);
+    movie->setScaledSize(QSize(150, 150));
+    loader->setMovie(movie);
+    pages_->addWidget(loader);
+
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    gridHost_ = new QWidget;
+    auto* hostCol = new QVBoxLayout(gridHost_);
+    hostCol->setContentsMargins(0, 0, 0, 0);
+    grid_ = new QGridLayout;
+    grid_->setSpacing(10);
+    hostCol->addLayout(grid_);
+    hostCol->addStretch(1);
+    scroll_->setWidget(gridHost_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    UiUtil::setScrollBehavior(scroll_);
+    pages_->addWidget(scroll_);
+    pages_->setCurrentWidget(scroll_);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 40, 20, 20);
+    root->addWidget(panel);
+
+    connect(blocs_.playList, &PlayListBloc::stateChanged, this, [this] { rebuild(); });
+    rebuild();
+}
+
+int PlaylistScreen::columns() const { return UiUtil::isFullScreen(this) ? 4 : 3; }
+
+void PlaylistScreen::resizeEvent(QResizeEvent* e) {
+    ScreenBase::resizeEvent(e);
+    if (UiUtil::isFullScreen(this) != largeBuilt_) rebuild();
+}
+
+void PlaylistScreen::rebuild() {
+    // Later, not now: a rebuild may come from inside a tile's own click.
+    for (PlaylistItem* t : std::as_const(tiles_)) {
+        grid_->removeWidget(t);
+        t->hide();
+        t->deleteLater();
+    }
+    tiles_.clear();
+    largeBuilt_ = UiUtil::isFullScreen(this);
+    const PlayListState& s = blocs_.playList->state();
+    const QList<PlayListModel> playlists = s.playlists.value_or(QList<PlayListModel>());
+    const QString selected = s.selectedPlaylistId.value_or(QString());
+
+    QPointer<PlaylistScreen> self(this);
+    for (int i = 0; i < playlists.size(); ++i) {
+        tiles_.append(new PlaylistItem(playlists[i], playlists[i].id == selected, largeBuilt_, [self, i] {
+            if (self) self->openPlaylist(i);
+        }));
+    }
+    tiles_.append(new PlaylistItem(std::nullopt, false, largeBuilt_, [self] {
+        if (self) self->openAddForm();
+    }));
+    const int cols = columns();
+    for (int c = 0; c < 4; ++c)
+        grid_->setColumnStretch(c, c < cols ? 1 : 0);
+    for (int i = 0; i < tiles_.size(); ++i)
+        grid_->addWidget(tiles_[i], i / cols, i % cols);
+}
+
+void PlaylistScreen::setLoading(bool loading) {
+    loading_ = loading;
+    auto* loader = static_cast<QLabel*>(pages_->widget(0));
+    if (loading) {
+        pages_->setCurrentIndex(0);
+        loader->movie()->start();
+    } else {
+        loader->movie()->stop();
+        pages_->setCurrentWidget(scroll_);
+        rebuild();
+    }
+}
+
+QCoro::Task<void> PlaylistScreen::openPlaylist(int index) {
+    const QList<PlayListModel> playlists = blocs_.playList->state().playlists.value_or(QList<PlayListModel>());
+    if (index < 0 || index >= playlists.size()) co_return;
+    const PlayListModel playlist = playlists[index];
+
+    auto* body = new QWidget;
+    body->setFixedSize(300, 300);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addStretch(1);
+    auto* title = makeLabel(playlist.title, AppFonts::titleLarge(), Qt::white, Qt::AlignCenter);
+    title->setWordWrap(true);
+    col->addWidget(title);
+    col->addSpacing(50);
+    col->addWidget(dialogButton(getText(QStringLiteral("connect"), QStringLiteral("Connect")),
+                                [body] {
+                                    DialogVeil* v = DialogVeil::topIn(body);
+                                    if (v) v->finish(Connect);
+                                }),
+                   0, Qt::AlignHCenter);
+    col->addSpacing(30);
+    col->addWidget(dialogButton(getText(QStringLiteral("delete"), QStringLiteral("Delete")),
+                                [body] {
+                                    DialogVeil* v = DialogVeil::topIn(body);
+                                    if (v) v->finish(Delete);
+                                }),
+                   0, Qt::AlignHCenter);
+    col->addStretch(1);
+
+    QPointer<PlaylistScreen> self(this);
+    auto* veil = new DialogVeil(window(), body, this);
+    const int choice = co_await awaitDialog(veil);
+    if (!self) co_return;
+    if (choice == Connect) {
+        if (playlist.id == blocs_.playList->state().selectedPlaylistId.value_or(QString())) co_return;
+        co_await connectTo(playlist.id);
+    } else if (choice == Delete) {
+        co_await deletePlaylist(playlist.id);
+    }
+}
+
+QCoro::Task<void> PlaylistScreen::connectTo(QString id) {
+    QPointer<PlaylistScreen> self(this);
+    setLoading(true);
+    blocs_.playList->selectPlayList(context_, id, false);
+    // A fixed wait: the selection reports nothing back to this screen.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(connectWaitMs));
+    if (self) setLoading(false);
+}
+
+QCoro::Task<void> PlaylistScreen::deletePlaylist(QString id) {
+    QPointer<PlaylistScreen> self(this);
+    setLoading(true);
+    // Not awaited: its outcome shows in the list after the wait.
+    repository_.deletePlaylist(context_, id);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(deleteWaitMs));
+    if (self) setLoading(false);
+}
+
+void PlaylistScreen::openAddForm() {
+    auto* box = new FilledBox(AppColors::dialogGrey);
+    box->setFixedSize(500, 550);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(20, 30, 20, 30);
+    QPointer<PlaylistScreen> self(this);
+    col->addWidget(new AddPlaylistView(repository_, context_, [self] {
+        if (self) self->afterAdd();
+    }));
+    new DialogVeil(window(), box, this);
+}
+
+void PlaylistScreen::afterAdd() {
+    const auto& playlists = blocs_.playList->state().playlists;
+    if (playlists && playlists->size() == 1) blocs_.playList->selectPlayList(context_, playlists->first().id, false);
+}

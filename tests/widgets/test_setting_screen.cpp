@@ -1,0 +1,279 @@
+// The settings pane and the account screen: the tiles, the account screen
+// one at a time, the language dialog (heights, the mark, the redraw in the
+// new language), the subtitle size and the clearing actions on real boxes.
+
+#include "blocs/app_blocs.h"
+#include "blocs/content/content_bloc.h"
+#include "blocs/localization/localization_bloc.h"
+#include "blocs/playlist/play_list_bloc.h"
+#include "core/app_values.h"
+#include "core/language_text.h"
+#include "core/service_registry.h"
+#include "fake_ui_context.h"
+#include "repositories/playlist_repository.h"
+#include "repositories/storage_repository.h"
+#include "repositories/util_repository.h"
+#include "test_env.h"
+#include "ui/dialog_veil.h"
+#include "ui/navigator.h"
+#include "ui/toast.h"
+#include "ui/ui_resources.h"
+#include "views/setting/setting_btn.h"
+#include "views/setting/setting_language_widget.h"
+#include "views/setting/setting_screen.h"
+#include "views/setting/setting_subtitle_widget.h"
+#include "views/setting/user_account_screen.h"
+#include "widgets/copy_text_widget.h"
+#include "widgets/icon_button.h"
+#include "widgets/normal_btn.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+namespace {
+StorageRepository& storage() { return locator<StorageRepository>(); }
+
+QString languagesJson(int count) {
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << QStringLiteral(R"({"code":"l%1","name":"Language %1","words":{}})").arg(i);
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+DialogVeil* openVeil(QWidget* window) {
+    for (DialogVeil* v : window->findChildren<DialogVeil*>())
+        if (v->isVisible() && !v->isClosed()) return v;
+    return nullptr;
+}
+bool toastShown(QWidget* window, const QString& text) {
+    for (Toast* t : window->findChildren<Toast*>())
+        if (t->isVisible() && t->text() == text) return true;
+    return false;
+}
+// The button of a dialog with the given title.
+NormalBtn* buttonIn(QWidget* dialog, const QString& title) {
+    for (NormalBtn* b : dialog->findChildren<NormalBtn*>())
+        if (b->titleLabel() && b->titleLabel()->text() == title) return b;
+    return nullptr;
+}
+} // namespace
+
+class TestSettingScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+    void init() {
+        env_ = std::make_unique<TestEnv>();
+        ctx_ = std::make_unique<FakeUiContext>();
+        nav_ = std::make_unique<Navigator>();
+        nav_->resize(1280, 720);
+        AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
+        screen_ = new SettingScreen(blocs, *ctx_, SettingDeps::fromRegistry());
+        nav_->push(screen_);
+        nav_->show();
+        languageCode.clear();
+        clearWordTable();
+    }
+    void cleanup() {
+        nav_.reset();
+        ctx_.reset();
+        clearWordTable();
+        env_.reset();
+    }
+
+    void tilesInOrder();
+    void accountScreenOnceAtATime();
+    void accountScreenShowsTheDeviceAndCopies();
+    void languageDialogHeight_data();
+    void languageDialogHeight();
+    void noLanguagesStoredShowsAToast_data();
+    void noLanguagesStoredShowsAToast();
+    void choosingALanguageRedrawsTheCaptions();
+    void subtitleSizeStepsAndStoresDecimalText();
+    void clearing_data();
+    void clearing();
+
+private:
+    std::unique_ptr<TestEnv> env_;
+    std::unique_ptr<FakeUiContext> ctx_;
+    std::unique_ptr<Navigator> nav_;
+    SettingScreen* screen_ = nullptr;
+};
+
+void TestSettingScreen::tilesInOrder() {
+    const QStringList captions = {
+        "Parent control",       "Hide Live Categories", "Hide Vod Categories", "Hide Series Categories",
+        "User Account",         "Change Language",      "Clear Cache",         "Clear History Movies",
+        "Clear History Series", "Subtitle Settings"};
+    QCOMPARE(screen_->tiles().size(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        QCOMPARE(screen_->tiles()[i]->caption(), captions[i]);
+    QCOMPARE(screen_->tiles()[0]->circleSize(), 80);
+}
+
+void TestSettingScreen::accountScreenOnceAtATime() {
+    screen_->tiles()[4]->click();
+    screen_->tiles()[4]->click();
+    QCOMPARE(nav_->depth(), 2);
+    QVERIFY(qobject_cast<UserAccountScreen*>(nav_->top()));
+    QVERIFY(!screen_->accountScreenAllowed());
+    // Escape goes back, and the tile works again.
+    QTest::keyClick(nav_->top(), Qt::Key_Escape);
+    QTRY_COMPARE(nav_->depth(), 1);
+    QVERIFY(screen_->accountScreenAllowed());
+    screen_->showAccountInfo();
+    QCOMPARE(nav_->depth(), 2);
+}
+
+void TestSettingScreen::accountScreenShowsTheDeviceAndCopies() {
+    macAddress = QStringLiteral("00:1a:2b:3c:4d:5e");
+    deviceKey = QStringLiteral("123456");
+    screen_->showAccountInfo();
+    auto* account = qobject_cast<UserAccountScreen*>(nav_->top());
+    QVERIFY(account);
+    QCOMPARE(account->siteLink()->text(), webSiteUrl + QStringLiteral("mylist"));
+    account->macCopy()->copyButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), macAddress);
+    QVERIFY(toastShown(nav_.get(), QStringLiteral("Copied MAC address")));
+    account->keyCopy()->copyButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), deviceKey);
+    QVERIFY(toastShown(nav_.get(), QStringLiteral("Copied Device Key")));
+    macAddress.clear();
+    deviceKey.clear();
+}
+
+void TestSettingScreen::languageDialogHeight_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1") << 1 << 100;
+    QTest::newRow("3") << 3 << 200;
+    QTest::newRow("9") << 9 << 500;
+    QTest::newRow("12") << 12 << 500;
+}
+
+void TestSettingScreen::languageDialogHeight() {
+    QFETCH(int, count);
+    QFETCH(int, height);
+    storage().saveCoreData(QStringLiteral("languages"), languagesJson(count));
+    DialogVeil* veil = screen_->selectLanguage();
+    QVERIFY(veil);
+    QCOMPARE(veil->body()->height(), height);
+    QCOMPARE(veil->findChild<SettingLanguageWidget*>()->languages().size(), count);
+}
+
+void TestSettingScreen::noLanguagesStoredShowsAToast_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("an empty list") << QStringLiteral("[]");
+    QTest::newRow("html") << QStringLiteral("<html><body>502</body></html>");
+    QTest::newRow("truncated") << QStringLiteral(R"([{"code":"fr","na)");
+}
+
+void TestSettingScreen::noLanguagesStoredShowsAToast() {
+    QFETCH(QString, stored);
+    storage().saveCoreData(QStringLiteral("languages"), stored);
+    screen_->tiles()[5]->click();
+    QVERIFY(!openVeil(nav_.get()));
+    QVERIFY(toastShown(nav_.get(), QStringLiteral("No exist languages")));
+}
+
+void TestSettingScreen::choosingALanguageRedrawsTheCaptions() {
+    storage().saveCoreData(
+        QStringLiteral("languages"),
+        QStringLiteral(R"([{"code":"en","name":"English","words":{}},)"
+                       R"({"code":"fr","name":"Français","words":{"user_account":"Compte utilisateur"}}])"));
+    languageCode = QStringLiteral("en");
+    DialogVeil* veil = screen_->selectLanguage();
+    QVERIFY(veil);
+    auto* list = veil->findChild<SettingLanguageWidget*>();
+    list->choose(1);
+    QTRY_VERIFY(!openVeil(nav_.get()));
+    QCOMPARE(languageCode, QStringLiteral("fr"));
+    QCOMPARE(storage().getCoreData(QStringLiteral("language-code")), QStringLiteral("fr"));
+    QCOMPARE(screen_->tiles()[4]->caption(), QStringLiteral("Compte utilisateur"));
+    QCOMPARE(screen_->tiles()[0]->caption(),
+             QStringLiteral("Parent control")); // no word: the default
+}
+
+void TestSettingScreen::subtitleSizeStepsAndStoresDecimalText() {
+    DialogVeil* veil = screen_->setSubtitle();
+    QVERIFY(veil);
+    QCOMPARE(veil->body()->size(), QSize(500, 170));
+    auto* w = veil->findChild<SettingSubtitleWidget*>();
+    QCOMPARE(w->sizeButton()->titleLabel()->text(), QStringLiteral("20px"));
+    for (int i = 0; i < 5; ++i)
+        w->minusButton()->click();
+    QCOMPARE(w->sizeButton()->titleLabel()->text(), QStringLiteral("15px"));
+    QCOMPARE(storage().getCoreData(QStringLiteral("subtitle-size")), QStringLiteral("15.0"));
+    QCOMPARE(locator<UtilRepository>().getSubtitleSize(), 15.0);
+    // No lower bound.
+    for (int i = 0; i < 16; ++i)
+        w->minusButton()->click();
+    QCOMPARE(storage().getCoreData(QStringLiteral("subtitle-size")), QStringLiteral("-1.0"));
+    w->plusButton()->click();
+    QCOMPARE(storage().getCoreData(QStringLiteral("subtitle-size")), QStringLiteral("0.0"));
+}
+
+void TestSettingScreen::clearing_data() {
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<bool>("coreCleared");
+    QTest::newRow("history movies") << 7 << QStringList{"watched-movies", "continue-watch-movies"}
+                                    << QStringList{"favorite-movies", "watched-series"} << false;
+    QTest::newRow("history series") << 8 << QStringList{"watched-series", "watched-episods"}
+                                    << QStringList{"favorite-series", "watched-movies"} << false;
+    QTest::newRow("cache") << 6 << QStringList{"favorite-movies", "watched-movies"} << QStringList{} << true;
+}
+
+void TestSettingScreen::clearing() {
+    QFETCH(int, tile);
+    QFETCH(QStringList, emptied);
+    QFETCH(QStringList, kept);
+    QFETCH(bool, coreCleared);
+    // Two playlists, each with its own lists: both are cleared.
+    const QStringList ids = {"p1", "p2"};
+    const QStringList keys = {"watched-movies", "continue-watch-movies", "favorite-movies",
+                              "watched-series", "watched-episods",       "favorite-series"};
+    for (const QString& id : ids) {
+        QVERIFY(QCoro::waitFor(storage().initDataStroage(id)));
+        for (const QString& k : keys)
+            storage().saveStringData(k, QStringLiteral("1,2"));
+    }
+    ctx_->playListBloc()->updatePlayList({PlayListModel{"p1", "http://a.invalid", "A", "", "", ""},
+                                          PlayListModel{"p2", "http://b.invalid", "B", "", "", ""}});
+    QTRY_COMPARE(ctx_->playListBloc()->state().status, PlayListProcessStatus::UPDATED);
+    storage().saveCoreData(QStringLiteral("lock-code"), QStringLiteral("1234"));
+    QCOMPARE(locator<UtilRepository>().getLockCode(), QStringLiteral("1234"));
+
+    screen_->tiles()[tile]->click();
+    DialogVeil* veil = openVeil(nav_.get());
+    QVERIFY(veil);
+    // Cancel first: nothing is cleared.
+    buttonIn(veil, QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!openVeil(nav_.get()));
+    QCOMPARE(storage().getStringData(emptied.first()), QStringLiteral("1,2"));
+
+    screen_->tiles()[tile]->click();
+    veil = openVeil(nav_.get());
+    buttonIn(veil, QStringLiteral("Clear"))->click();
+    QTRY_VERIFY(!openVeil(nav_.get()));
+    QTRY_COMPARE(ctx_->contentBloc()->state().status, ContentProcessStatus::CLEARED);
+
+    for (const QString& id : ids) {
+        QVERIFY(QCoro::waitFor(storage().initDataStroage(id)));
+        for (const QString& k : emptied)
+            QCOMPARE(storage().getStringData(k), QString());
+        for (const QString& k : kept)
+            QCOMPARE(storage().getStringData(k), QStringLiteral("1,2"));
+    }
+    // Clearing the cache brings back the default PIN.
+    QCOMPARE(locator<UtilRepository>().getLockCode(), coreCleared ? QStringLiteral("8537") : QStringLiteral("1234"));
+}
+
+QTEST_MAIN(TestSettingScreen)
+#include "test_setting_screen.moc"
