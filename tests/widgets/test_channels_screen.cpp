@@ -6,6 +6,7 @@
 #include "content_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "devserver_fixture.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
@@ -383,8 +384,13 @@ private Q_SLOTS:
     void failingStreamThenNextPlays() {
         isM3u = true;
         ContentState s = catalogue();
-        s.channels[0]->m3uUrl = testMediaDir() + QStringLiteral("/missing.ts");
-        s.channels[1]->m3uUrl = testMediaDir() + QStringLiteral("/live.ts");
+        // Catalogue addresses are web addresses only: stream from the dev server.
+        const auto server = startDevServer(env->dataDir() + QStringLiteral("/server"));
+        QVERIFY(server);
+        const QString live = server->panelUrl() + QStringLiteral("/live/") + server->demoUser() +
+                             QLatin1Char('/') + server->demoPassword() + QLatin1Char('/');
+        s.channels[0]->m3uUrl = server->baseUrl() + QStringLiteral("/no-such-stream.ts");
+        s.channels[1]->m3uUrl = live + QStringLiteral("1.ts");
         s.selectedChannelIndex = 0;
         ChannelsScreen* screen = open(s);
         QVERIFY(QTest::qWaitForWindowExposed(&host->nav));

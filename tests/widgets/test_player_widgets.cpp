@@ -125,6 +125,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))));
         ui = std::make_unique<FakeUiContext>();
         episods = std::make_unique<EpisodsBloc>();
+        episods->setContentBloc(ui->contentBloc()); // as the app root wires them
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
         xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") +
