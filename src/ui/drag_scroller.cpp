@@ -8,8 +8,7 @@
 
 DragScroller* DragScroller::install(QAbstractScrollArea* area) {
     if (!area) return nullptr;
-    if (auto* existing = area->findChild<DragScroller*>(QString(), Qt::FindDirectChildrenOnly))
-        return existing;
+    if (auto* existing = area->findChild<DragScroller*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
     if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
         // Item-by-item scrolling would make a drag jump in whole rows.
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -25,8 +24,8 @@ DragScroller::DragScroller(QAbstractScrollArea* area) : QObject(area), area_(are
 void DragScroller::cancelPress(QObject* viewport) {
     // An item view remembers the pressed row until the release; a release
     // outside every row ends the press without a click or a selection.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     sendingRelease_ = true;
     QApplication::sendEvent(viewport, &release);
     sendingRelease_ = false;
@@ -49,8 +48,7 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* e) {
         if (!pressed_ || !(me->buttons() & Qt::LeftButton)) return false;
         const QPoint pos = me->position().toPoint();
         if (!dragging_) {
-            if ((pos - pressPos_).manhattanLength() < QApplication::startDragDistance())
-                return false;
+            if ((pos - pressPos_).manhattanLength() < QApplication::startDragDistance()) return false;
             dragging_ = true;
             cancelPress(watched);
             Q_EMIT dragStarted();
@@ -69,7 +67,6 @@ bool DragScroller::eventFilter(QObject* watched, QEvent* e) {
         pressed_ = dragging_ = false;
         return wasDragging; // a drag is not a click
     }
-    default:
-        return false;
+    default: return false;
     }
 }

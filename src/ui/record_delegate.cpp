@@ -9,13 +9,11 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
 }
 
 qreal RecordDelegate::hoverValue(const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (const auto* view = qobject_cast<const VirtualListView*>(option.widget))
-        return view->hoverValue(index);
+    if (const auto* view = qobject_cast<const VirtualListView*>(option.widget)) return view->hoverValue(index);
     return option.state.testFlag(QStyle::State_MouseOver) ? 1.0 : 0.0;
 }
 
 QRect RecordDelegate::paintRect(const QStyleOptionViewItem& option) {
-    if (const auto* grid = qobject_cast<const VirtualGridView*>(option.widget))
-        return grid->cellRect(option.rect);
+    if (const auto* grid = qobject_cast<const VirtualGridView*>(option.widget)) return grid->cellRect(option.rect);
     return option.rect;
 }

@@ -4,15 +4,11 @@
 
 #include <algorithm>
 
-RecordListModel::RecordListModel(QObject* parent)
-    : QAbstractListModel(parent), cache_(&ImageCache::instance()) {
-    connect(cache_, &ImageCache::loaded, this,
-            [this](const QString& url, bool ok) { pictureArrived(url, ok); });
+RecordListModel::RecordListModel(QObject* parent) : QAbstractListModel(parent), cache_(&ImageCache::instance()) {
+    connect(cache_, &ImageCache::loaded, this, [this](const QString& url, bool ok) { pictureArrived(url, ok); });
 }
 
-RecordListModel::~RecordListModel() {
-    cache_->releaseAll(this);
-}
+RecordListModel::~RecordListModel() { cache_->releaseAll(this); }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
@@ -49,8 +45,7 @@ void RecordListModel::applyRows(std::vector<int>* rows) {
     rows_ = std::move(*rows);
     // A stale index (rows built for other records) must not reach data().
     const int n = sourceCount();
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [n](int i) { return i < 0 || i >= n; }),
-                rows_.end());
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [n](int i) { return i < 0 || i >= n; }), rows_.end());
 }
 
 int RecordListModel::sourceIndex(int row) const {
@@ -71,8 +66,7 @@ void RecordListModel::recordChanged(int row) {
     Q_EMIT dataChanged(i, i);
 }
 
-QPixmap RecordListModel::picture(const QModelIndex& index, const QString& url,
-                                 const QSize& size) const {
+QPixmap RecordListModel::picture(const QModelIndex& index, const QString& url, const QSize& size) const {
     if (url.isEmpty() || index.model() != this) return {};
     QPixmap pm = cache_->request(url, size, this);
     if (!pm.isNull() || !cache_->isPending(url)) return pm;

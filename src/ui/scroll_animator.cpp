@@ -3,8 +3,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
-ScrollAnimator::ScrollAnimator(QObject* parent)
-    : QObject(parent), anim_(new QVariantAnimation(this)) {
+ScrollAnimator::ScrollAnimator(QObject* parent) : QObject(parent), anim_(new QVariantAnimation(this)) {
     connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         if (bar_) bar_->setValue(v.toInt());
     });
@@ -28,14 +27,8 @@ void ScrollAnimator::animate(QScrollBar* bar, int target, int ms, const QEasingC
     anim_->start();
 }
 
-void ScrollAnimator::stop() {
-    anim_->stop();
-}
+void ScrollAnimator::stop() { anim_->stop(); }
 
-bool ScrollAnimator::isRunning() const {
-    return anim_->state() == QAbstractAnimation::Running;
-}
+bool ScrollAnimator::isRunning() const { return anim_->state() == QAbstractAnimation::Running; }
 
-int ScrollAnimator::target() const {
-    return isRunning() || !bar_ ? target_ : bar_->value();
-}
+int ScrollAnimator::target() const { return isRunning() || !bar_ ? target_ : bar_->value(); }

@@ -52,35 +52,26 @@ void VirtualListView::scrollToRow(int row, int ms, const QEasingCurve& curve) {
     if (scrollsAlongY())
         scroll_->animate(verticalScrollBar(), verticalScrollBar()->value() + r.top(), ms, curve);
     else
-        scroll_->animate(horizontalScrollBar(), horizontalScrollBar()->value() + r.left(), ms,
-                         curve);
+        scroll_->animate(horizontalScrollBar(), horizontalScrollBar()->value() + r.left(), ms, curve);
 }
 
-bool VirtualListView::isScrollAnimating() const {
-    return scroll_->isRunning();
-}
+bool VirtualListView::isScrollAnimating() const { return scroll_->isRunning(); }
 
 int VirtualListView::scrollTarget() const {
     if (scroll_->isRunning()) return scroll_->target();
     return scrollsAlongY() ? verticalScrollBar()->value() : horizontalScrollBar()->value();
 }
 
-bool VirtualListView::scrollsAlongY() const {
-    return (flow() == TopToBottom) != isWrapping();
-}
+bool VirtualListView::scrollsAlongY() const { return (flow() == TopToBottom) != isWrapping(); }
 
 qreal VirtualListView::hoverValue(const QModelIndex& index) const {
-    const qreal t = hoverAnim_->state() == QAbstractAnimation::Running
-                        ? hoverAnim_->currentValue().toReal()
-                        : 1.0;
+    const qreal t = hoverAnim_->state() == QAbstractAnimation::Running ? hoverAnim_->currentValue().toReal() : 1.0;
     if (index == hovered_) return t;
     if (index == leaving_) return 1.0 - t;
     return 0.0;
 }
 
-void VirtualListView::setHoverAnimation(int ms) {
-    hoverAnim_->setDuration(qMax(0, ms));
-}
+void VirtualListView::setHoverAnimation(int ms) { hoverAnim_->setDuration(qMax(0, ms)); }
 
 void VirtualListView::setHovered(const QModelIndex& index) {
     if (index == hovered_) return;
@@ -169,8 +160,7 @@ void VirtualListView::reportVisibleRows() {
     records->setVisibleRows(rows.first, rows.second);
 }
 
-void VirtualListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                  const QList<int>& roles) {
+void VirtualListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     // QListView repaints the whole viewport for any change; rows here all
     // have one size, so a changed row needs only its own rectangle.
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);

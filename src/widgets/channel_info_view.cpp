@@ -17,8 +17,7 @@ ProgramPtr following(const ProgramList& list, qsizetype index) {
 }
 } // namespace
 
-std::pair<ProgramPtr, ProgramPtr> ChannelInfoView::currentAndNext(ContentsType kind,
-                                                                  const ChannelModel& channel,
+std::pair<ProgramPtr, ProgramPtr> ChannelInfoView::currentAndNext(ContentsType kind, const ChannelModel& channel,
                                                                   const ContentState& state) {
     if (kind == ContentsType::program) {
         if (!state.programs) return {};
@@ -32,8 +31,7 @@ std::pair<ProgramPtr, ProgramPtr> ChannelInfoView::currentAndNext(ContentsType k
     return {channel.currentProgram, following(list, list.indexOf(channel.currentProgram))};
 }
 
-ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentBloc* content,
-                                 QWidget* parent)
+ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentBloc* content, QWidget* parent)
     : QWidget(parent), kind_(kind), channel_(std::move(channel)), content_(content) {
     setObjectName(QStringLiteral("channelInfo"));
     auto* col = new QVBoxLayout(this);
@@ -42,9 +40,8 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    auto* logo =
-        new NetworkImage(channel_ ? channel_->icon : QString(), NetworkImage::Fit::Contain, 4,
-                         [](QPainter& p, const QRectF& r) { ContentDefaultImage::paint(p, r); });
+    auto* logo = new NetworkImage(channel_ ? channel_->icon : QString(), NetworkImage::Fit::Contain, 4,
+                                  [](QPainter& p, const QRectF& r) { ContentDefaultImage::paint(p, r); });
     logo->setObjectName(QStringLiteral("channelLogo"));
     logo->setFixedSize(80, 45);
     head->addWidget(logo);
@@ -69,8 +66,7 @@ void ChannelInfoView::refresh() {
     }
     if (!channel_) return;
     const ContentState empty;
-    const auto [current, next] =
-        currentAndNext(kind_, *channel_, content_ ? content_->state() : empty);
+    const auto [current, next] = currentAndNext(kind_, *channel_, content_ ? content_->state() : empty);
     if (current) programs_->addWidget(new ProgramInfo(*current));
     programs_->addStretch(1);
     if (next) programs_->addWidget(new ProgramInfo(*next));

@@ -17,14 +17,13 @@ class QHBoxLayout;
 class ChannelInfoView : public QWidget {
     Q_OBJECT
 public:
-    ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentBloc* content,
-                    QWidget* parent = nullptr);
+    ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentBloc* content, QWidget* parent = nullptr);
 
     // The current programme and the one after it (either may be null): for a
     // live channel from its own guide, for catch-up the selected programme
     // of the catalogue state and the one after it.
-    static std::pair<ProgramPtr, ProgramPtr>
-    currentAndNext(ContentsType kind, const ChannelModel& channel, const ContentState& state);
+    static std::pair<ProgramPtr, ProgramPtr> currentAndNext(ContentsType kind, const ChannelModel& channel,
+                                                            const ContentState& state);
     void refresh();
 
 private:

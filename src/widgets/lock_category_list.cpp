@@ -17,21 +17,17 @@
 
 namespace {
 bool isVirtual(const QString& id) {
-    return id == QLatin1String("all") || id == QLatin1String("recent") ||
-           id == QLatin1String("continue-watching") || id == QLatin1String("favorites");
+    return id == QLatin1String("all") || id == QLatin1String("recent") || id == QLatin1String("continue-watching") ||
+           id == QLatin1String("favorites");
 }
 
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
     static const CategoryList none;
     switch (kind) {
-    case ContentsType::channel:
-        return s.channelCategories;
-    case ContentsType::movie:
-        return s.movieCategories;
-    case ContentsType::series:
-        return s.seriesCategories;
-    default:
-        return none;
+    case ContentsType::channel: return s.channelCategories;
+    case ContentsType::movie: return s.movieCategories;
+    case ContentsType::series: return s.seriesCategories;
+    default: return none;
     }
 }
 
@@ -40,28 +36,23 @@ const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
 class TickRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt,
-               const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         const QRectF r = opt.rect;
         const QRectF box(r.left() + 5, r.center().y() - 12, 24, 24);
-        MaterialIcons::paint(*p, box,
-                             ticked ? QStringLiteral("check_box")
-                                    : QStringLiteral("check_box_outline_blank"),
+        MaterialIcons::paint(*p, box, ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
                              ticked ? AppColors::blueAccent : QColor(Qt::white), 24);
         p->setPen(Qt::white);
         p->setFont(AppFonts::bodyLarge());
-        p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0),
-                    Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+        p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    index.data(Qt::DisplayRole).toString());
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {200, 40};
-    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 40}; }
 };
 } // namespace
 
-LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository& storage,
-                                   ContentsType kind, QWidget* parent)
+LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository& storage, ContentsType kind,
+                                   QWidget* parent)
     : QWidget(parent), storage_(storage), list_(new QListWidget) {
     for (const auto& c : categoriesOf(content.state(), kind))
         if (!isVirtual(c->id)) categories_.append(c);
@@ -80,9 +71,8 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
 
-    auto* cancel =
-        dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
-                     [this] { DialogVeil::closeFor(this); });
+    auto* cancel = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
+                                [this] { DialogVeil::closeFor(this); });
     auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), [this] {
         save();
         DialogVeil::closeFor(this);

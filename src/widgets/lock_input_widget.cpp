@@ -19,10 +19,8 @@ public:
 };
 } // namespace
 
-LockInputWidget::LockInputWidget(bool filled, bool valid,
-                                 std::function<void(const QString&)> onSubmit, QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), filled_(filled), valid_(valid),
-      onSubmit_(std::move(onSubmit)) {
+LockInputWidget::LockInputWidget(bool filled, bool valid, std::function<void(const QString&)> onSubmit, QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), filled_(filled), valid_(valid), onSubmit_(std::move(onSubmit)) {
     setFixedHeight(45);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 5, 20, 5);
@@ -56,12 +54,8 @@ void LockInputWidget::setValid(bool valid) {
     update();
 }
 
-QColor LockInputWidget::borderColor() const {
-    return valid_ ? QColor(Qt::white) : QColor(Qt::red);
-}
-QColor LockInputWidget::fillColor() const {
-    return filled_ ? AppColors::black(0.54) : AppColors::white(0.10);
-}
+QColor LockInputWidget::borderColor() const { return valid_ ? QColor(Qt::white) : QColor(Qt::red); }
+QColor LockInputWidget::fillColor() const { return filled_ ? AppColors::black(0.54) : AppColors::white(0.10); }
 
 void LockInputWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder,
-                           QWidget* parent)
+NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder, QWidget* parent)
     : QWidget(parent), fit_(fit), radius_(radius), placeholder_(std::move(placeholder)) {
     connect(&ImageCache::instance(), &ImageCache::loaded, this, [this](const QString& u, bool) {
         if (u == url_) update();
@@ -14,9 +13,7 @@ NetworkImage::NetworkImage(const QString& url, Fit fit, qreal radius, Placeholde
     setUrl(url);
 }
 
-NetworkImage::~NetworkImage() {
-    ImageCache::instance().releaseAll(this);
-}
+NetworkImage::~NetworkImage() { ImageCache::instance().releaseAll(this); }
 
 void NetworkImage::setUrl(const QString& url) {
     if (url == url_) return;
@@ -26,8 +23,7 @@ void NetworkImage::setUrl(const QString& url) {
     update();
 }
 
-void NetworkImage::drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit,
-                               qreal radius) {
+void NetworkImage::drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit, qreal radius) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -58,8 +54,7 @@ void NetworkImage::paintEvent(QPaintEvent*) {
     const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
     if (pixmap_.isNull() || pixmapSize_ != pixels) {
         const QPixmap pm = ImageCache::instance().request(url_, pixels, this);
-        if (!pm.isNull() || pixmap_.isNull())
-            pixmap_ = pm; // keep the old size until the new one comes
+        if (!pm.isNull() || pixmap_.isNull()) pixmap_ = pm; // keep the old size until the new one comes
         if (!pm.isNull()) pixmapSize_ = pixels;
     }
     if (!pixmap_.isNull())

@@ -14,16 +14,14 @@ public:
     enum class Fit { Fill, Contain, Cover };
     using Placeholder = std::function<void(QPainter&, const QRectF&)>;
 
-    NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder,
-                 QWidget* parent = nullptr);
+    NetworkImage(const QString& url, Fit fit, qreal radius, Placeholder placeholder, QWidget* parent = nullptr);
     ~NetworkImage() override;
     void setUrl(const QString& url);
     QString url() const { return url_; }
     bool hasPicture() const { return !pixmap_.isNull(); }
 
     // Draws pm into rect as fit says, clipped to rounded corners.
-    static void drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit,
-                            qreal radius);
+    static void drawPicture(QPainter& p, const QRectF& rect, const QPixmap& pm, Fit fit, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent*) override;

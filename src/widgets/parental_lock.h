@@ -22,5 +22,4 @@ DialogVeil* showLockAlert(QWidget* context, UtilRepository& util, std::function<
 QCoro::Task<bool> askLockCode(QWidget* context, UtilRepository& util);
 
 // Runs action at once, or behind the PIN dialog when locked is true.
-void runBehindLock(bool locked, QWidget* context, UtilRepository& util,
-                   std::function<void()> action);
+void runBehindLock(bool locked, QWidget* context, UtilRepository& util, std::function<void()> action);

@@ -15,8 +15,7 @@
 
 PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     : QWidget(parent), lockCode_(std::move(lockCode)),
-      input_(new LockInputWidget(true, true, [this](const QString&) { checkPin(); })),
-      error_(new QLabel) {
+      input_(new LockInputWidget(true, true, [this](const QString&) { checkPin(); })), error_(new QLabel) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(input_);
@@ -32,8 +31,7 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
 
     cancel_ = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
                            [this] { DialogVeil::closeFor(this); });
-    ok_ = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(),
-                       [this] { checkPin(); });
+    ok_ = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("Ok")).toUpper(), [this] { checkPin(); });
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(20);
     buttons->addStretch(1);
@@ -43,9 +41,7 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     column->addLayout(buttons);
 }
 
-QString PinCodeWidget::errorText() const {
-    return error_->text();
-}
+QString PinCodeWidget::errorText() const { return error_->text(); }
 
 void PinCodeWidget::checkPin() {
     if (input_->text() == lockCode_) {

@@ -96,9 +96,7 @@ void PlayerControlBar::setItem(std::shared_ptr<SharedItem> item) {
 void PlayerControlBar::markWatched() {
     if (!o_.item) return;
     if (o_.kind == ContentsType::episod) {
-        if (o_.blocs.episods)
-            o_.blocs.episods->watched(
-                                      o_.item->seriesIdValue() + QLatin1Char('-') + o_.item->id);
+        if (o_.blocs.episods) o_.blocs.episods->watched(o_.item->seriesIdValue() + QLatin1Char('-') + o_.item->id);
     } else if (o_.blocs.content) {
         o_.blocs.content->watched(o_.kind, o_.item->id);
     }
@@ -117,26 +115,19 @@ void PlayerControlBar::setStatus(PlayerStatus status) {
 void PlayerControlBar::handleKeyboard(int key) {
     PlayerEngine* engine = o_.engine;
     switch (key) {
-    case Qt::Key_Escape:
-        goBack();
-        return;
+    case Qt::Key_Escape: goBack(); return;
     case Qt::Key_Space:
         if (engine) engine->playOrPause();
         return;
-    case Qt::Key_Right:
-        seekStep(true);
-        return;
-    case Qt::Key_Left:
-        seekStep(false);
-        return;
+    case Qt::Key_Right: seekStep(true); return;
+    case Qt::Key_Left: seekStep(false); return;
     case Qt::Key_Up:
         if (engine && o_.player) o_.player->volumUp(*engine);
         return;
     case Qt::Key_Down:
         if (engine && o_.player) o_.player->volumDown(*engine);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -170,8 +161,7 @@ void PlayerControlBar::keyPressEvent(QKeyEvent* e) {
         handleKeyboard(key);
         e->accept();
         return;
-    default:
-        QWidget::keyPressEvent(e);
+    default: QWidget::keyPressEvent(e);
     }
 }
 
@@ -217,8 +207,7 @@ void PlayerControlBar::updateSmall() {
 
 void PlayerControlBar::placeLayers() {
     nosignal_->setGeometry(rect());
-    loading_->setGeometry(
-        QRect(QPoint(0, 0), QSize(80, 80)).translated(rect().center() - QPoint(40, 40)));
+    loading_->setGeometry(QRect(QPoint(0, 0), QSize(80, 80)).translated(rect().center() - QPoint(40, 40)));
     if (overlayShown_) overlay_->setGeometry(rect());
 }
 
@@ -242,8 +231,7 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
     setFocus(Qt::OtherFocusReason);
 }
 
-QAbstractButton* PlayerControlBar::iconButton(const QString& icon, const char* name,
-                                              std::function<void()> action) {
+QAbstractButton* PlayerControlBar::iconButton(const QString& icon, const char* name, std::function<void()> action) {
     auto* b = new IconButton(icon, 40, Qt::white);
     b->setObjectName(QString::fromLatin1(name));
     // The bar keeps the keyboard: Space must not press a button.
@@ -293,10 +281,8 @@ QWidget* PlayerControlBar::buildTopBar() {
     leave->setCursor(Qt::PointingHandCursor);
     const QPixmap icon(assetImage(QStringLiteral("back_icon.png")));
     leave->setIcon(QIcon(icon));
-    leave->setIconSize(icon.isNull() ? QSize(25, 25)
-                                     : icon.size().scaled(25, 60, Qt::KeepAspectRatio));
-    leave->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 10px; }"));
+    leave->setIconSize(icon.isNull() ? QSize(25, 25) : icon.size().scaled(25, 60, Qt::KeepAspectRatio));
+    leave->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 10px; }"));
     connect(leave, &QToolButton::clicked, this, [this] {
         if (o_.pane) o_.pane->setFullScreen(false);
     });
@@ -310,9 +296,7 @@ QWidget* PlayerControlBar::buildTopBar() {
     title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     row->addWidget(title_, 1);
     row->addWidget(new TimeCounter);
-    if (o_.pane)
-        connect(o_.pane, &VideoPane::fullScreenChanged, this,
-                &PlayerControlBar::showFullScreenForm);
+    if (o_.pane) connect(o_.pane, &VideoPane::fullScreenChanged, this, &PlayerControlBar::showFullScreenForm);
     showFullScreenForm();
     return top;
 }
@@ -325,8 +309,8 @@ QWidget* PlayerControlBar::buildBottomPanel() {
     col->setSpacing(4);
 
     if ((o_.kind == ContentsType::channel || o_.kind == ContentsType::program) && o_.item) {
-        col->addWidget(new ChannelInfoView(
-            o_.kind, std::dynamic_pointer_cast<ChannelModel>(o_.item), o_.blocs.content));
+        col->addWidget(
+            new ChannelInfoView(o_.kind, std::dynamic_pointer_cast<ChannelModel>(o_.item), o_.blocs.content));
     }
     seekBar_ = new PlayerSeekBar(o_.engine);
     col->addWidget(seekBar_);
@@ -370,18 +354,15 @@ QWidget* PlayerControlBar::buildBottomPanel() {
     tracks->setContentsMargins(15, 0, 15, 0);
     tracks->setSpacing(0);
     tracks->addStretch(1);
-    tracks->addWidget(
-        iconButton(QStringLiteral("audiotrack"), "audioTrack", [this] { (void)setAutioTrack(); }));
+    tracks->addWidget(iconButton(QStringLiteral("audiotrack"), "audioTrack", [this] { (void)setAutioTrack(); }));
     tracks->addSpacing(150);
-    tracks->addWidget(
-        iconButton(QStringLiteral("subtitles"), "subtitles", [this] { (void)setSubtitle(); }));
+    tracks->addWidget(iconButton(QStringLiteral("subtitles"), "subtitles", [this] { (void)setSubtitle(); }));
     tracks->addSpacing(150);
     const auto toggleFullScreen = [this] {
         if (o_.pane) o_.pane->toggleFullScreen();
     };
     enterFullScreen_ = iconButton(QStringLiteral("fullscreen"), "fullScreen", toggleFullScreen);
-    exitFullScreen_ =
-        iconButton(QStringLiteral("fullscreen_exit"), "exitFullScreen", toggleFullScreen);
+    exitFullScreen_ = iconButton(QStringLiteral("fullscreen_exit"), "exitFullScreen", toggleFullScreen);
     tracks->addWidget(enterFullScreen_);
     tracks->addWidget(exitFullScreen_);
     tracks->addStretch(1);

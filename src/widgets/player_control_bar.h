@@ -89,8 +89,7 @@ private:
     QWidget* buildOverlay();
     QWidget* buildTopBar();
     QWidget* buildBottomPanel();
-    QAbstractButton* iconButton(const QString& icon, const char* name,
-                                std::function<void()> action);
+    QAbstractButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
     void seekStep(bool forward);
     void showPlaying();
     void showFullScreenForm();

@@ -6,8 +6,7 @@
 
 #include <QPainter>
 
-PlayerIndicator::PlayerIndicator(PlayerEngine* engine, QWidget* parent)
-    : QWidget(parent), engine_(engine) {
+PlayerIndicator::PlayerIndicator(PlayerEngine* engine, QWidget* parent) : QWidget(parent), engine_(engine) {
     setObjectName(QStringLiteral("playerIndicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppFonts::withSize(AppFonts::bodyLarge(), 20));
@@ -26,16 +25,10 @@ QString PlayerIndicator::durationText() const {
     return UtilRepository::getTimeStrFromSeconds(engine_ ? engine_->duration() / 1'000'000 : 0);
 }
 
-QSize PlayerIndicator::sizeHint() const {
-    return {200, QFontMetrics(font()).height() + 4};
-}
+QSize PlayerIndicator::sizeHint() const { return {200, QFontMetrics(font()).height() + 4}; }
 
-void PlayerIndicator::showEvent(QShowEvent*) {
-    tick_.start();
-}
-void PlayerIndicator::hideEvent(QHideEvent*) {
-    tick_.stop();
-}
+void PlayerIndicator::showEvent(QShowEvent*) { tick_.start(); }
+void PlayerIndicator::hideEvent(QHideEvent*) { tick_.stop(); }
 
 void PlayerIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -70,7 +70,6 @@ void PlayerSeekBar::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_ || e->button() != Qt::LeftButton) return;
     dragging_ = false;
     dragFraction_ = fractionAt(e->position().x());
-    if (engine_ && engine_->duration() > 0)
-        engine_->seek(qint64(dragFraction_ * double(engine_->duration())));
+    if (engine_ && engine_->duration() > 0) engine_->seek(qint64(dragFraction_ * double(engine_->duration())));
     update();
 }

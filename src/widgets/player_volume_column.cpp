@@ -13,8 +13,7 @@ namespace {
 constexpr double kMaxVolume = 200;
 }
 
-PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& player,
-                                       QWidget* parent)
+PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& player, QWidget* parent)
     : QWidget(parent), engine_(engine), player_(player) {
     setObjectName(QStringLiteral("volumeColumn"));
     setFixedWidth(100);
@@ -32,13 +31,13 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     slider_->setFocusPolicy(Qt::NoFocus);
     slider_->setRange(0, sliderSteps);
     slider_->setFixedHeight(140);
-    slider_->setStyleSheet(QStringLiteral(
-        "QSlider::groove:vertical { background: rgba(255,255,255,61); width: 4px; border-radius: "
-        "2px; }"
-        "QSlider::sub-page:vertical { background: rgba(255,255,255,61); border-radius: 2px; }"
-        "QSlider::add-page:vertical { background: #448AFF; border-radius: 2px; }"
-        "QSlider::handle:vertical { background: #448AFF; height: 14px; width: 14px; margin: 0 -5px;"
-        " border-radius: 7px; }"));
+    slider_->setStyleSheet(
+        QStringLiteral("QSlider::groove:vertical { background: rgba(255,255,255,61); width: 4px; border-radius: "
+                       "2px; }"
+                       "QSlider::sub-page:vertical { background: rgba(255,255,255,61); border-radius: 2px; }"
+                       "QSlider::add-page:vertical { background: #448AFF; border-radius: 2px; }"
+                       "QSlider::handle:vertical { background: #448AFF; height: 14px; width: 14px; margin: 0 -5px;"
+                       " border-radius: 7px; }"));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (engine_) engine_->setVolume(kMaxVolume * value / sliderSteps);
     });
@@ -50,8 +49,7 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     connect(down, &QAbstractButton::clicked, this, &PlayerVolumeColumn::volumeDown);
     col->addWidget(down, 0, Qt::AlignHCenter);
 
-    if (engine_)
-        connect(engine_, &PlayerEngine::volumeChanged, this, &PlayerVolumeColumn::showVolume);
+    if (engine_) connect(engine_, &PlayerEngine::volumeChanged, this, &PlayerVolumeColumn::showVolume);
     showVolume();
 }
 

@@ -25,16 +25,15 @@ bool seconds(const QString& text, qint64* out) {
 
 bool ProgramInfo::isLive(const ProgramModel& program, const QDateTime& now) {
     qint64 start = 0, stop = 0;
-    if (!seconds(program.startTimestamp, &start) || !seconds(program.stopTimestamp, &stop))
-        return false;
+    if (!seconds(program.startTimestamp, &start) || !seconds(program.stopTimestamp, &stop)) return false;
     const QDateTime startTime = QDateTime::fromSecsSinceEpoch(start);
     const qint64 n = now.toSecsSinceEpoch();
     return startTime.toLocalTime().date() == now.toLocalTime().date() && start < n && n < stop;
 }
 
 QString ProgramInfo::titleText(const ProgramModel& program) {
-    const auto decoded = QByteArray::fromBase64Encoding(program.title.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(program.title.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || program.title.isEmpty()) return program.title;
     return QString::fromUtf8(*decoded);
 }

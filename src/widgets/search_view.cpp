@@ -17,8 +17,7 @@ SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
     row->setContentsMargins(10, 2, 10, 2);
     row->setSpacing(6);
     auto* icon = new QLabel;
-    icon->setPixmap(
-        MaterialIcons::pixmap(QStringLiteral("search"), 20, Qt::white, devicePixelRatioF()));
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("search"), 20, Qt::white, devicePixelRatioF()));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     row->addWidget(edit_, 1);
@@ -34,8 +33,7 @@ SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
     edit_->setPalette(pal);
     // Typing, deleting and pasting are edits; the text put back on first
     // show is not, so it is not sent again.
-    connect(edit_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { content_.searchTitle(text); });
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { content_.searchTitle(text); });
     connect(edit_, &QLineEdit::returnPressed, edit_, [this] { edit_->clearFocus(); });
 }
 

@@ -29,8 +29,8 @@ void finishDialogOf(QWidget* w, int result) {
 }
 } // namespace
 
-SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentIndex,
-                                     std::function<void(int)> confirm, QWidget* parent)
+SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentIndex, std::function<void(int)> confirm,
+                                     QWidget* parent)
     : QWidget(parent), chosen_(currentIndex) {
     setObjectName(QStringLiteral("setSubtitleWidget"));
     auto* col = new QVBoxLayout(this);
@@ -42,17 +42,16 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
     list_->setFrameShape(QFrame::NoFrame);
     list_->setWidgetResizable(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    list_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* inner = new QWidget;
     auto* rowsCol = new QVBoxLayout(inner);
     rowsCol->setContentsMargins(0, 0, 0, 0);
     rowsCol->setSpacing(0);
     for (int i = 0; i < captions.size(); ++i) {
-        auto* row = new CheckItem({.title = captions[i],
-                                   .checked = i == chosen_,
-                                   .color = AppColors::amber,
-                                   .action = [this, i] { choose(i); }});
+        auto* row = new CheckItem(
+            {.title = captions[i], .checked = i == chosen_, .color = AppColors::amber, .action = [this, i] {
+                 choose(i);
+             }});
         rows_.append(row);
         rowsCol->addWidget(row);
     }
@@ -80,8 +79,8 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
         if (confirm) confirm(chosen);
     });
     ok->setObjectName(QStringLiteral("okBtn"));
-    auto* cancelBtn = button(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")),
-                             [this] { DialogVeil::closeFor(this); });
+    auto* cancelBtn =
+        button(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), [this] { DialogVeil::closeFor(this); });
     cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
     buttons->addWidget(ok);
     buttons->addWidget(cancelBtn);
@@ -95,9 +94,7 @@ void SetSubtitleWidget::choose(int index) {
         rows_[i]->setChecked(i == chosen_);
 }
 
-int SetSubtitleWidget::firstScrollTarget() const {
-    return chosen_ > 7 ? chosen_ - 3 : 0;
-}
+int SetSubtitleWidget::firstScrollTarget() const { return chosen_ > 7 ? chosen_ - 3 : 0; }
 
 void SetSubtitleWidget::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

@@ -17,8 +17,8 @@ public:
     // OK closes the dialog holding the widget with the chosen row as its
     // result (-1 when none is chosen) and then runs confirm with it; Cancel
     // only closes the dialog.
-    SetSubtitleWidget(const QStringList& captions, int currentIndex,
-                      std::function<void(int)> confirm = {}, QWidget* parent = nullptr);
+    SetSubtitleWidget(const QStringList& captions, int currentIndex, std::function<void(int)> confirm = {},
+                      QWidget* parent = nullptr);
 
     int chosenIndex() const { return chosen_; }
     void choose(int index);

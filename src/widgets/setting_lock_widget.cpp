@@ -32,8 +32,8 @@ QHBoxLayout* captionRow(const QString& caption, LockInputWidget* input) {
 }
 } // namespace
 
-SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& storage,
-                                     PlaylistRepository& playlists, QWidget* parent)
+SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& storage, PlaylistRepository& playlists,
+                                     QWidget* parent)
     : QWidget(parent), util_(util), storage_(storage), playlists_(playlists),
       current_(new LockInputWidget(false, true)), new_(new LockInputWidget(false, true)),
       confirm_(new LockInputWidget(false, true)) {
@@ -41,20 +41,15 @@ SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& st
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addLayout(captionRow(
-        getText(QStringLiteral("password"), QStringLiteral("Password")).remove(QLatin1Char(':')) +
-            QLatin1Char(':'),
+        getText(QStringLiteral("password"), QStringLiteral("Password")).remove(QLatin1Char(':')) + QLatin1Char(':'),
         current_));
-    column->addLayout(captionRow(
-        getText(QStringLiteral("new_password"), QStringLiteral("Password")) + QLatin1Char(':'),
-        new_));
     column->addLayout(
-        captionRow(getText(QStringLiteral("confirm_password"), QStringLiteral("Confirm Password")) +
-                       QLatin1Char(':'),
-                   confirm_));
+        captionRow(getText(QStringLiteral("new_password"), QStringLiteral("Password")) + QLatin1Char(':'), new_));
+    column->addLayout(captionRow(
+        getText(QStringLiteral("confirm_password"), QStringLiteral("Confirm Password")) + QLatin1Char(':'), confirm_));
     column->addStretch(1);
 
-    auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("OK")),
-                            [this] { changeLockCode(); });
+    auto* ok = dialogButton(getText(QStringLiteral("ok"), QStringLiteral("OK")), [this] { changeLockCode(); });
     ok->setObjectName(QStringLiteral("lockOk"));
     auto* cancel = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")),
                                 [this] { DialogVeil::closeFor(this); });
@@ -85,16 +80,13 @@ void SettingLockWidget::changeLockCode() {
                            QStringLiteral("Current password does not match"));
     } else if (next.isEmpty()) {
         newOk = false;
-        message_ = getText(QStringLiteral("new_password_is_required"),
-                           QStringLiteral("Please enter a new password"));
+        message_ = getText(QStringLiteral("new_password_is_required"), QStringLiteral("Please enter a new password"));
     } else if (!confirm.isEmpty() && confirm != next) {
         newOk = confirmOk = false;
-        message_ = getText(QStringLiteral("password_not_match"),
-                           QStringLiteral("Password does not match"));
+        message_ = getText(QStringLiteral("password_not_match"), QStringLiteral("Password does not match"));
     } else if (confirm.isEmpty()) {
         confirmOk = false;
-        message_ = getText(QStringLiteral("password_confirm_is_required"),
-                           QStringLiteral("\"PIN code is required"));
+        message_ = getText(QStringLiteral("password_confirm_is_required"), QStringLiteral("\"PIN code is required"));
     }
     current_->setValid(currentOk);
     new_->setValid(newOk);

@@ -15,8 +15,8 @@ class UtilRepository;
 class SettingLockWidget : public QWidget {
     Q_OBJECT
 public:
-    SettingLockWidget(UtilRepository& util, StorageRepository& storage,
-                      PlaylistRepository& playlists, QWidget* parent = nullptr);
+    SettingLockWidget(UtilRepository& util, StorageRepository& storage, PlaylistRepository& playlists,
+                      QWidget* parent = nullptr);
 
     LockInputWidget* currentInput() const { return current_; }
     LockInputWidget* newInput() const { return new_; }

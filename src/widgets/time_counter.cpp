@@ -16,21 +16,15 @@ TimeCounter::TimeCounter(QWidget* parent) : QWidget(parent) {
     connect(&tick_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-QString TimeCounter::text() const {
-    return UiUtil::TimeFormat(pattern_).format(QDateTime::currentDateTime());
-}
+QString TimeCounter::text() const { return UiUtil::TimeFormat(pattern_).format(QDateTime::currentDateTime()); }
 
 QSize TimeCounter::sizeHint() const {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(QStringLiteral("00:00 PM")) + 4, fm.height()};
 }
 
-void TimeCounter::showEvent(QShowEvent*) {
-    tick_.start();
-}
-void TimeCounter::hideEvent(QHideEvent*) {
-    tick_.stop();
-}
+void TimeCounter::showEvent(QShowEvent*) { tick_.start(); }
+void TimeCounter::hideEvent(QHideEvent*) { tick_.stop(); }
 
 void TimeCounter::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -15,23 +15,19 @@ struct Texts {
     QString noTrackKey, noTrackDefault, titleKey, titleDefault;
 };
 
-QCoro::Task<std::optional<PlayerTrack>> pick(QWidget* context, PlayerEngine* engine,
-                                             bool subtitles) {
-    const Texts texts =
-        subtitles
-            ? Texts{QStringLiteral("no_subtitles_exists"), QStringLiteral("No Subtitles exists"),
-                    QStringLiteral("subtitle"), QStringLiteral("Subtitle")}
-            : Texts{QStringLiteral("no_audio_track_exists"),
-                    QStringLiteral("No Audio Track exists"), QStringLiteral("audio_track"),
-                    QStringLiteral("Audio Track")};
+QCoro::Task<std::optional<PlayerTrack>> pick(QWidget* context, PlayerEngine* engine, bool subtitles) {
+    const Texts texts = subtitles
+                            ? Texts{QStringLiteral("no_subtitles_exists"), QStringLiteral("No Subtitles exists"),
+                                    QStringLiteral("subtitle"), QStringLiteral("Subtitle")}
+                            : Texts{QStringLiteral("no_audio_track_exists"), QStringLiteral("No Audio Track exists"),
+                                    QStringLiteral("audio_track"), QStringLiteral("Audio Track")};
     if (!context || !engine) co_return std::nullopt;
     const QList<PlayerTrack> tracks = subtitles ? engine->subtitleTracks() : engine->audioTracks();
     if (!TrackRows::hasChoice(tracks)) {
         UiUtil::showToast(context, getText(texts.noTrackKey, texts.noTrackDefault));
         co_return std::nullopt;
     }
-    const TrackRows rows(tracks,
-                         subtitles ? engine->currentSubtitleTrack() : engine->currentAudioTrack());
+    const TrackRows rows(tracks, subtitles ? engine->currentSubtitleTrack() : engine->currentAudioTrack());
     const QString autoText = getText(QStringLiteral("auto"), QStringLiteral("Auto"));
     const QString offText = getText(QStringLiteral("off"), QStringLiteral("Off"));
     QStringList captions;
@@ -41,8 +37,8 @@ QCoro::Task<std::optional<PlayerTrack>> pick(QWidget* context, PlayerEngine* eng
     // The body answers through its dialog: OK finishes it with the chosen
     // row (-1 when none is); Cancel and the close button dismiss it.
     auto* body = new SetSubtitleWidget(captions, rows.currentRow());
-    DialogVeil* veil = UiUtil::showAlertDialog(body, context, rows.dialogHeight(),
-                                               getText(texts.titleKey, texts.titleDefault));
+    DialogVeil* veil =
+        UiUtil::showAlertDialog(body, context, rows.dialogHeight(), getText(texts.titleKey, texts.titleDefault));
     if (!veil) {
         delete body;
         co_return std::nullopt;
