@@ -38,16 +38,16 @@ RangePlan planRanges(std::string_view header, size_t length) {
     std::vector<std::pair<unsigned long long, unsigned long long>> spans;
     while (true) {
         const size_t comma = header.find(',');
-        const std::string_view spec = trim(header.substr(0, comma));
-        const size_t dash = spec.find('-');
+        const std::string_view rangeText = trim(header.substr(0, comma));
+        const size_t dash = rangeText.find('-');
         if (dash == std::string_view::npos) return plan; // malformed: ignore the header
-        const auto first = number(trim(spec.substr(0, dash)));
-        const auto last = number(trim(spec.substr(dash + 1)));
+        const auto first = number(trim(rangeText.substr(0, dash)));
+        const auto last = number(trim(rangeText.substr(dash + 1)));
         if (first) {
             if (last && *last < *first) return plan; // malformed
             if (*first < size)
                 spans.emplace_back(*first, last ? std::min(*last, size - 1) : size - 1);
-        } else if (last && trim(spec.substr(0, dash)).empty()) {
+        } else if (last && trim(rangeText.substr(0, dash)).empty()) {
             // A suffix: the last n bytes; "-0" asks for nothing.
             if (*last > 0 && size > 0)
                 spans.emplace_back(*last >= size ? 0 : size - *last, size - 1);
