@@ -31,7 +31,7 @@ inline constexpr HomeMenuEntry homeMenuEntries[] = {
 
 const HomeMenuEntry& homeMenuEntry(HomeMenu item);
 
-// A new screen for the content pane (Home, ChangePlaylist, Settings).
-QWidget* makeHomePane(HomeMenu item, const AppBlocs& blocs, UiContext& context);
-// A new full screen to open over the home screen (LiveTv, Movies, Series).
-QWidget* makeScreenOverHome(HomeMenu item, const AppBlocs& blocs, UiContext& context);
+// A new screen for a menu item: the content pane's (Home, ChangePlaylist,
+// Settings) or one to open over the home screen (LiveTv, Movies, Series), as
+// the entry's overHome says.
+QWidget* makeMenuScreen(HomeMenu item, const AppBlocs& blocs, UiContext& context);

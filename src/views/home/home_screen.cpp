@@ -104,7 +104,7 @@ HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* paren
     if (blocs_.localization) connect(blocs_.localization, &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
     buildTexts();
     applyLayoutSize();
-    setPane(makeHomePane(HomeMenu::Home, blocs_, context_));
+    setPane(makeMenuScreen(HomeMenu::Home, blocs_, context_));
 }
 
 void HomeScreen::showEvent(QShowEvent* e) {
@@ -168,7 +168,7 @@ void HomeScreen::pressMenu(int index) {
     if (!entry.overHome) {
         selectedIndex_ = index;
         markSelected();
-        setPane(makeHomePane(entry.item, blocs_, context_));
+        setPane(makeMenuScreen(entry.item, blocs_, context_));
         return;
     }
     // One screen at a time: presses while it is open do nothing.
@@ -177,7 +177,7 @@ void HomeScreen::pressMenu(int index) {
     if (!nav) return;
     canNavigate_ = false;
     QPointer<HomeScreen> self(this);
-    nav->push(makeScreenOverHome(entry.item, blocs_, context_), [self] {
+    nav->push(makeMenuScreen(entry.item, blocs_, context_), [self] {
         if (self) self->canNavigate_ = true;
     });
 }
