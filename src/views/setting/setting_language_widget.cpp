@@ -69,6 +69,8 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages, Lo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(list);
+    // setWidget turns the list's background on; the dialog's grey shows through.
+    list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     UiUtil::setScrollBehavior(scroll);
     auto* col = new QVBoxLayout(this);

@@ -200,8 +200,10 @@ DialogVeil* SettingScreen::selectLanguage() {
     auto* list = new SettingLanguageWidget(languages, *blocs_.localization, [self] {
         if (self) self->retranslate();
     });
+    // Thin padding: the height leaves 50 per language, and a 40-high row
+    // must fit whole even when there is only one.
     return UiUtil::showAlertDialog1(list, this, SettingLanguageWidget::dialogHeight(int(languages.size())),
-                                    text("change_language", "Change Language"), 400);
+                                    text("change_language", "Change Language"), 400, QMargins(20, 4, 20, 4));
 }
 
 DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title, const QString& question) {
