@@ -149,20 +149,28 @@ void TestSettingScreen::accountScreenShowsTheDeviceAndCopies() {
 void TestSettingScreen::languageDialogHeight_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("height");
-    QTest::newRow("1") << 1 << 100;
-    QTest::newRow("3") << 3 << 200;
-    QTest::newRow("9") << 9 << 500;
-    QTest::newRow("12") << 12 << 500;
+    QTest::addColumn<int>("wholeRows"); // rows readable without scrolling
+    QTest::newRow("1") << 1 << 100 << 1;
+    QTest::newRow("3") << 3 << 200 << 3;
+    QTest::newRow("9") << 9 << 500 << 9;
+    QTest::newRow("12") << 12 << 500 << 11;
 }
 
 void TestSettingScreen::languageDialogHeight() {
     QFETCH(int, count);
     QFETCH(int, height);
+    QFETCH(int, wholeRows);
     storage().saveCoreData(QStringLiteral("languages"), languagesJson(count));
     DialogVeil* veil = screen_->selectLanguage();
     QVERIFY(veil);
     QCOMPARE(veil->body()->height(), height);
     QCOMPARE(veil->findChild<SettingLanguageWidget*>()->languages().size(), count);
+    // The height leaves 50 per language: none of those rows is cut off.
+    QVERIFY(QTest::qWaitForWindowExposed(veil->window()));
+    int whole = 0;
+    for (QAbstractButton* row : veil->findChild<SettingLanguageWidget*>()->findChildren<QAbstractButton*>())
+        whole += row->visibleRegion().boundingRect() == row->rect();
+    QCOMPARE(whole, wholeRows);
 }
 
 void TestSettingScreen::noLanguagesStoredShowsAToast_data() {
