@@ -10,6 +10,8 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/image_cache.h"
+#include "ui/labels.h"
+#include "ui/loading_pages.h"
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
@@ -20,7 +22,7 @@
 #include "views/channels/channel_list_model.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/program_item.h"
-#include "views/contents/category_item.h"
+#include "views/contents/category_column.h"
 #include "views/contents/category_list_model.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
@@ -44,14 +46,6 @@ namespace {
 const QColor kButtonColor(0x27, 0x2A, 0x31);
 const QString kNone = QStringLiteral("none");
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
 QLabel* pictureLabel(const QPixmap& pm) {
     auto* l = new QLabel;
     l->setPixmap(pm);
@@ -65,9 +59,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), AppColors::black(0.26));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
 };
 
 void listLook(VirtualListView* v, int rowHeight) {
@@ -96,13 +88,11 @@ ChannelPtr placeholderChannel() {
 
 ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     : ScreenBase(parent), deps_(o.deps), player_(o.player),
-      locked_(deps_.storage ? deps_.storage->getLockedCategories(ContentsType::channel)
-                            : QStringList()),
+      locked_(deps_.storage ? deps_.storage->getLockedCategories(ContentsType::channel) : QStringList()),
       category_(std::make_shared<CategoryModel>(kNone, QString())), channel_(placeholderChannel()),
       categoryModel_(new CategoryListModel(this)), channelModel_(new ChannelListModel(this)) {
     setObjectName(QStringLiteral("channelsScreen"));
-    engine_ =
-        new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
+    engine_ = new PlayerEngine(o.engineConfig ? *o.engineConfig : PlayerEngine::defaultConfig(), this);
     engineConfig_ = o.engineConfig;
     guideSource_ = std::move(o.guide);
     if (!guideSource_ && deps_.content) {
@@ -111,31 +101,18 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     }
 
     auto* page = new QWidget;
-    pages_ = new QStackedLayout(page);
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new LoadingWidget(80), 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
-
-    auto* browse = new QWidget;
-    auto* column = new QVBoxLayout(browse);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    column->addWidget(buildBody(), 1);
-    pages_->addWidget(browse);
-
+    pages_ = new LoadingPages(page);
+    browsePage_ = pages_->addColumn(buildHeader(), buildBody(), QMargins(), 0);
     fullPage_ = new QWidget;
     auto* fullLayout = new QVBoxLayout(fullPage_);
     fullLayout->setContentsMargins(0, 0, 0, 0);
-    pages_->addWidget(fullPage_);
+    fullScreenPage_ = pages_->addWidget(fullPage_);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme, false));
 
-    if (deps_.blocs.content)
-        connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
+    if (deps_.blocs.content) connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
     redraw();
 }
 
@@ -152,9 +129,8 @@ QWidget* ChannelsScreen::buildHeader() {
     row->setSpacing(0);
     row->addWidget(new BackBtn([this] { goBack(); }));
     row->addSpacing(10);
-    auto* title =
-        textLabel(getText(QStringLiteral("live_channels"), QStringLiteral("Live Channels")),
-                  AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
+    auto* title = makeLabel(getText(QStringLiteral("live_channels"), QStringLiteral("Live Channels")),
+                            AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
     title->setObjectName(QStringLiteral("channelsTitle"));
     row->addWidget(title);
     row->addStretch(1);
@@ -176,20 +152,8 @@ QWidget* ChannelsScreen::buildBody() {
 
     auto* lists = new QHBoxLayout;
     lists->setSpacing(10);
-    categoryView_ = new VirtualListView;
-    listLook(categoryView_, 56);
-    categoryView_->setObjectName(QStringLiteral("categoryView"));
-    categoryView_->setModel(categoryModel_);
-    categoryView_->setItemDelegate(new CategoryItem(ContentsType::channel, categoryView_));
-    connect(categoryView_, &QListView::clicked, this, [this](const QModelIndex& i) {
-        const CategoryPtr c = categoryModel_->category(i.row());
-        if (!c) return;
-        QPointer<ChannelsScreen> self(this);
-        const int row = i.row();
-        runBehindLock(isAdult(c->title), this, *deps_.util, [self, row] {
-            if (self) self->selectCategory(row);
-        });
-    });
+    categoryView_ = makeCategoryColumn(categoryModel_, ContentsType::channel, *deps_.util, this,
+                                       [this](int row) { selectCategory(row); });
     lists->addWidget(categoryView_, 1);
 
     channelView_ = new VirtualListView;
@@ -233,11 +197,11 @@ QWidget* ChannelsScreen::buildChannelPane() {
     auto* detail = new QVBoxLayout(details);
     detail->setContentsMargins(0, 10, 0, 10);
     detail->setSpacing(0);
-    auto* clock = pictureLabel(QPixmap(assetImage(QStringLiteral("clock.png")))
-                                   .scaledToWidth(20, Qt::SmoothTransformation));
+    auto* clock =
+        pictureLabel(QPixmap(assetImage(QStringLiteral("clock.png"))).scaledToWidth(20, Qt::SmoothTransformation));
     clock->setContentsMargins(0, 0, 7, 0);
-    auto* arrow = pictureLabel(
-        MaterialIcons::pixmap(QStringLiteral("arrow_right"), 25, Qt::white, devicePixelRatioF()));
+    auto* arrow =
+        pictureLabel(MaterialIcons::pixmap(QStringLiteral("arrow_right"), 25, Qt::white, devicePixelRatioF()));
     arrow->setContentsMargins(5, 0, 0, 0);
     catchUpBtn_ = new NormalBtn({.title = getText(QStringLiteral("catch_up"), QStringLiteral("Catch Up")),
                                  .width = 180,
@@ -249,7 +213,7 @@ QWidget* ChannelsScreen::buildChannelPane() {
                                  .action = [this] { showCatchUp(); }});
     catchUpBtn_->setObjectName(QStringLiteral("catchUpButton"));
     detail->addWidget(catchUpBtn_, 0, Qt::AlignRight);
-    channelTitle_ = textLabel(QString(), AppFonts::titleLarge(), Qt::white);
+    channelTitle_ = makeLabel(QString(), AppFonts::titleLarge(), Qt::white);
     channelTitle_->setObjectName(QStringLiteral("channelTitle"));
     detail->addWidget(channelTitle_);
     detail->addSpacing(10);
@@ -269,9 +233,7 @@ QWidget* ChannelsScreen::buildChannelPane() {
     return pane;
 }
 
-bool ChannelsScreen::isLoading() const {
-    return pages_->currentIndex() == 0;
-}
+bool ChannelsScreen::isLoading() const { return pages_->isLoading(); }
 
 // ---- redraw -----------------------------------------------------------------------
 
@@ -294,7 +256,7 @@ void ChannelsScreen::redrawOnce() {
     if (!deps_.blocs.content) return;
     const ContentState& s = deps_.blocs.content->state();
     if (s.status == ContentProcessStatus::LOADING) {
-        pages_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
 
@@ -316,12 +278,10 @@ void ChannelsScreen::redrawOnce() {
     std::vector<int> rows;
     if (!s.channels.isEmpty()) {
         const ChannelSort sort = ChannelFilter::sortFrom(
-            deps_.storage ? deps_.storage->getCoreData(QStringLiteral("sort-channel-type"))
-                          : QString());
+            deps_.storage ? deps_.storage->getCoreData(QStringLiteral("sort-channel-type")) : QString());
         const bool recent = category_->id == QLatin1String("recent");
-        const QStringList watched = recent && deps_.storage
-                                        ? deps_.storage->getWatchedContents(ContentsType::channel)
-                                        : QStringList();
+        const QStringList watched =
+            recent && deps_.storage ? deps_.storage->getWatchedContents(ContentsType::channel) : QStringList();
         rows = filter_.rows(s.channels, sort, category_->id, watched, s.searchTitle);
     }
     const bool chooseNow = firstBuild_ && !rows.empty();
@@ -339,7 +299,7 @@ void ChannelsScreen::redrawOnce() {
         showFullScreen();
         return;
     }
-    pages_->setCurrentIndex(1);
+    pages_->setCurrentIndex(browsePage_);
     updateChannelPane();
 }
 
@@ -376,17 +336,15 @@ void ChannelsScreen::updateChannelPane() {
         preview_->redraw(channel_);
     }
     channelTitle_->setText(channel_->title);
-    favoriteBtn_->setTitle(
-        channel_->liked
-            ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
-            : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
+    favoriteBtn_->setTitle(channel_->liked
+                               ? getText(QStringLiteral("remove_favorites"), QStringLiteral("Remove Favorite"))
+                               : getText(QStringLiteral("add_to_favorite"), QStringLiteral("Add Favorite")));
     updateGuideStrip();
 }
 
 void ChannelsScreen::updateGuideStrip() {
     // Most redraws change nothing here: keep the lines (and the spinner's animation).
-    const GuideShown shown{channel_.get(), current_.get(), programs_.size(),
-                           programsLoaded_ || isM3u};
+    const GuideShown shown{channel_.get(), current_.get(), programs_.size(), programsLoaded_ || isM3u};
     if (guideShown_ && *guideShown_ == shown) return;
     guideShown_ = shown;
     while (QLayoutItem* item = guideLines_->takeAt(0)) {
@@ -396,9 +354,8 @@ void ChannelsScreen::updateGuideStrip() {
     if (programs_.isEmpty()) {
         // An M3U playlist has no guide; a panel's answer may hold none either.
         if (programsLoaded_ || isM3u) {
-            auto* none =
-                textLabel(getText(QStringLiteral("no_guide"), QStringLiteral("No programme guide")),
-                          AppFonts::titleSmall(), AppColors::white(0.6));
+            auto* none = makeLabel(getText(QStringLiteral("no_guide"), QStringLiteral("No programme guide")),
+                                   AppFonts::titleSmall(), AppColors::white(0.6));
             none->setObjectName(QStringLiteral("noGuide"));
             guideLines_->addWidget(none);
         } else {
@@ -485,7 +442,7 @@ QCoro::Task<void> ChannelsScreen::getPrograms() {
         asked->currentProgram = answer.currentProgram;
     }
     programsLoaded_ = true;
-    if (!fullScreen_ && pages_->currentIndex() == 1) updateGuideStrip();
+    if (!fullScreen_ && pages_->currentIndex() == browsePage_) updateGuideStrip();
     Q_EMIT programsSettled();
 }
 
@@ -518,7 +475,7 @@ void ChannelsScreen::showFullScreen() {
     } else {
         fullPlayer_->redraw(channel_);
     }
-    pages_->setCurrentIndex(2);
+    pages_->setCurrentIndex(fullScreenPage_);
     fullPlayer_->controlBar()->setFocus();
 }
 
@@ -538,8 +495,7 @@ void ChannelsScreen::leaveFullScreen() {
 
 bool ChannelsScreen::eventFilter(QObject* o, QEvent* e) {
     if (preview_ && o == preview_->controlBar()) {
-        if (e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             enterFullScreen();
             return true;
         }
@@ -603,8 +559,7 @@ void ChannelsScreen::playProgram(int index) {
         }
         // The live preview would play on under the catch-up page.
         self->engine_->pause();
-        nav->push(new CatchUpPage(channel, self->deps_.blocs, self->player_, self->deps_.util,
-                                  self->engineConfig_),
+        nav->push(new CatchUpPage(channel, self->deps_.blocs, self->player_, self->deps_.util, self->engineConfig_),
                   [self] {
                       if (!self) return;
                       self->backEnabled_ = true;
@@ -635,6 +590,5 @@ void ChannelsScreen::goBack() {
 void ChannelsScreen::afterFirstLayout() {
     const ContentState& s = deps_.blocs.content->state();
     if (s.selectedChannelIndex > 10) channelView_->scrollToRow(s.selectedChannelIndex - 3, 100);
-    if (s.selectedChannelCategoryIndex > 10)
-        categoryView_->scrollToRow(s.selectedChannelCategoryIndex - 3, 100);
+    if (s.selectedChannelCategoryIndex > 10) categoryView_->scrollToRow(s.selectedChannelCategoryIndex - 3, 100);
 }

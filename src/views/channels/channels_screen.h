@@ -23,6 +23,7 @@
 
 class CategoryListModel;
 class ChannelListModel;
+class LoadingPages;
 class NormalBtn;
 class PlayerRepository;
 class QLabel;
@@ -131,7 +132,9 @@ private:
     bool redrawing_ = false;
     bool redrawAgain_ = false;
 
-    QStackedLayout* pages_ = nullptr;
+    LoadingPages* pages_ = nullptr;
+    int browsePage_ = 0;
+    int fullScreenPage_ = 0;
     CategoryListModel* categoryModel_;
     ChannelListModel* channelModel_;
     VirtualListView* categoryView_ = nullptr;

@@ -9,15 +9,13 @@
 #include <QPainter>
 #include <QTextOption>
 
-CategoryItem::CategoryItem(ContentsType kind, QObject* parent)
-    : QStyledItemDelegate(parent), kind_(kind) {}
+CategoryItem::CategoryItem(ContentsType kind, QObject* parent) : QStyledItemDelegate(parent), kind_(kind) {}
 
 QSize CategoryItem::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 200, 56};
+    return {option.rect.width() > 0 ? option.rect.width() : 200, rowHeight};
 }
 
-void CategoryItem::paint(QPainter* p, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const {
+void CategoryItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(option.rect).adjusted(0.5, 3.5, -0.5, -3.5);
@@ -45,16 +43,13 @@ void CategoryItem::paint(QPainter* p, const QStyleOptionViewItem& option,
                 Qt::AlignVCenter | Qt::AlignRight, count);
 
     p->setFont(AppFonts::titleMedium());
-    const QRectF titleRect(inner.left(), inner.top(), inner.width() - countWidth - 20,
-                           inner.height());
+    const QRectF titleRect(inner.left(), inner.top(), inner.width() - countWidth - 20, inner.height());
     const QString title = index.data(Qt::DisplayRole).toString();
     // Two lines at most, the second elided.
     const QFontMetrics fm = p->fontMetrics();
     QString shown = title;
-    if (fm.boundingRect(titleRect.toRect(), Qt::TextWordWrap, title).height() >
-        2 * fm.lineSpacing())
-        shown = fm.elidedText(title, Qt::ElideRight,
-                              int(titleRect.width() * 2 - fm.averageCharWidth() * 2));
+    if (fm.boundingRect(titleRect.toRect(), Qt::TextWordWrap, title).height() > 2 * fm.lineSpacing())
+        shown = fm.elidedText(title, Qt::ElideRight, int(titleRect.width() * 2 - fm.averageCharWidth() * 2));
     QTextOption opt(Qt::AlignVCenter | Qt::AlignLeft);
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p->drawText(titleRect, shown, opt);

@@ -13,9 +13,10 @@ class CategoryItem : public QStyledItemDelegate {
 public:
     CategoryItem(ContentsType kind, QObject* parent = nullptr);
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static constexpr int rowHeight = 56;
 
 private:
     ContentsType kind_;

@@ -6,18 +6,20 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
+#include "ui/labels.h"
+#include "ui/loading_pages.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
+#include "ui/virtual_list_view.h"
 #include "views/contents/button_list_dialog.h"
-#include "views/contents/category_item.h"
+#include "views/contents/category_column.h"
 #include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_item.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
-#include "widgets/loading_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/parental_lock.h"
 #include "widgets/search_view.h"
@@ -26,37 +28,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
-void plainView(QListView* v) {
-    v->setFrameShape(QFrame::NoFrame);
-    v->setFocusPolicy(Qt::NoFocus);
-    v->setSelectionMode(QAbstractItemView::NoSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    v->setUniformItemSizes(true);
-    v->setMouseTracking(true);
-    v->viewport()->setAttribute(Qt::WA_Hover);
-    v->viewport()->setAutoFillBackground(false);
-    v->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    UiUtil::setScrollBehavior(v);
-}
-
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
     return kind == ContentsType::movie ? s.movieCategories : s.seriesCategories;
 }
@@ -66,24 +43,13 @@ const ContentList& itemsOf(const ContentState& s, ContentsType kind) {
 } // namespace
 
 ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* parent)
-    : ScreenBase(parent), deps_(deps), kind_(kind),
-      locked_(deps.storage->getLockedCategories(kind)), categoryModel_(new CategoryListModel(this)),
-      gridModel_(new ContentGridModel(this)), itemDelegate_(new ContentItem(this)) {
+    : ScreenBase(parent), deps_(deps), kind_(kind), locked_(deps.storage->getLockedCategories(kind)),
+      categoryModel_(new CategoryListModel(this)), gridModel_(new ContentGridModel(this)),
+      itemDelegate_(new ContentItem(this)) {
     setObjectName(QStringLiteral("contentScreen"));
     auto* page = new QWidget;
-    pages_ = new QStackedLayout(page);
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new LoadingWidget(80), 0, Qt::AlignCenter);
-    pages_->addWidget(loading);
-
-    auto* main = new QWidget;
-    auto* column = new QVBoxLayout(main);
-    column->setContentsMargins(20, 15, 20, 10);
-    column->setSpacing(15);
-    column->addWidget(buildHeader());
-    column->addWidget(buildBody(), 1);
-    pages_->addWidget(main);
+    pages_ = new LoadingPages(page);
+    browsePage_ = pages_->addColumn(buildHeader(), buildBody(), QMargins(20, 15, 20, 10), 15);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -101,26 +67,22 @@ QWidget* ContentScreen::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new BackBtn([this] { goBack(); }));
-    const QString title = kind_ == ContentsType::movie
-                              ? getText(QStringLiteral("movies"), QStringLiteral("Movies"))
-                              : getText(QStringLiteral("series"), QStringLiteral("Series"));
-    auto* titleLabel = textLabel(title.toUpper(), AppFonts::withSize(AppFonts::titleLarge(), 25),
-                                 AppColors::orange);
+    const QString title = kind_ == ContentsType::movie ? getText(QStringLiteral("movies"), QStringLiteral("Movies"))
+                                                       : getText(QStringLiteral("series"), QStringLiteral("Series"));
+    auto* titleLabel = makeLabel(title.toUpper(), AppFonts::withSize(AppFonts::titleLarge(), 25), AppColors::orange);
     titleLabel->setObjectName(QStringLiteral("contentTitle"));
     row->addWidget(titleLabel);
     row->addStretch(1);
-    row->addWidget(textLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) +
-                                 QStringLiteral(": "),
+    row->addWidget(makeLabel(getText(QStringLiteral("sort_ty"), QStringLiteral("Sort By")) + QStringLiteral(": "),
                              AppFonts::bodyLarge(), Qt::white));
     // The caption stays "Default" whatever the choice; the dialog shows it.
-    sortButton_ =
-        new NormalBtn({.title = getText(QStringLiteral("default"), QStringLiteral("Default")),
-                       .width = 80,
-                       .height = 35,
-                       .radius = 6,
-                       .color = AppColors::black(0.38),
-                       .borderColor = Qt::white,
-                       .action = [this] { setSort(); }});
+    sortButton_ = new NormalBtn({.title = getText(QStringLiteral("default"), QStringLiteral("Default")),
+                                 .width = 80,
+                                 .height = 35,
+                                 .radius = 6,
+                                 .color = AppColors::black(0.38),
+                                 .borderColor = Qt::white,
+                                 .action = [this] { setSort(); }});
     sortButton_->setObjectName(QStringLiteral("sortButton"));
     sortButton_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(sortButton_);
@@ -137,20 +99,8 @@ QWidget* ContentScreen::buildBody() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
-    categoryView_ = new QListView;
-    categoryView_->setObjectName(QStringLiteral("categoryView"));
-    plainView(categoryView_);
-    categoryView_->setModel(categoryModel_);
-    categoryView_->setItemDelegate(new CategoryItem(kind_, categoryView_));
-    connect(categoryView_, &QListView::clicked, this, [this](const QModelIndex& i) {
-        const CategoryPtr c = categoryModel_->category(i.row());
-        if (!c) return;
-        QPointer<ContentScreen> self(this);
-        const int row = i.row();
-        runBehindLock(isAdult(c->title), this, *deps_.util, [self, row] {
-            if (self) self->chooseCategory(row);
-        });
-    });
+    categoryView_ =
+        makeCategoryColumn(categoryModel_, kind_, *deps_.util, this, [this](int row) { chooseCategory(row); });
     row->addWidget(categoryView_, 1);
 
     gridView_ = new VirtualGridView;
@@ -164,23 +114,16 @@ QWidget* ContentScreen::buildBody() {
     connect(gridView_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
         if (row >= 0) gridModel_->setHighlighted(row);
     });
-    connect(gridView_, &QListView::clicked, this,
-            [this](const QModelIndex& i) { selectItem(i.row()); });
+    connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
     return body;
 }
 
-int ContentScreen::highlightedIndex() const {
-    return gridModel_->highlighted();
-}
+int ContentScreen::highlightedIndex() const { return gridModel_->highlighted(); }
 
-bool ContentScreen::isLoading() const {
-    return pages_->currentIndex() == 0;
-}
+bool ContentScreen::isLoading() const { return pages_->isLoading(); }
 
-int ContentScreen::columns() const {
-    return UiUtil::isFullScreen(this) ? 6 : 5;
-}
+int ContentScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
 
 void ContentScreen::resizeEvent(QResizeEvent* e) {
     ScreenBase::resizeEvent(e);
@@ -197,10 +140,10 @@ void ContentScreen::layoutGrid() {
 void ContentScreen::rebuild() {
     const ContentState& s = deps_.blocs.content->state();
     if (s.status == ContentProcessStatus::LOADING) {
-        pages_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
-    pages_->setCurrentIndex(1);
+    pages_->setCurrentIndex(browsePage_);
 
     const ContentList& items = itemsOf(s, kind_);
     CategoryList shownCategories;
@@ -233,9 +176,7 @@ void ContentScreen::chooseCategory(int row) {
     });
 }
 
-void ContentScreen::scrollGridToTop() {
-    gridView_->scrollToRow(0, 100, QEasingCurve::InBounce);
-}
+void ContentScreen::scrollGridToTop() { gridView_->scrollToRow(0, 100, QEasingCurve::InBounce); }
 
 void ContentScreen::selectItem(int row) {
     const ContentPtr item = gridModel_->record(row);
@@ -268,8 +209,8 @@ void ContentScreen::setSort() {
 }
 
 QStringList ContentScreen::sortCaptions() {
-    return {QStringLiteral("Default"), QStringLiteral("Added"), QStringLiteral("A - Z"),
-            QStringLiteral("Z - A"), QStringLiteral("Rating")};
+    return {QStringLiteral("Default"), QStringLiteral("Added"), QStringLiteral("A - Z"), QStringLiteral("Z - A"),
+            QStringLiteral("Rating")};
 }
 
 void ContentScreen::applySort(int choice) {

@@ -16,11 +16,11 @@
 class CategoryListModel;
 class ContentGridModel;
 class ContentItem;
+class LoadingPages;
 class NormalBtn;
-class QListView;
-class VirtualGridView;
-class QStackedLayout;
 class SearchView;
+class VirtualGridView;
+class VirtualListView;
 
 class ContentScreen : public ScreenBase {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
 
     CategoryListModel* categoryModel() const { return categoryModel_; }
     ContentGridModel* gridModel() const { return gridModel_; }
-    QListView* categoryView() const { return categoryView_; }
+    VirtualListView* categoryView() const { return categoryView_; }
     VirtualGridView* gridView() const { return gridView_; }
     NormalBtn* sortButton() const { return sortButton_; }
     SearchView* searchView() const { return search_; }
@@ -86,11 +86,12 @@ private:
     // list holds other records.
     std::unique_ptr<ContentIndex> index_;
 
-    QStackedLayout* pages_ = nullptr;
+    LoadingPages* pages_ = nullptr;
+    int browsePage_ = 0;
     CategoryListModel* categoryModel_;
     ContentGridModel* gridModel_;
     ContentItem* itemDelegate_;
-    QListView* categoryView_ = nullptr;
+    VirtualListView* categoryView_ = nullptr;
     VirtualGridView* gridView_ = nullptr;
     NormalBtn* sortButton_ = nullptr;
     SearchView* search_ = nullptr;
