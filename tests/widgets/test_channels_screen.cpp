@@ -3,13 +3,12 @@
 // full screen, skipping, watched marks, the guide (stale answers dropped, no
 // guide for M3U), catch-up guards and the adult rules of the rows.
 
-#include "content_fixture.h"
+#include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
-#include "test_env.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_list_view.h"
 #include "views/channels/catch_up_page.h"
@@ -34,16 +33,14 @@
 Q_DECLARE_METATYPE(ChannelSort)
 
 namespace {
-ChannelPtr channel(const QString& id, const QString& categoryId, const QString& title,
-                   bool liked = false) {
-    return std::make_shared<ChannelModel>(id, title, QString(), QString(), QStringLiteral("ts"),
-                                          categoryId, QString(), liked, false);
+ChannelPtr channel(const QString& id, const QString& categoryId, const QString& title, bool liked = false) {
+    return std::make_shared<ChannelModel>(id, title, QString(), QString(), QStringLiteral("ts"), categoryId, QString(),
+                                          liked, false);
 }
 
 ProgramPtr program(const QString& id, qint64 start, qint64 stop, bool archive = true) {
-    return std::make_shared<ProgramModel>(
-        id, QString::fromLatin1(QByteArray("Show ").append(id.toUtf8()).toBase64()),
-        QString::number(start), QString::number(stop), archive);
+    return std::make_shared<ProgramModel>(id, QString::fromLatin1(QByteArray("Show ").append(id.toUtf8()).toBase64()),
+                                          QString::number(start), QString::number(stop), archive);
 }
 
 QStringList titlesOf(const ChannelListModel* m) {
@@ -75,12 +72,10 @@ QCoro::Task<ProgramsAnswer> waitForDesk(QPointer<GuideDesk> desk, QString id) {
 
 class TestChannelsScreen : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FixtureContentBloc> content;
-    std::unique_ptr<ScreenHost> host;
+    std::unique_ptr<CatalogueFixture> f;
     std::unique_ptr<GuideDesk> desk;
 
-    StorageRepository& storage() { return locator<StorageRepository>(); }
+    StorageRepository& storage() { return f->storage(); }
 
     // The panel's categories after "recent" and "favorites"; "5" is locked.
     static ContentState catalogue() {
@@ -99,17 +94,13 @@ class TestChannelsScreen : public QObject {
     }
 
     ChannelsScreen* open(ContentState s) {
-        content->publish(std::move(s));
-        AppBlocs blocs;
-        blocs.content = content.get();
+        f->publish(std::move(s));
         ChannelsScreen::Options o;
-        o.deps = ContentDeps::fromRegistry(blocs);
+        o.deps = f->deps();
         o.player = &locator<PlayerRepository>();
         QPointer<GuideDesk> d = desk.get();
         o.guide = [d](QString id) { return waitForDesk(d, std::move(id)); };
-        auto* screen = new ChannelsScreen(std::move(o));
-        host->nav.push(screen);
-        return screen;
+        return f->push(new ChannelsScreen(std::move(o)));
     }
 
     void settle() { QTest::qWait(30); }
@@ -117,19 +108,14 @@ class TestChannelsScreen : public QObject {
 private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(storage().initDataStroage(QStringLiteral("p1"))));
+        f = std::make_unique<CatalogueFixture>();
         storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("5"));
         isM3u = false;
-        content = std::make_unique<FixtureContentBloc>();
         desk = std::make_unique<GuideDesk>();
-        host = std::make_unique<ScreenHost>();
     }
     void cleanup() {
-        host.reset();
+        f.reset();
         desk.reset();
-        content.reset();
-        env.reset();
         isM3u = false;
     }
 
@@ -143,19 +129,16 @@ private Q_SLOTS:
                                          << QStringList{"zeta Sport", "Alpha Sport", "XXX Movies"};
         QTest::newRow("a-z ignores case") << ChannelSort::AToZ << "1" << QStringList() << ""
                                           << QStringList{"Alpha Sport", "XXX Movies", "zeta Sport"};
-        QTest::newRow("z-a: zeta before alpha")
-            << ChannelSort::ZToA << "1" << QStringList() << ""
-            << QStringList{"zeta Sport", "XXX Movies", "Alpha Sport"};
+        QTest::newRow("z-a: zeta before alpha") << ChannelSort::ZToA << "1" << QStringList() << ""
+                                                << QStringList{"zeta Sport", "XXX Movies", "Alpha Sport"};
         QTest::newRow("recent in sort order, not watch order")
             << ChannelSort::AToZ << "recent" << QStringList{"15", "11", "12"} << ""
             << QStringList{"Alpha Sport", "Beta News", "zeta Sport"};
-        QTest::newRow("favorites by flag") << ChannelSort::Default << "favorites" << QStringList()
-                                           << "" << QStringList{"Alpha Sport", "Secret"};
+        QTest::newRow("favorites by flag")
+            << ChannelSort::Default << "favorites" << QStringList() << "" << QStringList{"Alpha Sport", "Secret"};
         QTest::newRow("search narrows the category only")
-            << ChannelSort::Default << "1" << QStringList() << "SPORT"
-            << QStringList{"zeta Sport", "Alpha Sport"};
-        QTest::newRow("unknown category")
-            << ChannelSort::Default << "none" << QStringList() << "" << QStringList();
+            << ChannelSort::Default << "1" << QStringList() << "SPORT" << QStringList{"zeta Sport", "Alpha Sport"};
+        QTest::newRow("unknown category") << ChannelSort::Default << "none" << QStringList() << "" << QStringList();
     }
     void filterRows() {
         QFETCH(ChannelSort, sort);
@@ -204,8 +187,7 @@ private Q_SLOTS:
         // Nothing is highlighted until the user chooses.
         QCOMPARE(screen->categoryModel()->selected(), selected);
         if (selected == -1 && shown == QLatin1String("1")) {
-            QCOMPARE(titlesOf(screen->channelModel()),
-                     QStringList({"zeta Sport", "Alpha Sport", "XXX Movies"}));
+            QCOMPARE(titlesOf(screen->channelModel()), QStringList({"zeta Sport", "Alpha Sport", "XXX Movies"}));
             QCOMPARE(screen->categoryModel()->count(0), 1); // the previewed channel
             QCOMPARE(screen->categoryModel()->count(1), 2); // liked, the locked one too
         }
@@ -214,12 +196,11 @@ private Q_SLOTS:
     void sortSearchAndRecentOnScreen() {
         storage().saveCoreData(QStringLiteral("sort-channel-type"), QStringLiteral("z-a"));
         ChannelsScreen* screen = open(catalogue());
-        QCOMPARE(titlesOf(screen->channelModel()),
-                 QStringList({"zeta Sport", "XXX Movies", "Alpha Sport"}));
-        content->searchTitle(QStringLiteral("alpha"));
-        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
+        QCOMPARE(titlesOf(screen->channelModel()), QStringList({"zeta Sport", "XXX Movies", "Alpha Sport"}));
+        f->content->searchTitle(QStringLiteral("alpha"));
+        QTRY_COMPARE(f->content->state().status, ContentProcessStatus::SEARCHED);
         QCOMPARE(titlesOf(screen->channelModel()), QStringList({"Alpha Sport"}));
-        content->searchTitle(QString());
+        f->content->searchTitle(QString());
         QTRY_COMPARE(titlesOf(screen->channelModel()).size(), 3);
 
         // Changing category keeps the preview on its channel.
@@ -228,7 +209,7 @@ private Q_SLOTS:
         screen->selectCategory(4);
         QCOMPARE(titlesOf(screen->channelModel()), QStringList({"Beta News"}));
         QCOMPARE(screen->channel(), playing);
-        QCOMPARE(content->state().selectedChannelIndex, -1);
+        QCOMPARE(f->content->state().selectedChannelIndex, -1);
         // Recent lists what the preview marked watched.
         screen->selectCategory(0);
         QTRY_COMPARE(titlesOf(screen->channelModel()), QStringList({"zeta Sport"}));
@@ -238,7 +219,7 @@ private Q_SLOTS:
     // second click opens it full screen on the same engine without reopening.
     void selectionAndFullScreen() {
         ChannelsScreen* screen = open(catalogue());
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         QCOMPARE(screen->channel()->id, QStringLiteral("11"));
         QCOMPARE(screen->channelModel()->selected(), -1);
         ChannelPlayer* preview = screen->preview();
@@ -263,7 +244,7 @@ private Q_SLOTS:
         QTest::keyClick(screen->fullScreenPlayer()->controlBar(), Qt::Key_Escape);
         QVERIFY(!screen->isFullScreen());
         QVERIFY(screen->backEnabled());
-        QCOMPARE(host->nav.top(), screen);
+        QCOMPARE(f->host->nav.top(), screen);
         QTRY_VERIFY(screen->preview());
         // The preview may reopen only when the engine had stopped; nothing
         // stopped it here.
@@ -273,10 +254,10 @@ private Q_SLOTS:
         // Escape now leaves, resetting the selection; a second Escape does nothing.
         QTest::keyClick(screen, Qt::Key_Escape);
         QVERIFY(!screen->backEnabled());
-        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
-        QCOMPARE(content->state().selectedChannelIndex, -1);
-        QCOMPARE(content->state().selectedChannelCategoryIndex, -1);
-        QTRY_VERIFY(host->nav.top() != screen);
+        QTRY_COMPARE(f->content->state().status, ContentProcessStatus::SEARCHED);
+        QCOMPARE(f->content->state().selectedChannelIndex, -1);
+        QCOMPARE(f->content->state().selectedChannelCategoryIndex, -1);
+        QTRY_VERIFY(f->host->nav.top() != screen);
     }
 
     void skipAtBothEnds_data() {
@@ -299,7 +280,7 @@ private Q_SLOTS:
         ChannelsScreen* screen = open(s);
         const ChannelPtr before = screen->channel();
         screen->onSkip(forward);
-        QCOMPARE(content->state().selectedChannelIndex, expected);
+        QCOMPARE(f->content->state().selectedChannelIndex, expected);
         if (expected == selected)
             QCOMPARE(screen->channel(), before);
         else
@@ -310,7 +291,7 @@ private Q_SLOTS:
     // skipping; not choosing channels one after another in the list.
     void watchedMarks() {
         ChannelsScreen* screen = open(catalogue());
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         const auto watched = [this] {
             QStringList ids = storage().getWatchedContents(ContentsType::channel);
             ids.removeAll(QString());
@@ -339,10 +320,9 @@ private Q_SLOTS:
         old.programs = ::ProgramList{program("a", now - 60, now + 60)};
         old.currentProgram = old.programs->first();
         ProgramsAnswer fresh;
-        fresh.programs = ::ProgramList{
-            program("p0", now - 7200, now - 3600), program("p1", now - 60, now + 60),
-            program("p2", now + 60, now + 120),    program("p3", now + 120, now + 180),
-            program("p4", now + 180, now + 240),   program("p5", now + 240, now + 300)};
+        fresh.programs = ::ProgramList{program("p0", now - 7200, now - 3600), program("p1", now - 60, now + 60),
+                                       program("p2", now + 60, now + 120),    program("p3", now + 120, now + 180),
+                                       program("p4", now + 180, now + 240),   program("p5", now + 240, now + 300)};
         fresh.currentProgram = fresh.programs->at(1);
         desk->answers.insert(QStringLiteral("11"), old);
         desk->answers.insert(QStringLiteral("12"), fresh);
@@ -385,15 +365,15 @@ private Q_SLOTS:
         isM3u = true;
         ContentState s = catalogue();
         // Catalogue addresses are web addresses only: stream from the dev server.
-        const auto server = startDevServer(env->dataDir() + QStringLiteral("/server"));
+        const auto server = startDevServer(f->env.dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        const QString live = server->panelUrl() + QStringLiteral("/live/") + server->demoUser() +
-                             QLatin1Char('/') + server->demoPassword() + QLatin1Char('/');
+        const QString live = server->panelUrl() + QStringLiteral("/live/") + server->demoUser() + QLatin1Char('/') +
+                             server->demoPassword() + QLatin1Char('/');
         s.channels[0]->m3uUrl = server->baseUrl() + QStringLiteral("/no-such-stream.ts");
         s.channels[1]->m3uUrl = live + QStringLiteral("1.ts");
         s.selectedChannelIndex = 0;
         ChannelsScreen* screen = open(s);
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         PlayerControlBar* bar = screen->preview()->controlBar();
         QTRY_COMPARE_WITH_TIMEOUT(bar->status(), PlayerStatus::error, 10000);
         screen->onSkip(true);
@@ -407,13 +387,13 @@ private Q_SLOTS:
     void catchUpGuards() {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         ProgramsAnswer guide;
-        guide.programs = ::ProgramList{program("p0", now - 7200, now - 3600, false),
-                                       program("p1", now - 3600, now - 60, true),
-                                       program("p2", now - 60, now + 3600, true)};
+        guide.programs =
+            ::ProgramList{program("p0", now - 7200, now - 3600, false), program("p1", now - 3600, now - 60, true),
+                          program("p2", now - 60, now + 3600, true)};
         guide.currentProgram = guide.programs->at(2);
         desk->answers.insert(QStringLiteral("11"), guide);
         ChannelsScreen* screen = open(catalogue());
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         desk->release();
         QTRY_VERIFY(screen->programsLoaded());
 
@@ -431,23 +411,23 @@ private Q_SLOTS:
         QTest::mouseClick(list->items()[1], Qt::LeftButton);
         QTest::mouseClick(list->items()[1], Qt::LeftButton);
         QVERIFY(!screen->backEnabled());
-        QTRY_VERIFY(host->top<CatchUpPage>());
-        QCOMPARE(host->nav.depth(), 3);
-        QCOMPARE(content->state().selectedProgramIndex, 1);
-        CatchUpPage* page = host->top<CatchUpPage>();
+        QTRY_VERIFY(f->host->top<CatchUpPage>());
+        QCOMPARE(f->host->nav.depth(), 3);
+        QCOMPARE(f->content->state().selectedProgramIndex, 1);
+        CatchUpPage* page = f->host->top<CatchUpPage>();
         QVERIFY(page->player()->ownsEngine());
         QVERIFY(page->player()->address().contains(QStringLiteral("timeshift")));
 
         // Catch-up skipping: back onto the programme without archive is refused.
         page->player()->onProgramSkip(false);
-        QCOMPARE(content->state().selectedProgramIndex, 1);
+        QCOMPARE(f->content->state().selectedProgramIndex, 1);
         page->player()->onProgramSkip(true);
-        QTRY_COMPARE(content->state().selectedProgramIndex, 2);
+        QTRY_COMPARE(f->content->state().selectedProgramIndex, 2);
         page->player()->onProgramSkip(true); // the last one
-        QCOMPARE(content->state().selectedProgramIndex, 2);
+        QCOMPARE(f->content->state().selectedProgramIndex, 2);
 
         QTest::keyClick(page->player()->controlBar(), Qt::Key_Escape);
-        QTRY_COMPARE(host->nav.top(), screen);
+        QTRY_COMPARE(f->host->nav.top(), screen);
         QTRY_VERIFY(screen->backEnabled());
     }
 
@@ -455,39 +435,39 @@ private Q_SLOTS:
     // an adult category no second PIN.
     void adultChannelAsksForThePin() {
         ChannelsScreen* screen = open(catalogue());
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         QListView* view = screen->channelView();
         const auto clickRow = [&](int row) {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(screen->channelModel()->index(row)).center());
         };
         clickRow(2); // XXX Movies in Sports
-        QVERIFY(host->veil());
-        QCOMPARE(content->state().selectedChannelIndex, -1);
-        auto* pin = host->veil()->findChild<PinCodeWidget*>();
+        QVERIFY(f->host->veil());
+        QCOMPARE(f->content->state().selectedChannelIndex, -1);
+        auto* pin = f->host->veil()->findChild<PinCodeWidget*>();
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
         QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE(content->state().selectedChannelIndex, 2);
+        QTRY_COMPARE(f->content->state().selectedChannelIndex, 2);
 
         // The adult category itself asks; its channels then do not.
         QListView* categories = screen->categoryView();
         QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
                           categories->visualRect(screen->categoryModel()->index(3)).center());
-        QVERIFY(host->veil());
-        pin = host->veil()->findChild<PinCodeWidget*>();
+        QVERIFY(f->host->veil());
+        pin = f->host->veil()->findChild<PinCodeWidget*>();
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
         QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
         QTRY_COMPARE(screen->category()->id, QStringLiteral("2"));
-        QTRY_VERIFY(!host->veil());
+        QTRY_VERIFY(!f->host->veil());
         const ChannelList night = {catalogue().channels[3]};
-        content->publish([&] {
-            ContentState s = content->state();
+        f->content->publish([&] {
+            ContentState s = f->content->state();
             s.channels[3]->title = QStringLiteral("XXX Night");
             return s;
         }());
         clickRow(0);
-        QVERIFY(!host->veil());
-        QCOMPARE(content->state().selectedChannelIndex, 0);
+        QVERIFY(!f->host->veil());
+        QCOMPARE(f->content->state().selectedChannelIndex, 0);
     }
 
     // The catch-up list: a header before the first programme of each day,

@@ -3,13 +3,12 @@
 // itself against the dev server's panel for a movie and a series (details,
 // favourite, seasons, Escape clearing the episodes, a broken answer).
 
-#include "content_fixture.h"
+#include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
 #include "records/json_text.h"
 #include "repositories/storage_repository.h"
-#include "test_env.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_list_view.h"
 #include "views/contents/content_detail_screen.h"
@@ -26,35 +25,22 @@
 #include <boost/json/parse.hpp>
 
 namespace {
-boost::json::object parsed(const char* text) {
-    return boost::json::parse(text).as_object();
-}
+boost::json::object parsed(const char* text) { return boost::json::parse(text).as_object(); }
 } // namespace
 
 class TestContentDetail : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<CatalogueFixture> f;
     std::unique_ptr<DevServer> server;
-    std::unique_ptr<FixtureContentBloc> content;
-    std::unique_ptr<EpisodsBloc> episods;
-    std::unique_ptr<ScreenHost> host;
-
-    ContentDeps deps() {
-        AppBlocs blocs;
-        blocs.content = content.get();
-        blocs.episods = episods.get();
-        return ContentDeps::fromRegistry(blocs);
-    }
     // The demo panel, for the tests that ask it for details.
     void startPanel() {
-        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
+        server = startDevServer(f->env.dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") +
-                       server->demoUser() + QStringLiteral("&password=") + server->demoPassword();
+        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                       QStringLiteral("&password=") + server->demoPassword();
     }
     ContentDetailScreen* open(ContentsType kind, ContentPtr item) {
-        auto* screen = new ContentDetailScreen(deps(), kind, std::move(item));
-        host->nav.push(screen);
+        auto* screen = f->push(new ContentDetailScreen(f->deps(), kind, std::move(item)));
         (void)QTest::qWaitFor([screen] { return !screen->isLoading(); }, 5000);
         return screen;
     }
@@ -62,37 +48,30 @@ class TestContentDetail : public QObject {
 private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("p1"))));
+        f = std::make_unique<CatalogueFixture>();
         isM3u = false;
-        content = std::make_unique<FixtureContentBloc>();
-        episods = std::make_unique<EpisodsBloc>();
-        host = std::make_unique<ScreenHost>();
     }
     void cleanup() {
-        host.reset();
-        episods.reset();
-        content.reset();
+        // The screens stop asking the server before it stops; its data
+        // lives in the fixture's directory, which goes last.
+        f->host.reset();
         server.reset();
-        env.reset();
+        f.reset();
     }
 
     void readsDetails_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("read");
-        QTest::addColumn<QStringList>(
-            "fields"); // description, trailer, release date, cast, duration, director
+        QTest::addColumn<QStringList>("fields"); // description, trailer, release date, cast, duration, director
         QTest::newRow("description first")
             << R"({"info":{"description":"D","plot":"P","youtube_trailer":"t1","releasedate":"2001","cast":"C","duration":"01:40:00","director":"R"}})"
             << true << QStringList({"D", "t1", "2001", "C", "01:40:00", "R"});
         QTest::newRow("plot without description, releaseDate spelling")
-            << R"({"info":{"plot":"P","releaseDate":"1999"}})" << true
-            << QStringList({"P", "", "1999", "", "", ""});
+            << R"({"info":{"plot":"P","releaseDate":"1999"}})" << true << QStringList({"P", "", "1999", "", "", ""});
         QTest::newRow("empty description beside a plot")
-            << R"({"info":{"description":"","plot":"P"}})" << true
-            << QStringList({"P", "", "", "", "", ""});
-        QTest::newRow("nulls count as absent") << R"({"info":{"description":null,"director":null}})"
-                                               << true << QStringList({"", "", "", "", "", ""});
+            << R"({"info":{"description":"","plot":"P"}})" << true << QStringList({"P", "", "", "", "", ""});
+        QTest::newRow("nulls count as absent")
+            << R"({"info":{"description":null,"director":null}})" << true << QStringList({"", "", "", "", "", ""});
         QTest::newRow("empty answer") << "{}" << false << QStringList();
         QTest::newRow("info is a list, as panels send for unknown ids")
             << R"({"info":[],"movie_data":[]})" << false << QStringList();
@@ -108,23 +87,18 @@ private Q_SLOTS:
             QCOMPARE(d.description, QStringLiteral("kept"));
             return;
         }
-        QCOMPARE(
-            QStringList({d.description, d.trailer, d.releaseDate, d.cast, d.duration, d.director}),
-            fields);
+        QCOMPARE(QStringList({d.description, d.trailer, d.releaseDate, d.cast, d.duration, d.director}), fields);
     }
     void aDescriptionThatIsNotTextIsAnError() {
         ContentDetails d;
-        QVERIFY_THROWS_EXCEPTION(RecordError,
-                                 ContentDetails::read(parsed(R"({"info":{"description":5}})"), &d));
+        QVERIFY_THROWS_EXCEPTION(RecordError, ContentDetails::read(parsed(R"({"info":{"description":5}})"), &d));
     }
 
     void trailerIdIsPercentEncoded() {
-        QCOMPARE(ContentDetailScreen::trailerUrl(QStringLiteral("dQw4w9WgXcQ"))
-                     .toString(QUrl::FullyEncoded),
+        QCOMPARE(ContentDetailScreen::trailerUrl(QStringLiteral("dQw4w9WgXcQ")).toString(QUrl::FullyEncoded),
                  QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
         // Outside text cannot add query keys, a fragment or another host.
-        const QUrl u =
-            ContentDetailScreen::trailerUrl(QStringLiteral("a b&list=x#frag/../@evil.com"));
+        const QUrl u = ContentDetailScreen::trailerUrl(QStringLiteral("a b&list=x#frag/../@evil.com"));
         QCOMPARE(u.host(), QStringLiteral("www.youtube.com"));
         QCOMPARE(u.fragment(), QString());
         QCOMPARE(QUrlQuery(u).queryItems(QUrl::FullyDecoded).size(), 1);
@@ -190,9 +164,8 @@ private Q_SLOTS:
             strip.skipEpisods(true);
             QCOMPARE(strip.page(), expected);
             // The strip ends its move with the page's first episode leading.
-            QTRY_COMPARE(
-                strip.view()->horizontalScrollBar()->value(),
-                qMin(strip.offsetOf(expected * 4), strip.view()->horizontalScrollBar()->maximum()));
+            QTRY_COMPARE(strip.view()->horizontalScrollBar()->value(),
+                         qMin(strip.offsetOf(expected * 4), strip.view()->horizontalScrollBar()->maximum()));
             QCOMPARE(strip.page(), expected);
         }
         for (int i = 0; i < 4; ++i)
@@ -203,16 +176,13 @@ private Q_SLOTS:
         if (episodes < 10) return;
         // Scrolling by hand: the page follows when the last visible button
         // ends a page of four (index 7 → page 1).
-        strip.view()->horizontalScrollBar()->setValue(strip.offsetOf(8) -
-                                                      strip.view()->viewport()->width() + 5);
+        strip.view()->horizontalScrollBar()->setValue(strip.offsetOf(8) - strip.view()->viewport()->width() + 5);
         QCOMPARE(strip.page(), 1);
     }
 
     void captionsComeFromPositions() {
-        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 0, 2),
-                 QStringLiteral("Harbour S01E03"));
-        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 1, 11),
-                 QStringLiteral("Harbour S02E12"));
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 0, 2), QStringLiteral("Harbour S01E03"));
+        QCOMPARE(EpisodStripModel::caption(QStringLiteral("Harbour"), 1, 11), QStringLiteral("Harbour S02E12"));
         EpisodStripModel m;
         // A first season numbered 0 still reads S01.
         m.setRows({episod("7", "0"), episod("9", "0")}, QStringLiteral("Harbour"), 0);
@@ -223,8 +193,7 @@ private Q_SLOTS:
         startPanel();
         // The panel's first movie has a trailer, the second none.
         ContentDetailScreen* screen =
-            open(ContentsType::movie,
-                 movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
+            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
         QVERIFY(!screen->isLoading());
         QVERIFY(screen->description().contains(QStringLiteral("demo film")));
         QCOMPARE(screen->detailValue(QStringLiteral("director")), QStringLiteral("Dee Rector"));
@@ -235,19 +204,16 @@ private Q_SLOTS:
 
         ContentState s;
         s.movies = {screen->content()};
-        content->publish(s);
+        f->content->publish(s);
         QTest::mouseClick(screen->favoriteButton(), Qt::LeftButton);
         QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Remove Favorite"));
         QTRY_VERIFY(screen->content()->liked);
-        QCOMPARE(
-            locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"),
-            true);
-        host->nav.pop();
+        QCOMPARE(locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"), true);
+        f->host->nav.pop();
 
         // A trailer named by the list but absent from the details is hidden.
         ContentDetailScreen* second =
-            open(ContentsType::movie,
-                 movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
+            open(ContentsType::movie, movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
         QCOMPARE(second->trailerId(), QString());
         QVERIFY(!second->trailerButton()->isVisibleTo(second));
     }
@@ -264,8 +230,7 @@ private Q_SLOTS:
         startPanel();
         server->setFault(QStringLiteral("/player_api.php"), DevFault(fault));
         ContentDetailScreen* screen =
-            open(ContentsType::movie,
-                 movie({.id = "41", .categoryId = "x", .title = "First", .trailer = "t"}));
+            open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .trailer = "t"}));
         QCOMPARE(screen->description(), QString());
         QCOMPARE(screen->trailerId(), QStringLiteral("t"));
         QVERIFY(screen->watchMovieButton()->isVisibleTo(screen));
@@ -276,8 +241,8 @@ private Q_SLOTS:
         // Series 1 of the demo panel.
         ContentDetailScreen* screen =
             open(ContentsType::series, movie({.id = "1", .categoryId = "x", .title = "Harbour"}));
-        QTRY_COMPARE(episods->state().status, EpisodsProcessStatus::LOADED);
-        const EpisodsState& st = episods->state();
+        QTRY_COMPARE(f->episods->state().status, EpisodsProcessStatus::LOADED);
+        const EpisodsState& st = f->episods->state();
         QVERIFY(!st.seasons.isEmpty());
         EpisodStripModel* strip = screen->episodStrip()->model();
         QVERIFY(strip->rowCount() > 0);
@@ -287,19 +252,19 @@ private Q_SLOTS:
 
         if (st.seasons.size() > 1) {
             screen->selectSeason();
-            DialogVeil* veil = host->veil();
+            DialogVeil* veil = f->host->veil();
             QVERIFY(veil);
             QTest::mouseClick(veil->findChildren<NormalBtn*>()[1], Qt::LeftButton);
-            QTRY_COMPARE(episods->state().selectedSeasonIndex, 1);
-            QCOMPARE(episods->state().selectedEpisodIndex, -1);
+            QTRY_COMPARE(f->episods->state().selectedSeasonIndex, 1);
+            QCOMPARE(f->episods->state().selectedEpisodIndex, -1);
             QCOMPARE(strip->index(0).data().toString(), QStringLiteral("Harbour S02E01"));
             QCOMPARE(strip->selected(), -1);
             QCOMPARE(screen->seasonButton()->titleLabel()->text(), st.seasons[1]->title);
         }
         QTest::keyClick(screen, Qt::Key_Escape);
-        QTRY_COMPARE(episods->state().status, EpisodsProcessStatus::INIT);
-        QVERIFY(episods->state().episods.isEmpty());
-        QCOMPARE(host->nav.depth(), 1);
+        QTRY_COMPARE(f->episods->state().status, EpisodsProcessStatus::INIT);
+        QVERIFY(f->episods->state().episods.isEmpty());
+        QCOMPARE(f->host->nav.depth(), 1);
     }
 };
 

@@ -3,11 +3,10 @@
 // highlight rules, the adult rules in front of the detail screen, the sort
 // dialog, and Escape clearing the search.
 
-#include "content_fixture.h"
+#include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "repositories/storage_repository.h"
-#include "test_env.h"
 #include "ui/ui_resources.h"
 #include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
@@ -41,17 +40,7 @@ QStringList ids(const CategoryListModel* m) {
 
 class TestContentScreen : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FixtureContentBloc> content;
-    std::unique_ptr<FixtureEpisodsBloc> episods;
-    std::unique_ptr<ScreenHost> host;
-
-    ContentDeps deps() {
-        AppBlocs blocs;
-        blocs.content = content.get();
-        blocs.episods = episods.get();
-        return ContentDeps::fromRegistry(blocs);
-    }
+    std::unique_ptr<CatalogueFixture> f;
 
     // An Xtream-like catalogue: three virtual categories, then the panel's.
     // Category 11 is hidden by the parental lock.
@@ -64,58 +53,35 @@ class TestContentScreen : public QObject {
                              category("10", "Action"),
                              category("11", "Drama"),
                              category("12", "Adult Zone")};
-        s.movies = {movie({"1", "10", "Lone STAR", "30", "7.5", 0.4}),
-                    movie({.id = "2",
-                           .categoryId = "11",
-                           .title = "Stars",
-                           .addedAt = "10",
-                           .rating = "",
-                           .liked = true}),
-                    movie({.id = "3",
-                           .categoryId = "10",
-                           .title = "Sta r",
-                           .addedAt = "20",
-                           .rating = "0.5",
-                           .watched = true}),
-                    movie({"4", "10", "XXX Night", "40", "9"}),
-                    movie({"5", "12", "Hot Nights", "50", "3.0"})};
+        s.movies = {
+            movie({"1", "10", "Lone STAR", "30", "7.5", 0.4}),
+            movie({.id = "2", .categoryId = "11", .title = "Stars", .addedAt = "10", .rating = "", .liked = true}),
+            movie({.id = "3", .categoryId = "10", .title = "Sta r", .addedAt = "20", .rating = "0.5", .watched = true}),
+            movie({"4", "10", "XXX Night", "40", "9"}), movie({"5", "12", "Hot Nights", "50", "3.0"})};
         return s;
     }
 
     ContentScreen* open(ContentState s, ContentsType kind = ContentsType::movie) {
-        content->publish(std::move(s));
-        auto* screen = new ContentScreen(deps(), kind);
-        host->nav.push(screen);
-        return screen;
+        f->publish(std::move(s));
+        return f->push(new ContentScreen(f->deps(), kind));
     }
 
     void search(const QString& text) {
-        content->searchTitle(text);
-        QTRY_COMPARE(content->state().status, ContentProcessStatus::SEARCHED);
+        f->content->searchTitle(text);
+        QTRY_COMPARE(f->content->state().status, ContentProcessStatus::SEARCHED);
     }
 
 private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        auto& storage = locator<StorageRepository>();
-        QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("p1"))));
-        storage.saveStringData(QStringLiteral("locked-channels"), QStringLiteral("11"));
-        content = std::make_unique<FixtureContentBloc>();
-        episods = std::make_unique<FixtureEpisodsBloc>();
-        host = std::make_unique<ScreenHost>();
+        f = std::make_unique<CatalogueFixture>();
+        f->storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("11"));
     }
-    void cleanup() {
-        host.reset();
-        episods.reset();
-        content.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void hiddenCategoryLeftOutButItsItemsReachable() {
         ContentScreen* screen = open(catalogue());
-        QCOMPARE(ids(screen->categoryModel()),
-                 QStringList({"continue-watching", "favorites", "all", "10", "12"}));
+        QCOMPARE(ids(screen->categoryModel()), QStringList({"continue-watching", "favorites", "all", "10", "12"}));
         // The third row is shown, but no row is marked as chosen.
         QCOMPARE(screen->shownCategory()->id, QStringLiteral("all"));
         QCOMPARE(screen->chosenCategoryIndex(), -1);
@@ -142,17 +108,15 @@ private Q_SLOTS:
 
     void m3uShowsItsFirstOwnCategory() {
         ContentState s = catalogue();
-        s.movieCategories = {category("continue-watching", "Continue Watching"),
-                             category("favorites", "Favorites"), category("10", "Action"),
-                             category("12", "Adult Zone")};
+        s.movieCategories = {category("continue-watching", "Continue Watching"), category("favorites", "Favorites"),
+                             category("10", "Action"), category("12", "Adult Zone")};
         ContentScreen* screen = open(s);
         QCOMPARE(screen->shownCategory()->id, QStringLiteral("10"));
         QCOMPARE(titles(screen->gridModel()), QStringList({"Lone STAR", "Sta r", "XXX Night"}));
 
         // Fewer than three rows once some are hidden: nothing to show.
-        s.movieCategories = {category("continue-watching", "Continue Watching"),
-                             category("11", "Drama")};
-        content->publish(s);
+        s.movieCategories = {category("continue-watching", "Continue Watching"), category("11", "Drama")};
+        f->content->publish(s);
         auto* other = open(s);
         QVERIFY(!other->shownCategory());
         QCOMPARE(other->gridModel()->rowCount(), 0);
@@ -169,35 +133,27 @@ private Q_SLOTS:
     void sorts_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("default") << 0
-                                 << QStringList(
-                                        {"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"});
+        QTest::newRow("default") << 0 << QStringList({"Lone STAR", "Stars", "Sta r", "XXX Night", "Hot Nights"});
         QTest::newRow("added, oldest first")
             << 1 << QStringList({"Stars", "Sta r", "Lone STAR", "XXX Night", "Hot Nights"});
-        QTest::newRow("a-z") << 2
-                             << QStringList(
-                                    {"Hot Nights", "Lone STAR", "Sta r", "Stars", "XXX Night"});
-        QTest::newRow("z-a") << 3
-                             << QStringList(
-                                    {"XXX Night", "Stars", "Sta r", "Lone STAR", "Hot Nights"});
+        QTest::newRow("a-z") << 2 << QStringList({"Hot Nights", "Lone STAR", "Sta r", "Stars", "XXX Night"});
+        QTest::newRow("z-a") << 3 << QStringList({"XXX Night", "Stars", "Sta r", "Lone STAR", "Hot Nights"});
         // An empty rating counts as 0, after 0.5.
-        QTest::newRow("rating") << 4
-                                << QStringList(
-                                       {"XXX Night", "Lone STAR", "Hot Nights", "Sta r", "Stars"});
+        QTest::newRow("rating") << 4 << QStringList({"XXX Night", "Lone STAR", "Hot Nights", "Sta r", "Stars"});
     }
     void sorts() {
         QFETCH(int, choice);
         QFETCH(QStringList, expected);
         ContentScreen* screen = open(catalogue());
         screen->setSort();
-        DialogVeil* veil = host->veil();
+        DialogVeil* veil = f->host->veil();
         QVERIFY(veil);
         auto buttons = veil->findChildren<NormalBtn*>();
         QCOMPARE(buttons.size(), 5);
         // The current choice is filled amber.
         QCOMPARE(buttons[0]->color(), AppColors::amber);
         QTest::mouseClick(buttons[choice], Qt::LeftButton);
-        QTRY_VERIFY(!host->veil());
+        QTRY_VERIFY(!f->host->veil());
         QCOMPARE(screen->sortChoice(), choice);
         QCOMPARE(titles(screen->gridModel()), expected);
         // The caption does not follow the choice.
@@ -228,8 +184,8 @@ private Q_SLOTS:
     void flagChangeRepaintsWithoutReset() {
         ContentScreen* screen = open(catalogue());
         QSignalSpy resets(screen->gridModel(), &QAbstractItemModel::modelReset);
-        content->liked(ContentsType::movie, QStringLiteral("3"), true);
-        QTRY_COMPARE(content->state().status, ContentProcessStatus::LIKED);
+        f->content->liked(ContentsType::movie, QStringLiteral("3"), true);
+        QTRY_COMPARE(f->content->state().status, ContentProcessStatus::LIKED);
         QCOMPARE(resets.size(), 0);
         // The favourites follow the flag changed in place.
         screen->chooseCategory(1);
@@ -244,7 +200,7 @@ private Q_SLOTS:
         ContentScreen* screen = open(catalogue());
         // "all" is not adult: the adult title asks for the PIN.
         screen->selectItem(3);
-        DialogVeil* veil = host->veil();
+        DialogVeil* veil = f->host->veil();
         QVERIFY(veil);
         auto* pin = veil->findChild<PinCodeWidget*>();
         QVERIFY(pin);
@@ -252,36 +208,36 @@ private Q_SLOTS:
         pin->checkPin();
         QCOMPARE(pin->errorText(), QStringLiteral("Please Introduce Correct PIN"));
         QCOMPARE(pin->input()->text(), QString());
-        QCOMPARE(host->nav.top(), screen);
+        QCOMPARE(f->host->nav.top(), screen);
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
         pin->checkPin();
-        QTRY_VERIFY(host->top<ContentDetailScreen>());
-        QCOMPARE(host->top<ContentDetailScreen>()->content()->title, QStringLiteral("XXX Night"));
-        host->nav.pop();
-        QCOMPARE(host->nav.top(), screen);
+        QTRY_VERIFY(f->host->top<ContentDetailScreen>());
+        QCOMPARE(f->host->top<ContentDetailScreen>()->content()->title, QStringLiteral("XXX Night"));
+        f->host->nav.pop();
+        QCOMPARE(f->host->nav.top(), screen);
         QTRY_VERIFY(screen->canNavigate());
 
         // Inside the adult category the PIN was asked when it was chosen.
         screen->chooseCategory(4);
         screen->selectItem(0);
-        QVERIFY(!host->veil());
-        QVERIFY(host->top<ContentDetailScreen>());
+        QVERIFY(!f->host->veil());
+        QVERIFY(f->host->top<ContentDetailScreen>());
     }
 
     void adultCategoryRowAsksForThePin() {
         ContentScreen* screen = open(catalogue());
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         QListView* view = screen->categoryView();
         const QRect adultRow = view->visualRect(screen->categoryModel()->index(4));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, adultRow.center());
-        DialogVeil* veil = host->veil();
+        DialogVeil* veil = f->host->veil();
         QVERIFY(veil);
         // Cancel runs nothing.
         QTest::mouseClick(veil->findChild<PinCodeWidget*>()->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!host->veil());
+        QTRY_VERIFY(!f->host->veil());
         QCOMPARE(screen->chosenCategoryIndex(), -1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, adultRow.center());
-        auto* pin = host->veil()->findChild<PinCodeWidget*>();
+        auto* pin = f->host->veil()->findChild<PinCodeWidget*>();
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("8537"));
         QTest::keyClick(pin->input()->lineEdit(), Qt::Key_Return);
         QTRY_COMPARE(screen->chosenCategoryIndex(), 4);
@@ -292,7 +248,7 @@ private Q_SLOTS:
         ContentScreen* screen = open(catalogue());
         screen->selectItem(0);
         screen->selectItem(1);
-        QCOMPARE(host->nav.depth(), 3);
+        QCOMPARE(f->host->nav.depth(), 3);
     }
 
     void loadingShowsOnlyTheIndicator() {
@@ -300,9 +256,9 @@ private Q_SLOTS:
         QVERIFY(!screen->isLoading());
         ContentState s;
         s.status = ContentProcessStatus::LOADING;
-        content->publish(s);
+        f->content->publish(s);
         QVERIFY(screen->isLoading());
-        content->publish(catalogue());
+        f->content->publish(catalogue());
         QVERIFY(!screen->isLoading());
     }
 
@@ -313,7 +269,7 @@ private Q_SLOTS:
         QPointer<ContentScreen> alive(screen);
         QTest::keyClick(screen, Qt::Key_Escape);
         QTRY_VERIFY(!alive);
-        QTRY_COMPARE(content->state().searchTitle, QString());
+        QTRY_COMPARE(f->content->state().searchTitle, QString());
     }
 
     void gridColumnsFollowTheLayout_data() {
@@ -325,12 +281,12 @@ private Q_SLOTS:
     void gridColumnsFollowTheLayout() {
         QFETCH(int, height);
         QFETCH(int, columns);
-        host = std::make_unique<ScreenHost>(height);
+        f->newWindow(height);
         ContentState s = catalogue();
         for (int i = 0; i < 10; ++i)
             s.movies << movie({QString::number(100 + i), "10", QStringLiteral("Extra %1").arg(i)});
         ContentScreen* screen = open(s);
-        QVERIFY(QTest::qWaitForWindowExposed(&host->nav));
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         QCOMPARE(screen->columns(), columns);
         QListView* grid = screen->gridView();
         // The first row holds `columns` cells; the next cell starts a new row.

@@ -2,7 +2,7 @@
 // the catalogue state itself, hover, and opening a tile behind the PIN when
 // its category or title is adult.
 
-#include "content_fixture.h"
+#include "catalogue_fixture.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_grid_view.h"

@@ -4,7 +4,7 @@
 // the search box sending every change.
 
 #include "blocs/content/content_bloc.h"
-#include "content_fixture.h"
+#include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/lock_config.h"
 #include "core/portal_config.h"
