@@ -1,7 +1,8 @@
 #pragma once
 // A row with a title and a check box: one choice of a list (the track
 // pickers, the settings choices). It is checkable, so a QButtonGroup keeps
-// one row of a list checked.
+// one row of a list checked. It reads on dark surfaces and, with a grey
+// outline, on the white light dialog.
 //
 //     auto* row = new CheckItem({.title = track.title, .checked = track.selected,
 //                                .action = [=] { choose(track.id); }});
@@ -24,6 +25,9 @@ public:
     explicit CheckItem(Options options, QWidget* parent = nullptr);
 
     QString title() const { return text(); }
+    // On the white light dialog the row darkens the white instead of
+    // lightening a dark surface, and shows its outline.
+    bool onLight() const;
     QColor currentFill() const;
     QColor targetFill() const;
 

@@ -8,6 +8,7 @@
 #include "ui/after_layout_mixin.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/dialog_veil.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
@@ -250,6 +251,42 @@ private Q_SLOTS:
         QVERIFY(DialogVeil::closeFor(content));
         QCOMPARE(closed.size(), 1);
         QVERIFY(!DialogVeil::closeFor(window.get()));
+    }
+
+    // On the white light dialog an unchecked row still shows where it is
+    // and that it can be ticked: its outline and its empty box stand out
+    // from the white. On dark surfaces it keeps its translucent white look.
+    void checkItemReadsOnTheLightDialog() {
+        auto window = makeWindow();
+        auto* rows = new QWidget;
+        auto* col = new QVBoxLayout(rows);
+        auto* off = new CheckItem({.title = QStringLiteral("OFF"), .color = AppColors::amber});
+        auto* fre = new CheckItem({.title = QStringLiteral("FRE"), .checked = true, .color = AppColors::amber});
+        col->addWidget(off);
+        col->addWidget(fre);
+        DialogVeil* veil = UiUtil::showAlertDialog(rows, window.get(), 250, QStringLiteral("Subtitle"));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(off->onLight());
+        QCOMPARE(off->currentFill().rgba(), AppColors::black(0.04).rgba());
+
+        const QImage body = veil->body()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ILO_SHOTS_DIR"))
+            body.save(qEnvironmentVariable("ILO_SHOTS_DIR") + QStringLiteral("/check-items-light.png"));
+        const QRect r(off->mapTo(veil->body(), QPoint(0, 0)), off->size());
+        const qreal dpr = body.devicePixelRatio();
+        auto lightness = [&](QPoint p) { return QColor(body.pixel((p * dpr))).lightness(); };
+        // The outline, halfway along the top edge of the box (5 and 3 in).
+        QVERIFY2(lightness(QPoint(r.center().x(), r.top() + 3)) < 200, "no outline on white");
+        // The empty check box on the right: some of its pixels are dark.
+        int darkest = 255;
+        for (int x = r.right() - 5 - 20 - 24; x <= r.right() - 5 - 20; ++x)
+            darkest = qMin(darkest, lightness(QPoint(x, r.center().y())));
+        QVERIFY2(darkest < 128, "the empty check box is lost in the white");
+
+        veil->dismiss();
+        auto* dark = new CheckItem({.title = QStringLiteral("OFF")}, window.get());
+        QVERIFY(!dark->onLight());
+        QCOMPARE(dark->currentFill().rgba(), AppColors::white(0.10).rgba());
     }
 
     void lightDialogClosesByButtonEscapeAndVeil_data() {
