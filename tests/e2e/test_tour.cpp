@@ -47,6 +47,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,18 +170,21 @@ private Q_SLOTS:
             QFile::remove(dir_ + QLatin1Char('/') + old);
     }
     void cleanup() {
+        // The window goes before the server and the data it talks to.
         root_.reset();
         server_.reset();
+        serverData_.reset();
+        env_.reset();
         resetPortalConfig();
     }
     void cleanupTestCase() { qInfo("tour screenshots: %s", qPrintable(dir_)); }
 
     void newcomersTour() {
-        TestEnv env; // a fresh data directory: nothing stored yet
-        QTemporaryDir serverData;
+        env_ = std::make_unique<TestEnv>(); // a fresh data directory: nothing stored yet
+        serverData_ = std::make_unique<QTemporaryDir>();
         DevServerOptions options;
         options.mediaDir = testMediaDir();
-        server_ = startDevServer(serverData.path(), options);
+        server_ = startDevServer(serverData_->path(), options);
         QVERIFY(server_);
         setPortalBaseUrls({server_->portalApiUrl()});
         webSiteUrl = server_->webSiteUrl();
@@ -193,10 +197,12 @@ private Q_SLOTS:
         root->start();
         Navigator* nav = root->navigator();
 
-        // 1. The splash: the logo and the (still empty) device values.
+        // 1. The splash: the logo and the device values (empty until the
+        // portal answers).
         QVERIFY(qobject_cast<SplashScreen*>(nav->top()));
         QTRY_VERIFY(distinctColours(shotOf(root)) > 50);
-        EXPECT_TEXTS(root, {QStringLiteral("Mac Address: ")});
+        QVERIFY(!shownTexts(root).filter(QRegularExpression(QStringLiteral("^Mac Address: "))).isEmpty());
+        QVERIFY(!shownTexts(root).filter(QRegularExpression(QStringLiteral("^Device Key: "))).isEmpty());
         QVERIFY(keep(shotOf(root), "01-splash"));
 
         // 2. Home: the device's values, the six menu items, the latest items
@@ -249,7 +255,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(root->findChild<Toast*>(), kStepMs);
         QCOMPARE(root->findChild<Toast*>()->text(), QStringLiteral("Success to add playlist"));
         QVERIFY(!DialogVeil::topIn(root));
-        QCOMPARE(playlists->tiles().size(), 4);
+        QTRY_COMPARE(playlists->tiles().size(), 4);
         EXPECT_TEXTS(root, {name, QStringLiteral("Success to add playlist")});
         QVERIFY(keep(shotOf(root), "05-playlist-added"));
 
@@ -411,6 +417,8 @@ private:
     }
 
     QString dir_;
+    std::unique_ptr<TestEnv> env_;
+    std::unique_ptr<QTemporaryDir> serverData_;
     std::unique_ptr<DevServer> server_;
     std::unique_ptr<AppRoot> root_;
 };
