@@ -219,11 +219,13 @@ private Q_SLOTS:
         QTRY_VERIFY(latest->tileCount() > 0);
         QVERIFY(keep(shotOf(root), "02-home"));
 
-        // 3. Change Playlist: the two demo playlists and the add tile.
+        // 3. Change Playlist: the device's demo playlists and the add tile.
         click(menuItem(home, HomeMenu::ChangePlaylist));
         auto* playlists = qobject_cast<PlaylistScreen*>(home->contentPane());
         QVERIFY(playlists);
-        QTRY_COMPARE(playlists->tiles().size(), 3);
+        const qsizetype demoCount = root->playListBloc()->state().playlists.value_or(QList<PlayListModel>()).size();
+        QVERIFY(demoCount > 0);
+        QTRY_COMPARE(playlists->tiles().size(), demoCount + 1);
         EXPECT_TEXTS(root, {QStringLiteral("Add Playlist")});
         const QStringList demoTitles = [&] {
             QStringList t;
@@ -255,7 +257,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(root->findChild<Toast*>(), kStepMs);
         QCOMPARE(root->findChild<Toast*>()->text(), QStringLiteral("Success to add playlist"));
         QVERIFY(!DialogVeil::topIn(root));
-        QTRY_COMPARE(playlists->tiles().size(), 4);
+        QTRY_COMPARE(playlists->tiles().size(), demoCount + 2);
         EXPECT_TEXTS(root, {name, QStringLiteral("Success to add playlist")});
         QVERIFY(keep(shotOf(root), "05-playlist-added"));
 
