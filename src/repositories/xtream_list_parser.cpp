@@ -1,6 +1,7 @@
 #include "xtream_list_parser.h"
 
 #include "records/json_text.h"
+#include "records/record_blocks.h"
 
 #include <array>
 #include <boost/json/basic_parser_impl.hpp>
@@ -148,6 +149,7 @@ struct Handler {
     // each instead of one per element (bounded, in case a panel makes them all
     // different).
     SharedTexts shared;
+    RecordBlocks blocks{};
     QString textOf(Field f, std::string_view bytes) {
         if (f != Category && f != Rating && f != Extension) return JsonText::toQString(bytes);
         return shared.text(bytes);
@@ -329,8 +331,7 @@ struct Handler {
         }
         const bool liked = !favorites.isEmpty() && favorites.contains(id);
         const bool seen = !watched.isEmpty() && watched.contains(id);
-        auto c =
-            std::make_shared<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
+        auto c = blocks.make<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
                                            std::move(icon), formOr(Rating, QStringLiteral("0")), std::move(extension),
                                            std::move(added), QString(), std::move(trailer), liked, seen, p);
         c->contentKind = keys.kind;

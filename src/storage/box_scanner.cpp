@@ -1,8 +1,9 @@
 #include "box_scanner.h"
 
+#include "core/fresh_memory.h"
+
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -22,25 +23,6 @@ constexpr qsizetype pieceSize = 1 << 20;
 qsizetype textStart(const char* value, qsizetype valueSize) {
     if (valueSize >= 5 && value[0] == 4 && qsizetype(BoxCodec::readLe32(value + 1)) == valueSize - 5) return 5;
     return 0;
-}
-// A big value is written once, by read(2), and kept. Its pages are made in
-// one call before the read instead of one page fault at a time while the
-// kernel copies into them (a fault per 4 kB page is most of what reading into
-// fresh memory costs, and far more under a hypervisor); on 2 MB pages, where
-// the system grants them, there are fewer still, and fewer TLB misses when
-// the value is checksummed and parsed.
-void prepareValueMemory(char* data, qsizetype size) {
-    constexpr quintptr huge = 2 << 20;
-    const quintptr hugeStart = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr hugeEnd = (quintptr(data) + quintptr(size)) & ~(huge - 1);
-    if (hugeEnd > hugeStart) ::madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr start = (quintptr(data) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
-    // Older kernels refuse it (EINVAL): the pages then come by faults as before.
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#endif
 }
 } // namespace
 
@@ -133,7 +115,8 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     const qsizetype destStart = bad.isEmpty() ? tagAt + textStart(p + tagAt, qsizetype(length) - 4 - tagAt) : 4;
     value.isText = destStart > tagAt;
     value.bytes = QByteArray(qsizetype(length) - 4 - destStart, Qt::Uninitialized);
-    prepareValueMemory(value.bytes.data(), value.bytes.size());
+    // Written once by read(2) and kept: its pages are made up front.
+    prepareFreshMemory(value.bytes.data(), size_t(value.bytes.size()));
     quint32 crc = BoxCodec::crc32(p, destStart);
     const qsizetype inBuffer = qMin<qsizetype>(len_ - pos_, qsizetype(length) - 4) - destStart;
     std::memcpy(value.bytes.data(), p + destStart, size_t(inBuffer));

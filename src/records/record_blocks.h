@@ -1,0 +1,70 @@
+#pragma once
+// Shared records made by the hundred thousand (a panel's movie list) without
+// one malloc each: RecordBlocks carves them, control block and all, out of
+// 2 MB blocks. A block goes back to the system when the last record in it
+// dies, on whatever thread that happens; records are ordinary
+// std::shared_ptr, so nothing else changes for their users.
+//
+//   RecordBlocks blocks;                          // one per list being built
+//   auto c = blocks.make<ContentModel>(id, ...);  // like std::make_shared
+//
+// Records of one list are made together and die together (a new catalogue
+// replaces the whole list), so a block is rarely held by a few survivors; one
+// record kept alive keeps its block (2 MB) alive.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+class RecordBlocks {
+public:
+    static constexpr std::size_t blockSize = std::size_t(2) << 20;
+    // The largest allocation a block serves (a record with its control block).
+    static constexpr std::size_t largest = blockSize / 8;
+
+    RecordBlocks() = default;
+    RecordBlocks(RecordBlocks&& other) noexcept : current_(std::exchange(other.current_, nullptr)) {}
+    RecordBlocks& operator=(RecordBlocks&&) = delete;
+    ~RecordBlocks() { release(current_); }
+
+    // Blocks not yet given back, over every RecordBlocks of the process.
+    static std::size_t liveBlocks() { return live_.load(std::memory_order_relaxed); }
+
+    template <class T, class... Args> std::shared_ptr<T> make(Args&&... args) {
+        return std::allocate_shared<T>(Allocator<T>(this), std::forward<Args>(args)...);
+    }
+
+    // The allocator behind make(). It needs the RecordBlocks only to allocate;
+    // freeing finds the block from the address (blocks are aligned to their
+    // size), so a record may outlive the RecordBlocks that made it.
+    template <class T> struct Allocator {
+        using value_type = T;
+        RecordBlocks* owner;
+        explicit Allocator(RecordBlocks* o) : owner(o) {}
+        template <class U> Allocator(const Allocator<U>& other) : owner(other.owner) {}
+        T* allocate(std::size_t n) {
+            static_assert(alignof(T) <= alignof(std::max_align_t));
+            static_assert(sizeof(T) <= largest, "records are small");
+            if (n > largest / sizeof(T)) throw std::bad_alloc();
+            return static_cast<T*>(owner->allocate(n * sizeof(T)));
+        }
+        void deallocate(T* p, std::size_t) noexcept { RecordBlocks::deallocate(p); }
+        template <class U> bool operator==(const Allocator<U>& o) const { return owner == o.owner; }
+    };
+
+private:
+    struct Block {
+        std::atomic<std::size_t> refs; // records in it, + 1 while it is the current block
+        std::size_t used;
+    };
+    static constexpr std::size_t headerSize =
+        (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    void* allocate(std::size_t bytes);
+    static void deallocate(void* p) noexcept;
+    static void release(Block* block) noexcept;
+
+    Block* current_ = nullptr;
+    static inline std::atomic<std::size_t> live_{0};
+};
