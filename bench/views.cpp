@@ -247,6 +247,17 @@ int main(int argc, char** argv) {
     std::printf("  memory the two models and views add: %.1f MB\n", rssMb() - rssBefore);
     settle(3000);
 
+    // --keystrokes: only search keystrokes on the grid, many times (for perf record).
+    if (QApplication::arguments().contains(QStringLiteral("--keystrokes"))) {
+        for (int run = 0; run < 300; ++run) {
+            movieModel.setRows(index.filterAndSortRows(
+                QStringLiteral("all"), run % 2 ? QStringLiteral("number 1") : QString(), ContentSort::AToZ));
+            grid.doItemsLayout();
+            grid.viewport()->repaint();
+            QApplication::processEvents();
+        }
+        return 0;
+    }
     const Result g = scrollPages(grid, 400);
     report("poster grid", g);
     const Result l = scrollPages(list, 400);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <sys/mman.h>
 
-void* RecordBlocks::allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+void* RecordBlocks::allocate(std::size_t bytes, std::size_t alignment) {
+    if (current_) current_->used = (current_->used + alignment - 1) & ~(alignment - 1);
     if (!current_ || current_->used + bytes > blockSize) {
         // A mapping of twice the size holds one aligned block; the rest goes back.
         void* area = ::mmap(nullptr, 2 * blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
