@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <sys/mman.h>
 
-void* RecordBlocks::allocate(std::size_t bytes, std::size_t alignment) {
-    if (current_) current_->used = (current_->used + alignment - 1) & ~(alignment - 1);
+void* RecordBlocks::allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
     if (!current_ || current_->used + bytes > blockSize) {
         // A mapping of twice the size holds one aligned block; the rest goes back.
         void* area = ::mmap(nullptr, 2 * blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -25,6 +25,17 @@ void* RecordBlocks::allocate(std::size_t bytes, std::size_t alignment) {
     current_->used += bytes;
     current_->refs.fetch_add(1, std::memory_order_relaxed);
     return p;
+}
+
+RecordBlocks::~RecordBlocks() {
+    if (!current_) return;
+    // Nothing is made in it any more: its unused pages go back now (a list's
+    // last block is rarely full), not when its last record dies.
+    const auto start = reinterpret_cast<std::uintptr_t>(current_);
+    const std::uintptr_t page = 4096, freeFrom = (start + current_->used + page - 1) & ~(page - 1);
+    if (freeFrom < start + blockSize)
+        ::madvise(reinterpret_cast<void*>(freeFrom), start + blockSize - freeFrom, MADV_DONTNEED);
+    release(current_);
 }
 
 void RecordBlocks::deallocate(void* p) noexcept {

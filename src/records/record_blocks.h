@@ -27,33 +27,32 @@ public:
     RecordBlocks() = default;
     RecordBlocks(RecordBlocks&& other) noexcept : current_(std::exchange(other.current_, nullptr)) {}
     RecordBlocks& operator=(RecordBlocks&&) = delete;
-    ~RecordBlocks() { release(current_); }
+    // Gives the unused end of the last block back, then lets it go.
+    ~RecordBlocks();
 
     // Blocks not yet given back, over every RecordBlocks of the process.
     static std::size_t liveBlocks() { return live_.load(std::memory_order_relaxed); }
 
     template <class T, class... Args> std::shared_ptr<T> make(Args&&... args) {
-        making_ = this;
-        return std::allocate_shared<T>(Allocator<T>(), std::forward<Args>(args)...);
+        return std::allocate_shared<T>(Allocator<T>(this), std::forward<Args>(args)...);
     }
 
-    // The allocator behind make(). It carries nothing (each record's control
-    // block keeps a copy): it allocates from the RecordBlocks whose make() is
-    // running on this thread, and freeing finds the block from the address
-    // (blocks are aligned to their size), so a record may outlive the
-    // RecordBlocks that made it.
+    // The allocator behind make(). It needs the RecordBlocks only to allocate;
+    // freeing finds the block from the address (blocks are aligned to their
+    // size), so a record may outlive the RecordBlocks that made it.
     template <class T> struct Allocator {
         using value_type = T;
-        Allocator() = default;
-        template <class U> Allocator(const Allocator<U>&) {}
+        RecordBlocks* owner;
+        explicit Allocator(RecordBlocks* o) : owner(o) {}
+        template <class U> Allocator(const Allocator<U>& other) : owner(other.owner) {}
         T* allocate(std::size_t n) {
             static_assert(alignof(T) <= alignof(std::max_align_t));
             static_assert(sizeof(T) <= largest, "records are small");
-            if (n > largest / sizeof(T) || !making_) throw std::bad_alloc();
-            return static_cast<T*>(making_->allocate(n * sizeof(T), alignof(T)));
+            if (n > largest / sizeof(T)) throw std::bad_alloc();
+            return static_cast<T*>(owner->allocate(n * sizeof(T)));
         }
         void deallocate(T* p, std::size_t) noexcept { RecordBlocks::deallocate(p); }
-        template <class U> bool operator==(const Allocator<U>&) const { return true; }
+        template <class U> bool operator==(const Allocator<U>& o) const { return owner == o.owner; }
     };
 
 private:
@@ -63,11 +62,10 @@ private:
     };
     static constexpr std::size_t headerSize =
         (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    void* allocate(std::size_t bytes, std::size_t alignment);
+    void* allocate(std::size_t bytes);
     static void deallocate(void* p) noexcept;
     static void release(Block* block) noexcept;
 
     Block* current_ = nullptr;
     static inline std::atomic<std::size_t> live_{0};
-    static inline thread_local RecordBlocks* making_ = nullptr;
 };
