@@ -244,25 +244,32 @@ private Q_SLOTS:
     }
 
     void dragScrollsWithoutClicking_data() {
+        QTest::addColumn<bool>("grid");
         QTest::addColumn<int>("move");
         QTest::addColumn<bool>("clicks");
-        QTest::newRow("press and release") << 0 << true;
-        QTest::newRow("tiny wobble") << 2 << true;
-        QTest::newRow("drag") << 120 << false;
+        for (const bool grid : {false, true}) {
+            const char* kind = grid ? "grid: " : "list: ";
+            QTest::addRow("%spress and release", kind) << grid << 0 << true;
+            QTest::addRow("%stiny wobble", kind) << grid << 2 << true;
+            QTest::addRow("%sdrag", kind) << grid << 120 << false;
+        }
     }
     void dragScrollsWithoutClicking() {
+        QFETCH(bool, grid);
         QFETCH(int, move);
         QFETCH(bool, clicks);
-        Fixture f(false, makeMovies(1000, nullptr));
+        Fixture f(grid, makeMovies(1000, nullptr));
         QVERIFY(f.ready());
         QSignalSpy clicked(f.view.get(), &QAbstractItemView::clicked);
         QWidget* vp = f.view->viewport();
-        const QPoint start(100, 325); // the middle of row 6
+        const QPoint start(100, 325); // the middle of row 6 (list), a cell of the second line (grid)
+        const int row = f.view->indexAt(start).row();
         mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step)
             mouse(vp, QEvent::MouseMove, start - QPoint(0, move * step / 4), Qt::LeftButton);
         mouse(vp, QEvent::MouseButtonRelease, start - QPoint(0, move), Qt::NoButton);
         QCOMPARE(clicked.size(), clicks ? 1 : 0);
+        if (clicks) QCOMPARE(clicked[0][0].value<QModelIndex>().row(), row);
         QCOMPARE(f.view->verticalScrollBar()->value(), clicks ? 0 : move);
         // The view is left in its normal state: the next click is a click.
         clicked.clear();
