@@ -36,13 +36,10 @@ inline Stats stats(std::vector<double> v) {
 }
 inline Stats stats(const QJsonArray& a) {
     std::vector<double> v;
-    for (const auto& x : a) v.push_back(x.toDouble());
+    for (const auto& x : a)
+        v.push_back(x.toDouble());
     return stats(v);
 }
-inline void report(const char* what, const Stats& s) {
-    std::printf("  %-44s median %9.1f ms   range %9.1f – %9.1f ms\n", what, s.median, s.min, s.max);
-}
-
 // Peak resident memory of this process so far (MB).
 inline long peakRssMb() {
     std::ifstream f("/proc/self/status");
@@ -61,6 +58,15 @@ inline long rssMb() {
     while (std::getline(f, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
     return -1;
+}
+
+// One timed figure with the memory it took: peakMb is the peak RSS of the
+// measured work (the process's peak since the last resetPeakRss() when not
+// given).
+inline void report(const char* what, const Stats& s, long peakMb = -1) {
+    if (peakMb < 0) peakMb = peakRssMb();
+    std::printf("  %-44s median %9.1f ms   range %9.1f – %9.1f ms   peak %4ld MB\n", what, s.median, s.min, s.max,
+                peakMb);
 }
 
 // This folder (peers.mjs, node_modules). __FILE__ may be relative to the build

@@ -33,6 +33,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 namespace {
@@ -46,9 +47,7 @@ long statusKb(const char* field) {
     return -1;
 }
 
-double mb(qint64 bytes) {
-    return bytes / 1048576.0;
-}
+double mb(qint64 bytes) { return bytes / 1048576.0; }
 
 // CPU time of this thread (ms): steadier than wall time on a shared machine.
 double threadCpuMs() {
@@ -143,24 +142,35 @@ void openVersusRead(const QString& dir) {
     }
     const QString path = dir + "/bench.ilobox";
     const qint64 size = QFile(path).size();
-    std::printf("1. open a %.1f MB box against a plain read of the file (7 rounds, interleaved)\n",
-                mb(size));
-    std::vector<double> reads, opens, ratios, cpuRatios;
     int keys = 0;
-    for (int round = 0; round < 7; ++round) {
-        double readCpu = 0, openCpu = 0;
-        reads.push_back(plainRead(path, &readCpu));
-        opens.push_back(openBox(dir, "bench", &keys, &openCpu));
-        ratios.push_back(opens.back() / reads.back());
-        cpuRatios.push_back(openCpu / readCpu);
+    // Huge pages (where the system grants them on request) make a fresh 100 MB
+    // allocation cheap for the box but not for QFile: the same rounds again
+    // with them refused to this process show what the open costs without.
+    for (const bool hugePages : {true, false}) {
+        ::prctl(PR_SET_THP_DISABLE, hugePages ? 0 : 1, 0, 0, 0);
+        std::printf("1. open a %.1f MB box against a plain read of the file (7 rounds, interleaved), %s\n", mb(size),
+                    hugePages ? "transparent huge pages on request" : "no huge pages");
+        std::vector<double> reads, opens, ratios, cpuRatios, readCpus, openCpus;
+        for (int round = 0; round < 7; ++round) {
+            double readCpu = 0, openCpu = 0;
+            reads.push_back(plainRead(path, &readCpu));
+            opens.push_back(openBox(dir, "bench", &keys, &openCpu));
+            ratios.push_back(opens.back() / reads.back());
+            cpuRatios.push_back(openCpu / readCpu);
+            readCpus.push_back(readCpu);
+            openCpus.push_back(openCpu);
+        }
+        bench::report("plain read (QFile::readAll)", bench::stats(reads));
+        bench::report("  in CPU time of the thread", bench::stats(readCpus));
+        bench::report(qPrintable(QStringLiteral("open box (%1 keys)").arg(keys)), bench::stats(opens));
+        bench::report("  in CPU time of the thread", bench::stats(openCpus));
+        const auto r = bench::stats(ratios);
+        std::printf("  ratio open / plain read: median %.2f, best %.2f (budget 1.25)\n", r.median, r.min);
+        const auto c = bench::stats(cpuRatios);
+        std::printf("  the same in CPU time of the thread: median %.2f, best %.2f  %s\n", c.median, c.min,
+                    c.median <= 1.25 ? "OK" : "MISSED");
     }
-    bench::report("plain read (QFile::readAll)", bench::stats(reads));
-    bench::report(qPrintable(QStringLiteral("open box (%1 keys)").arg(keys)), bench::stats(opens));
-    const auto r = bench::stats(ratios);
-    std::printf("  ratio open / plain read: median %.2f, best %.2f (budget 1.25)\n", r.median,
-                r.min);
-    const auto c = bench::stats(cpuRatios);
-    std::printf("  the same in CPU time of the thread: median %.2f, best %.2f\n", c.median, c.min);
+    ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
     const auto rss = runChild("--open", dir, "bench");
     if (rss.size() == 3)
         std::printf("  memory held by the open box: %.1f MB for a %.1f MB file (peak of the "
@@ -171,8 +181,7 @@ void openVersusRead(const QString& dir) {
 void dumpNulls(const QString& dir) {
     // One frame: text key "nulls", a mixed list of 20 million nulls.
     const quint32 count = 20'000'000;
-    QByteArray frame =
-        le32(0) + QByteArray(1, 1) + QByteArray(1, 5) + "nulls" + QByteArray(1, 10) + le32(count);
+    QByteArray frame = le32(0) + QByteArray(1, 1) + QByteArray(1, 5) + "nulls" + QByteArray(1, 10) + le32(count);
     frame += QByteArray(count, 0);
     const quint32 length = quint32(frame.size() + 4);
     for (int i = 0; i < 4; ++i)
@@ -185,9 +194,8 @@ void dumpNulls(const QString& dir) {
     std::printf("2. dump a frame holding a list of 20 million nulls (%.1f MB)\n", mb(frame.size()));
     const auto peak = runChild("--dump", dir, "nulls");
     if (peak.size() == 2)
-        std::printf("  peak memory %.1f MB, %.1f MB above the process at rest: %.2f × the frame\n",
-                    peak[1] / 1024.0, (peak[1] - peak[0]) / 1024.0,
-                    (peak[1] - peak[0]) * 1024.0 / frame.size());
+        std::printf("  peak memory %.1f MB, %.1f MB above the process at rest: %.2f × the frame\n", peak[1] / 1024.0,
+                    (peak[1] - peak[0]) / 1024.0, (peak[1] - peak[0]) * 1024.0 / frame.size());
     frame.clear();
 }
 
@@ -195,12 +203,9 @@ void growth(const QString& dir) {
     CatalogueGenerator gen(CatalogueSizes{150000, 30000, 20000, false}, "http://127.0.0.1:1");
     using K = CatalogueGenerator::Kind;
     const std::pair<const char*, const std::string*> lists[] = {
-        {"saved-movie-categories", &gen.categoriesJson(K::vod)},
-        {"saved-movies", &gen.streamsJson(K::vod)},
-        {"saved-series-categories", &gen.categoriesJson(K::series)},
-        {"saved-series", &gen.streamsJson(K::series)},
-        {"saved-channel-categories", &gen.categoriesJson(K::live)},
-        {"saved-channels", &gen.streamsJson(K::live)},
+        {"saved-movie-categories", &gen.categoriesJson(K::vod)},     {"saved-movies", &gen.streamsJson(K::vod)},
+        {"saved-series-categories", &gen.categoriesJson(K::series)}, {"saved-series", &gen.streamsJson(K::series)},
+        {"saved-channel-categories", &gen.categoriesJson(K::live)},  {"saved-channels", &gen.streamsJson(K::live)},
     };
     qint64 catalogue = 0;
     for (const auto& [key, text] : lists)
@@ -216,8 +221,7 @@ void growth(const QString& dir) {
         // The player starts once a day: the box is opened, refreshed, used.
         Box* box = BoxStore::openBoxIn(dir, "ilo-growth");
         for (const auto& [key, text] : lists)
-            box->putUtf8(QString::fromLatin1(key),
-                         QByteArray::fromRawData(text->data(), qsizetype(text->size())));
+            box->putUtf8(QString::fromLatin1(key), QByteArray::fromRawData(text->data(), qsizetype(text->size())));
         box->flush(); // the texts above are borrowed
         // A day's viewing: 40 plays, each updating the watched, resume and
         // favourite lists (about 120 writes).
@@ -225,11 +229,8 @@ void growth(const QString& dir) {
             watched.prepend(QString::number(20000 + rng.bounded(150000)));
             if (watched.size() > 500) watched.removeLast();
             box->put(QStringLiteral("watched-movies"), watched.join(QLatin1Char(',')));
-            box->put(QStringLiteral("continue-watch-movies"),
-                     watched.mid(0, 50).join(QStringLiteral("-0.50,")));
-            if (play % 4 == 0)
-                box->put(QStringLiteral("favorite-movies"),
-                         watched.mid(0, 30).join(QLatin1Char(',')));
+            box->put(QStringLiteral("continue-watch-movies"), watched.mid(0, 50).join(QStringLiteral("-0.50,")));
+            if (play % 4 == 0) box->put(QStringLiteral("favorite-movies"), watched.mid(0, 30).join(QLatin1Char(',')));
             box->put(QStringLiteral("watched-channels"), watched.mid(0, 20).join(QLatin1Char(',')));
         }
         BoxStore::closeAll();
@@ -239,8 +240,7 @@ void growth(const QString& dir) {
     QString error;
     qint64 fileSize = 0, live = 0;
     {
-        auto file =
-            BoxFile::open(dir, "ilo-growth.ilobox", &values, &error, BoxFile::Mode::readOnly);
+        auto file = BoxFile::open(dir, "ilo-growth.ilobox", &values, &error, BoxFile::Mode::readOnly);
         fileSize = file ? file->fileSize() : -1;
         live = file ? file->liveBytes() : -1;
     }
@@ -263,9 +263,7 @@ void smallPuts(const QString& dir) {
     const double callerMs = t.nsecsElapsed() / 1e6;
     box->flush();
     const double diskMs = t.nsecsElapsed() / 1e6;
-    std::printf(
-        "4. 10000 small puts over 500 keys: %.1f ms for the caller, %.1f ms until on disk\n",
-        callerMs, diskMs);
+    std::printf("4. 10000 small puts over 500 keys: %.1f ms for the caller, %.1f ms until on disk\n", callerMs, diskMs);
     BoxStore::closeAll();
 }
 

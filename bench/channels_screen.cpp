@@ -40,15 +40,14 @@ int main(int argc, char** argv) {
     constexpr int kChannels = 20000, kRuns = 21;
     ContentState s;
     s.status = ContentProcessStatus::LOADED;
-    s.channelCategories = {
-        std::make_shared<CategoryModel>(QStringLiteral("recent"), QStringLiteral("Recent")),
-        std::make_shared<CategoryModel>(QStringLiteral("favorites"), QStringLiteral("Favorites")),
-        std::make_shared<CategoryModel>(QStringLiteral("1"), QStringLiteral("Everything"))};
+    s.channelCategories = {std::make_shared<CategoryModel>(QStringLiteral("recent"), QStringLiteral("Recent")),
+                           std::make_shared<CategoryModel>(QStringLiteral("favorites"), QStringLiteral("Favorites")),
+                           std::make_shared<CategoryModel>(QStringLiteral("1"), QStringLiteral("Everything"))};
     for (int i = 0; i < kChannels; ++i)
-        s.channels.append(std::make_shared<ChannelModel>(
-            QString::number(i), QStringLiteral("Channel %1 HD").arg(i),
-            QStringLiteral("http://127.0.0.1:9/logo/%1.png").arg(i), QString(),
-            QStringLiteral("ts"), QStringLiteral("1"), QString(), i % 50 == 0, false));
+        s.channels.append(std::make_shared<ChannelModel>(QString::number(i), QStringLiteral("Channel %1 HD").arg(i),
+                                                         QStringLiteral("http://127.0.0.1:9/logo/%1.png").arg(i),
+                                                         QString(), QStringLiteral("ts"), QStringLiteral("1"),
+                                                         QString(), i % 50 == 0, false));
     BenchContentBloc content;
     content.publish(s);
     AppBlocs blocs;
@@ -61,8 +60,7 @@ int main(int argc, char** argv) {
     screen.resize(1280, 720);
     screen.show();
     app.processEvents();
-    std::printf("bench_channels_screen: %d channels in one category, %d runs per step\n", kChannels,
-                kRuns);
+    std::printf("bench_channels_screen: %d channels in one category, %d runs per step\n", kChannels, kRuns);
     std::printf("  first build and show: %.1f ms\n", bench::msSince(t0));
 
     bool ok = true;
@@ -70,8 +68,8 @@ int main(int argc, char** argv) {
         const bench::Stats st = bench::stats(std::move(ms));
         const bool within = st.median <= 16.0;
         ok = ok && within;
-        std::printf("  %-44s median %6.2f ms  max %6.2f ms  %s\n", what, st.median, st.max,
-                    within ? "ok" : "OVER");
+        std::printf("  %-44s median %6.2f ms  max %6.2f ms  peak %ld MB  %s\n", what, st.median, st.max,
+                    bench::peakRssMb(), within ? "ok" : "OVER");
     };
 
     std::vector<double> ms;

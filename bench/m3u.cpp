@@ -22,12 +22,10 @@ constexpr int kRuns = 7;
 
 std::string generate() {
     std::mt19937 rng(42);
-    const char* words[] = {"Golden", "Silent",  "River", "Harbour",  "Night", "City",
-                           "Storm",  "Crimson", "Wild",  "Electric", "Ocean", "Mountain",
-                           "Ağaç",   "Żółw",    "Café",  "Ночь",     "東京",  "Ünlü"};
-    const char* groups[] = {
-        "News",          "Sports", "Movies | Action", "Movies | Drama", "Kids", "Séries Françaises",
-        "Documentaries", "Music",  "Türkçe",          "Adult"};
+    const char* words[] = {"Golden",   "Silent", "River",    "Harbour", "Night", "City", "Storm", "Crimson", "Wild",
+                           "Electric", "Ocean",  "Mountain", "Ağaç",    "Żółw",  "Café", "Ночь",  "東京",    "Ünlü"};
+    const char* groups[] = {"News",          "Sports", "Movies | Action", "Movies | Drama", "Kids", "Séries Françaises",
+                            "Documentaries", "Music",  "Türkçe",          "Adult"};
     auto word = [&] { return std::string(words[rng() % std::size(words)]); };
     std::string out = "#EXTM3U x-tvg-url=\"http://epg.example/guide.xml\"\n";
     out.reserve(size_t(kEntries) * 250);
@@ -37,12 +35,10 @@ std::string generate() {
         std::string name, address, group = groups[rng() % std::size(groups)];
         if (kind <= 2) {
             name = word() + " " + word() + " HD";
-            address = "http://line.example.com:8080/live/user123/pass456/" +
-                      std::to_string(100000 + i) + ".ts";
+            address = "http://line.example.com:8080/live/user123/pass456/" + std::to_string(100000 + i) + ".ts";
         } else if (kind <= 6) {
             name = word() + " " + word() + " (" + std::to_string(1970 + int(rng() % 55)) + ")";
-            address = "http://line.example.com:8080/movie/user123/pass456/" +
-                      std::to_string(200000 + i) + ".mkv";
+            address = "http://line.example.com:8080/movie/user123/pass456/" + std::to_string(200000 + i) + ".mkv";
         } else {
             if (++episode > 8) {
                 episode = 1;
@@ -54,12 +50,11 @@ std::string generate() {
             char mark[16];
             std::snprintf(mark, sizeof mark, "S%02dE%02d", season, episode);
             name = "Show " + std::to_string(show) + " " + mark;
-            address = "http://line.example.com:8080/series/user123/pass456/" +
-                      std::to_string(300000 + i) + ".mp4";
+            address = "http://line.example.com:8080/series/user123/pass456/" + std::to_string(300000 + i) + ".mp4";
         }
         out += "#EXTINF:-1 tvg-id=\"id" + std::to_string(i) + "\" tvg-name=\"" + name +
-               "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) +
-               ".png\" group-title=\"" + group + "\"," + name + "\n" + address + "\n";
+               "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) + ".png\" group-title=\"" + group +
+               "\"," + name + "\n" + address + "\n";
     }
     return out;
 }
@@ -75,11 +70,10 @@ std::string alternatingSeasons(int entries) {
     std::string out = "#EXTM3U\n";
     for (int i = 0; i < entries; ++i) {
         char line[200];
-        std::snprintf(
-            line, sizeof line,
-            "#EXTINF:-1 tvg-name=\"Long Show S%02dE%02d\" group-title=\"Drama\",Long Show\n"
-            "http://line.example.com/series/u/p/%d.mp4\n",
-            1 + i % 2, 1 + (i / 2) % 99, 300000 + i);
+        std::snprintf(line, sizeof line,
+                      "#EXTINF:-1 tvg-name=\"Long Show S%02dE%02d\" group-title=\"Drama\",Long Show\n"
+                      "http://line.example.com/series/u/p/%d.mp4\n",
+                      1 + i % 2, 1 + (i / 2) % 99, 300000 + i);
         out += line;
     }
     return out;
@@ -119,8 +113,8 @@ void peakOfOneParse(const char* what, const std::string& text) {
     const auto t0 = std::chrono::steady_clock::now();
     {
         const M3uCatalogue c = M3uParser::parse(text);
-        std::printf("  %s: %.1f MB, %lld series, parsed in %.0f ms\n", what,
-                    double(text.size()) / 1e6, (long long)c.series.size(), bench::msSince(t0));
+        std::printf("  %s: %.1f MB, %lld series, parsed in %.0f ms\n", what, double(text.size()) / 1e6,
+                    (long long)c.series.size(), bench::msSince(t0));
     }
     const double peak = double(bench::peakRssMb() - before);
     std::printf("    peak memory of the parse: %.0f MB = %.1fx the text (budget: a small multiple, "
@@ -145,6 +139,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, oursCpu;
     M3uCatalogue last;
+    const long rssBefore = bench::rssMb();
+    bench::resetPeakRss();
     for (int r = 0; r < kRuns; ++r) {
         const double c0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
@@ -156,11 +152,13 @@ int main(int argc, char** argv) {
     qsizetype episodes = 0;
     for (const auto& s : last.series)
         episodes += s->episods ? s->episods->size() : 0;
-    std::printf("  ours: %lld channels, %lld movies, %lld series (%lld episodes)\n",
-                (long long)last.channels.size(), (long long)last.movies.size(),
-                (long long)last.series.size(), (long long)episodes);
+    std::printf("  ours: %lld channels, %lld movies, %lld series (%lld episodes)\n", (long long)last.channels.size(),
+                (long long)last.movies.size(), (long long)last.series.size(), (long long)episodes);
     const bench::Stats our = bench::stats(ours);
-    bench::report("parseM3U (text to catalogue)", our);
+    // Our peak: the parse above the process before it (two catalogues at once
+    // at most: the one kept and the one being built).
+    const long ourPeak = bench::peakRssMb() - rssBefore;
+    bench::report("parseM3U (text to catalogue)", our, ourPeak);
     std::vector<double> floors;
     size_t lines = 0;
     for (int r = 0; r < kRuns; ++r) {
@@ -170,39 +168,33 @@ int main(int argc, char** argv) {
     }
     const bench::Stats floor = bench::stats(floors);
     std::printf("  floor: %zu lines\n", lines);
-    bench::report("memchr scan of the same text (floor)", floor);
+    bench::report("memchr scan of the same text (floor)", floor, 0);
 
     const QJsonObject peers = bench::runPeers(QStringLiteral("m3u"), file, kRuns);
     if (peers.isEmpty()) {
         std::printf("  npm peers not available (run npm ci in bench/)\n");
         return 1;
     }
-    const bench::Stats gen =
-        bench::stats(peers.value(QStringLiteral("m3u_parser_generator_ms")).toArray());
-    const bench::Stats iptv =
-        bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_ms")).toArray());
-    bench::report("m3u-parser-generator (node)", gen);
-    bench::report("iptv-playlist-parser (node)", iptv);
+    const bench::Stats gen = bench::stats(peers.value(QStringLiteral("m3u_parser_generator_ms")).toArray());
+    const bench::Stats iptv = bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_ms")).toArray());
+    const long nodeMb = peers.value(QStringLiteral("max_rss_mb")).toInt();
+    bench::report("m3u-parser-generator (node)", gen, nodeMb);
+    bench::report("iptv-playlist-parser (node)", iptv, nodeMb);
     // The machine is shared: CPU time per run is the steadier measure; the
     // budget is checked on it, with the wall-clock ratios beside.
     const bench::Stats ourCpu = bench::stats(oursCpu);
-    const bench::Stats genCpu =
-        bench::stats(peers.value(QStringLiteral("m3u_parser_generator_cpu_ms")).toArray());
-    const bench::Stats iptvCpu =
-        bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_cpu_ms")).toArray());
-    bench::report("parseM3U, CPU time", ourCpu);
-    bench::report("m3u-parser-generator (node), CPU time", genCpu);
-    bench::report("iptv-playlist-parser (node), CPU time", iptvCpu);
-    std::printf("  wall-clock ratios: %.1fx and %.1fx\n", gen.median / our.median,
-                iptv.median / our.median);
+    const bench::Stats genCpu = bench::stats(peers.value(QStringLiteral("m3u_parser_generator_cpu_ms")).toArray());
+    const bench::Stats iptvCpu = bench::stats(peers.value(QStringLiteral("iptv_playlist_parser_cpu_ms")).toArray());
+    bench::report("parseM3U, CPU time", ourCpu, ourPeak);
+    bench::report("m3u-parser-generator (node), CPU time", genCpu, nodeMb);
+    bench::report("iptv-playlist-parser (node), CPU time", iptvCpu, nodeMb);
+    std::printf("  wall-clock ratios: %.1fx and %.1fx\n", gen.median / our.median, iptv.median / our.median);
     const double r1 = genCpu.median / ourCpu.median, r2 = iptvCpu.median / ourCpu.median;
-    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1,
-                r1 >= 10 ? "OK" : "MISSED");
-    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2,
-                r2 >= 20 ? "OK" : "MISSED");
+    std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1, r1 >= 10 ? "OK" : "MISSED");
+    std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2, r2 >= 20 ? "OK" : "MISSED");
     std::printf("  parse vs the memchr floor: %.1fx\n", our.median / floor.median);
-    std::printf("  peak memory: ours %ld MB (whole bench so far), node %d MB (whole process)\n",
-                bench::peakRssMb(), peers.value(QStringLiteral("max_rss_mb")).toInt());
+    std::printf("  peak memory: ours %ld MB (the parses), node %ld MB (its whole process, both peers)\n", ourPeak,
+                nodeMb);
 
     const std::string alternating = alternatingSeasons(40000);
     std::vector<double> alt;
@@ -211,9 +203,8 @@ int main(int argc, char** argv) {
         const M3uCatalogue c = M3uParser::parse(alternating);
         alt.push_back(bench::msSince(t0));
         if (r == 0)
-            std::printf(
-                "  one show, 40 000 episodes alternating two seasons: %lld series, %lld seasons\n",
-                (long long)c.series.size(), (long long)c.series.first()->seasons->size());
+            std::printf("  one show, 40 000 episodes alternating two seasons: %lld series, %lld seasons\n",
+                        (long long)c.series.size(), (long long)c.series.first()->seasons->size());
     }
     bench::report("parseM3U, alternating seasons", bench::stats(alt));
 

@@ -36,7 +36,8 @@ if (mode === 'json') {
   out.parse_peak_mb = Math.round((process.resourceUsage().maxRSS * 1024 - before) / 1048576);
   first = null;
   let n = 0;
-  out.json_parse_ms = time(() => { const v = JSON.parse(text); n = v.length; return v; });
+  out.json_parse_cpu_ms = [];
+  out.json_parse_ms = time(() => { const v = JSON.parse(text); n = v.length; return v; }, out.json_parse_cpu_ms);
   out.items = n;
 } else if (mode === 'm3u') {
   const { M3uParser } = await import('m3u-parser-generator');

@@ -53,30 +53,26 @@ extern char** environ;
 namespace {
 // A 1280×720, 25 fps test pattern, made once.
 QString benchMovie(int seconds) {
-    const QString path =
-        QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
+    const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
     if (QFile::exists(path)) return path;
     QProcess ff;
     ff.start(QStringLiteral("ffmpeg"),
              {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264",
-              "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p",
-              path + QStringLiteral(".part.mkv")});
+              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264", "-preset", "veryfast",
+              "-crf", "23", "-pix_fmt", "yuv420p", path + QStringLiteral(".part.mkv")});
     if (!ff.waitForFinished(600000) || ff.exitCode() != 0) return {};
     QFile::rename(path + QStringLiteral(".part.mkv"), path);
     return path;
 }
 
 struct Usage {
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, peakMb = 0;
     int frames = -1; // pictures drawn, as the program reported them
     bool ok = false;
 };
 
 // Where a run leaves the number of pictures it drew.
-QString reportPath() {
-    return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames"));
-}
+QString reportPath() { return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames")); }
 
 // mpv tells the pictures it drew (frames played less those dropped)
 // through this script when it quits.
@@ -84,19 +80,18 @@ QString mpvReportScript() {
     const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-mpv-report.lua"));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write(
-            "local last, drops, decdrops = 0, 0, 0\n"
-            "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
-            "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v "
-            "end end)\n"
-            "mp.observe_property('decoder-frame-drop-count', 'number',\n"
-            "                    function(_, v) if v then decdrops = v end end)\n"
-            "mp.register_event('shutdown', function()\n"
-            "  local fps = mp.get_property_number('container-fps') or 25\n"
-            "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
-            "  if out then out:write(tostring(math.floor(last * fps + 0.5) - drops - decdrops)) "
-            "out:close() end\n"
-            "end)\n");
+        f.write("local last, drops, decdrops = 0, 0, 0\n"
+                "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
+                "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v "
+                "end end)\n"
+                "mp.observe_property('decoder-frame-drop-count', 'number',\n"
+                "                    function(_, v) if v then decdrops = v end end)\n"
+                "mp.register_event('shutdown', function()\n"
+                "  local fps = mp.get_property_number('container-fps') or 25\n"
+                "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
+                "  if out then out:write(tostring(math.floor(last * fps + 0.5) - drops - decdrops)) "
+                "out:close() end\n"
+                "end)\n");
     return path;
 }
 
@@ -123,8 +118,8 @@ Usage runMeasured(const std::vector<std::string>& args) {
     if (report.open(QIODevice::ReadOnly)) u.frames = report.readAll().trimmed().toInt();
     report.remove();
     u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
-            ru.ru_stime.tv_usec / 1e6;
+    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+    u.peakMb = double(ru.ru_maxrss) / 1024.0; // this child's own peak
     u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return u;
 }
@@ -138,9 +133,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++paints[QString::fromLatin1(o->metaObject()->className())];
-        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->isWindow())
-            ++composes;
+        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) ++composes;
         return false;
     }
 };
@@ -162,15 +155,13 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     localDataPath = data.path();
     BoxStore::init(localDataPath);
     auto& storage = locator<StorageRepository>();
-    if (!QCoro::waitFor(storage.initCoreStorage()) ||
-        !QCoro::waitFor(storage.initDataStroage("bench")))
-        return 3;
+    if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage("bench"))) return 3;
     isM3u = true; // the item plays its own address: the file
 
     ContentBloc content;
     EpisodsBloc episods;
-    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0",
-                                                file, "", false, false, 0.0);
+    auto movie =
+        std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0", file, "", false, false, 0.0);
     PlayerScreen::Options o;
     o.blocs.content = &content;
     o.blocs.episods = &episods;
@@ -211,8 +202,7 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     if (trace) {
         if (VideoView* view = screen.videoPane()->videoView())
             std::fprintf(stderr, "mpv update calls %llu, pictures drawn %llu\n",
-                         (unsigned long long)view->updatesAsked(),
-                         (unsigned long long)view->framesRendered());
+                         (unsigned long long)view->updatesAsked(), (unsigned long long)view->framesRendered());
         std::fprintf(stderr, "window update requests %d\n", counter.composes);
         for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
             std::fprintf(stderr, "paint events %-28s %d\n", qPrintable(it.key()), it.value());
@@ -244,25 +234,25 @@ int main(int argc, char** argv) {
         std::printf("bench_player_cpu: ffmpeg could not make the test movie\n");
         return 1;
     }
-    const std::string self =
-        QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
     const std::string file = movie.toStdString();
     const std::string len = std::to_string(seconds);
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::vector<double> cpu, wall, frames;
+        std::vector<double> cpu, wall, frames, peak;
     };
     std::vector<Case> cases = {
         {"mpv window",
-         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no",
-          "--ao=null", "--geometry=1280x720+0+0", "--no-border", "--length=" + len,
-          "--script=" + mpvReportScript().toStdString(), file},
+         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no", "--ao=null",
+          "--geometry=1280x720+0+0", "--no-border", "--length=" + len, "--script=" + mpvReportScript().toStdString(),
+          file},
+         {},
          {},
          {},
          {}},
-        {"player, overlay hidden", {self, "--child", "hidden", file, len}, {}, {}, {}},
-        {"player, control bar shown", {self, "--child", "shown", file, len}, {}, {}, {}},
+        {"player, overlay hidden", {self, "--child", "hidden", file, len}, {}, {}, {}, {}},
+        {"player, control bar shown", {self, "--child", "shown", file, len}, {}, {}, {}, {}},
     };
     std::printf("CPU of %d s of 1280x720 25 fps playback under Xvfb (software GL), %d runs each, "
                 "interleaved\n",
@@ -277,6 +267,7 @@ int main(int argc, char** argv) {
             c.cpu.push_back(u.cpu);
             c.wall.push_back(u.wall);
             c.frames.push_back(u.frames);
+            c.peak.push_back(u.peakMb);
         }
     }
     // A loaded machine drops frames in both players: the CPU per picture
@@ -287,15 +278,15 @@ int main(int argc, char** argv) {
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("load average %.1f (%d media frames per run)\n", load[0], seconds * 25);
-    std::printf("%-28s %8s %8s %8s %8s %12s %8s\n", "", "CPU s", "wall s", "drawn", "ratio",
-                "per picture", "budget");
+    std::printf("%-28s %8s %8s %8s %8s %12s %8s %8s\n", "", "CPU s", "wall s", "drawn", "ratio", "per picture",
+                "peak MB", "budget");
     for (size_t i = 0; i < cases.size(); ++i) {
         const double cpu = median(cases[i].cpu);
         const double frames = median(cases[i].frames);
         const double ratio = base > 0 ? cpu / base : 0;
         const double perFrame = basePerFrame > 0 ? cpu / std::max(1.0, frames) / basePerFrame : 0;
-        std::printf("%-28s %8.2f %8.2f %8.0f %8.2f %12.2f %8s%s\n", cases[i].name, cpu,
-                    median(cases[i].wall), frames, ratio, perFrame,
+        std::printf("%-28s %8.2f %8.2f %8.0f %8.2f %12.2f %8.0f %8s%s\n", cases[i].name, cpu, median(cases[i].wall),
+                    frames, ratio, perFrame, median(cases[i].peak),
                     i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
                     i == 0 ? "" : (ratio <= budgets[i] ? "  ok" : "  OVER"));
     }

@@ -8,6 +8,7 @@
 
 #include "../tests/unit/test_player_media.h"
 
+#include "bench_util.h"
 #include "dev_server.h"
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
@@ -44,7 +45,9 @@ bool waitFirstFrame(PlayerEngine& engine, int timeoutMs) {
     return done;
 }
 
-int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 double cpuSeconds() {
     rusage u{};
@@ -64,10 +67,11 @@ double firstFrameMs(const QString& address) {
 
 void reportStartup(const char* what, const QString& address, int runs) {
     QList<double> ms;
-    for (int i = 0; i < runs; ++i) ms.append(firstFrameMs(address));
+    for (int i = 0; i < runs; ++i)
+        ms.append(firstFrameMs(address));
     std::sort(ms.begin(), ms.end());
-    std::printf("open to first frame, %-28s median %7.1f ms  min %7.1f  max %7.1f  (%d runs)\n",
-                what, ms[ms.size() / 2], ms.first(), ms.last(), runs);
+    std::printf("open to first frame, %-28s median %7.1f ms  min %7.1f  max %7.1f  (%d runs, peak %ld MB)\n", what,
+                ms[ms.size() / 2], ms.first(), ms.last(), runs, bench::peakRssMb());
 }
 
 // CPU share of one core while `engine` plays for `seconds`.
@@ -122,13 +126,13 @@ int main(int argc, char** argv) {
     }
     waitMs(500);
     const int after = threadCount();
-    std::printf("threads before 50 open/destroy cycles %d, after %d (%+d)\n", before, after,
-                after - before);
+    std::printf("threads before 50 open/destroy cycles %d, after %d (%+d)\n", before, after, after - before);
 
     {
         PlayerEngine engine(headless());
-        std::printf("CPU of 720p25 decoding alone (vo=null)          %5.1f %% of one core\n",
-                    playbackCpu(engine, hd, 8));
+        const double cpu = playbackCpu(engine, hd, 8);
+        std::printf("CPU of 720p25 decoding alone (vo=null)          %5.1f %% of one core (peak %ld MB)\n", cpu,
+                    bench::peakRssMb());
     }
     if (videoViewHasOpenGL()) {
         QWidget window;
@@ -138,8 +142,9 @@ int main(int argc, char** argv) {
         pane->setGeometry(window.rect());
         window.show();
         waitMs(500);
-        std::printf("CPU of 720p25 playback in the video view       %5.1f %% of one core (%s)\n",
-                    playbackCpu(engine, hd, 8), qPrintable(QGuiApplication::platformName()));
+        const double cpu = playbackCpu(engine, hd, 8);
+        std::printf("CPU of 720p25 playback in the video view       %5.1f %% of one core (%s, peak %ld MB)\n", cpu,
+                    qPrintable(QGuiApplication::platformName()), bench::peakRssMb());
     } else {
         std::printf("CPU in the video view: skipped (no OpenGL on %s; run under xvfb-run)\n",
                     qPrintable(QGuiApplication::platformName()));

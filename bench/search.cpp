@@ -9,8 +9,8 @@
 int main() {
     constexpr int kItems = 150000, kRuns = 21;
     std::mt19937 rng(7);
-    const char* words[] = {"the", "star", "night", "river", "golden", "lost", "city", "return", "dark", "love",
-                           "war", "king", "Café", "Żółw", "東京", "Ночь", "ocean", "storm", "wild", "silent"};
+    const char* words[] = {"the", "star", "night", "river", "golden", "lost", "city",  "return", "dark", "love",
+                           "war", "king", "Café",  "Żółw",  "東京",   "Ночь", "ocean", "storm",  "wild", "silent"};
     ContentList items;
     items.reserve(kItems);
     for (int i = 0; i < kItems; ++i) {
@@ -22,10 +22,9 @@ int main() {
             if (rng() % 3 == 0) word[0] = word[0].toUpper();
             title += word;
         }
-        items.append(std::make_shared<ContentModel>(QString::number(i), QString::number(rng() % 40), title, QString(),
-                                                    QString::number((rng() % 100) / 10.0), QString(),
-                                                    QString::number(1600000000 + rng() % 100000000), QString(),
-                                                    QString(), false, false, 0.0));
+        items.append(std::make_shared<ContentModel>(
+            QString::number(i), QString::number(rng() % 40), title, QString(), QString::number((rng() % 100) / 10.0),
+            QString(), QString::number(1600000000 + rng() % 100000000), QString(), QString(), false, false, 0.0));
     }
     std::printf("bench_search: %d titles, %d runs per case\n", kItems, kRuns);
     // Once per published catalogue (the screen builds it when the list changes).
@@ -62,8 +61,8 @@ int main() {
             shown = out.size();
         }
         const bench::Stats s = bench::stats(ms);
-        std::printf("  %-44s median %6.2f ms   range %6.2f – %6.2f ms   (%lld shown) %s\n", c.what, s.median, s.min,
-                    s.max, (long long)shown, s.median < 16 ? "OK" : "MISSED");
+        std::printf("  %-44s median %6.2f ms   range %6.2f – %6.2f ms   (%lld shown, peak %ld MB) %s\n", c.what,
+                    s.median, s.min, s.max, (long long)shown, bench::peakRssMb(), s.median < 16 ? "OK" : "MISSED");
         ok = ok && s.median < 16;
     }
     std::printf("  budget < 16 ms per keystroke: %s\n", ok ? "met" : "missed");

@@ -39,16 +39,13 @@ double rssMb() {
     return -1;
 }
 
-void placeholder(QPainter* p, const QRectF& r) {
-    p->fillRect(r, QColor(0x31, 0x31, 0x31));
-}
+void placeholder(QPainter* p, const QRectF& r) { p->fillRect(r, QColor(0x31, 0x31, 0x31)); }
 
 // The poster cell as the content screen draws it.
 class PosterDelegate : public RecordDelegate {
 public:
     using RecordDelegate::RecordDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const ContentPtr& item = MovieModel::recordAt(index);
         if (!item) return;
         const QRectF cell = QRectF(paintRect(option)).adjusted(10, 0, -10, 0);
@@ -59,21 +56,17 @@ public:
         card.addRoundedRect(QRectF(cell.topLeft(), QSizeF(cell.width(), posterH + bandH)), 8, 8);
         p->setClipPath(card);
         const QRectF poster(cell.topLeft(), QSizeF(cell.width(), posterH));
-        const QPixmap pm =
-            RecordListModel::of(index)->picture(index, item->icon, poster.size().toSize());
+        const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, poster.size().toSize());
         if (pm.isNull())
             placeholder(p, poster);
         else {
             QSizeF src = poster.size();
             src.scale(pm.size(), Qt::KeepAspectRatio);
-            p->drawPixmap(
-                poster, pm,
-                QRectF(QPointF((pm.width() - src.width()) / 2, (pm.height() - src.height()) / 2),
-                       src));
+            p->drawPixmap(poster, pm,
+                          QRectF(QPointF((pm.width() - src.width()) / 2, (pm.height() - src.height()) / 2), src));
         }
         const QRectF band(poster.bottomLeft(), QSizeF(cell.width(), bandH));
-        p->fillRect(band,
-                    isHovered(option, index) ? QColor(0xff, 0x98, 0x00) : QColor(0, 0, 0, 222));
+        p->fillRect(band, isHovered(option, index) ? QColor(0xff, 0x98, 0x00) : QColor(0, 0, 0, 222));
         if (item->progress > 0) {
             const int amber = int(item->progress * 10), grey = int((1 - item->progress) * 10);
             const qreal unit = cell.width() / qMax(1, amber + grey);
@@ -86,8 +79,7 @@ public:
         p->setPen(item->watched ? QColor(0xff, 0xc1, 0x07) : Qt::transparent);
         p->drawText(cell.adjusted(10, 20, 0, 0), QStringLiteral("\u25C9"));
         p->setPen(item->liked ? QColor(0xff, 0xc1, 0x07) : Qt::transparent);
-        p->drawText(cell.adjusted(0, 2, -10, 0), Qt::AlignRight | Qt::AlignTop,
-                    QStringLiteral("\u2605"));
+        p->drawText(cell.adjusted(0, 2, -10, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("\u2605"));
     }
 };
 
@@ -95,8 +87,7 @@ public:
 class ChannelDelegate : public RecordDelegate {
 public:
     using RecordDelegate::RecordDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const ChannelPtr& ch = ChannelListModel::recordAt(index);
         if (!ch) return;
         const QRectF box = QRectF(option.rect).adjusted(5, 3, -5, -3);
@@ -109,14 +100,12 @@ public:
         const QRectF num(box.left() + 20, box.top(), 40, box.height());
         p->drawText(num, Qt::AlignVCenter, QString::number(index.row() + 1));
         const QRectF logo(num.right() + 10, box.center().y() - 12.5, 25, 25);
-        const QPixmap pm =
-            RecordListModel::of(index)->picture(index, ch->icon, logo.size().toSize());
+        const QPixmap pm = RecordListModel::of(index)->picture(index, ch->icon, logo.size().toSize());
         if (pm.isNull())
             placeholder(p, logo);
         else
             p->drawPixmap(logo, pm, pm.rect());
-        const QRectF title(logo.right() + 10, box.top(), box.right() - logo.right() - 70,
-                           box.height());
+        const QRectF title(logo.right() + 10, box.top(), box.right() - logo.right() - 70, box.height());
         p->drawText(title, Qt::AlignVCenter,
                     p->fontMetrics().elidedText(ch->title, Qt::ElideRight, int(title.width())));
         if (ch->liked)
@@ -179,13 +168,11 @@ Result scrollPages(VirtualListView& view, int pages) {
 }
 
 void report(const char* what, const Result& r) {
-    std::printf("  %s, %d pages\n", what, r.pages);
-    std::printf("    %-40s median %6.2f ms   worst %6.2f ms   %s\n",
-                "scroll one page + paint (pictures coming)", r.cold.median, r.cold.max,
-                r.cold.max < 16 ? "OK" : (r.cold.median < 16 ? "median OK" : "MISSED"));
-    std::printf("    %-40s median %6.2f ms   worst %6.2f ms   %s\n",
-                "repaint with every picture in", r.warm.median, r.warm.max,
-                r.warm.max < 16 ? "OK" : (r.warm.median < 16 ? "median OK" : "MISSED"));
+    std::printf("  %s, %d pages (peak of the process so far %ld MB)\n", what, r.pages, bench::peakRssMb());
+    std::printf("    %-40s median %6.2f ms   worst %6.2f ms   %s\n", "scroll one page + paint (pictures coming)",
+                r.cold.median, r.cold.max, r.cold.max < 16 ? "OK" : (r.cold.median < 16 ? "median OK" : "MISSED"));
+    std::printf("    %-40s median %6.2f ms   worst %6.2f ms   %s\n", "repaint with every picture in", r.warm.median,
+                r.warm.max, r.warm.max < 16 ? "OK" : (r.warm.median < 16 ? "median OK" : "MISSED"));
 }
 } // namespace
 
@@ -213,12 +200,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kMovies; ++i) {
         const QString id = QString::number(kChannels + 1 + i);
         movies.append(std::make_shared<ContentModel>(
-            id, QString::number(rng() % 40),
-            QStringLiteral("Movie title number %1 of the night").arg(i),
+            id, QString::number(rng() % 40), QStringLiteral("Movie title number %1 of the night").arg(i),
             base + QStringLiteral("/images/movie/") + id + QStringLiteral(".png"),
-            QString::number((rng() % 100) / 10.0), QString(),
-            QString::number(1600000000 + rng() % 100000000), QString(), QString(), rng() % 7 == 0,
-            rng() % 5 == 0, (rng() % 4 == 0) ? (rng() % 100) / 100.0 : 0.0));
+            QString::number((rng() % 100) / 10.0), QString(), QString::number(1600000000 + rng() % 100000000),
+            QString(), QString(), rng() % 7 == 0, rng() % 5 == 0, (rng() % 4 == 0) ? (rng() % 100) / 100.0 : 0.0));
     }
     ChannelList channels;
     channels.reserve(kChannels);
@@ -226,13 +211,12 @@ int main(int argc, char** argv) {
         const QString id = QString::number(i + 1);
         channels.append(std::make_shared<ChannelModel>(
             id, QStringLiteral("Channel %1 HD").arg(i),
-            base + QStringLiteral("/images/channel/") + id + QStringLiteral(".png"), QString(),
-            QString(), QString::number(rng() % 30), QString(), rng() % 9 == 0, false));
+            base + QStringLiteral("/images/channel/") + id + QStringLiteral(".png"), QString(), QString(),
+            QString::number(rng() % 30), QString(), rng() % 9 == 0, false));
     }
     ContentIndex index(movies);
     index.prepareOrders();
-    std::printf("bench_views: %d posters in a 960 × 620 grid, %d channels in a 400 × 620 list\n",
-                kMovies, kChannels);
+    std::printf("bench_views: %d posters in a 960 × 620 grid, %d channels in a 400 × 620 list\n", kMovies, kChannels);
     const double rssBefore = rssMb();
 
     // The content screen's grid pane (three quarters of 1280) in the normal layout.
@@ -246,8 +230,7 @@ int main(int argc, char** argv) {
     grid.resize(960, 620);
     grid.show();
     grid.viewport()->repaint();
-    std::printf("  grid: model + first layout + first paint of %d cells: %.1f ms\n", kMovies,
-                bench::msSince(t0));
+    std::printf("  grid: model + first layout + first paint of %d cells: %.1f ms\n", kMovies, bench::msSince(t0));
 
     t0 = std::chrono::steady_clock::now();
     ChannelListModel channelModel;
@@ -259,12 +242,22 @@ int main(int argc, char** argv) {
     list.resize(400, 620);
     list.show();
     list.viewport()->repaint();
-    std::printf("  list: model + first layout + first paint of %d rows: %.1f ms\n", kChannels,
-                bench::msSince(t0));
+    std::printf("  list: model + first layout + first paint of %d rows: %.1f ms\n", kChannels, bench::msSince(t0));
     // Before any picture is in: what the models and the laid-out views hold.
     std::printf("  memory the two models and views add: %.1f MB\n", rssMb() - rssBefore);
     settle(3000);
 
+    // --keystrokes: only search keystrokes on the grid, many times (for perf record).
+    if (QApplication::arguments().contains(QStringLiteral("--keystrokes"))) {
+        for (int run = 0; run < 300; ++run) {
+            movieModel.setRows(index.filterAndSortRows(
+                QStringLiteral("all"), run % 2 ? QStringLiteral("number 1") : QString(), ContentSort::AToZ));
+            grid.doItemsLayout();
+            grid.viewport()->repaint();
+            QApplication::processEvents();
+        }
+        return 0;
+    }
     const Result g = scrollPages(grid, 400);
     report("poster grid", g);
     const Result l = scrollPages(list, 400);
@@ -272,23 +265,30 @@ int main(int argc, char** argv) {
 
     // A search keystroke: new rows from the index, one reset, the grid laid
     // out again and painted.
-    std::vector<double> swap;
-    const char* searches[] = {"n",        "ni",        "nig", "nigh", "night",
-                              "number 1", "number 12", "",    "7",    "title"};
+    std::vector<double> swap, filterPart, resetPart, paintPart;
+    const char* searches[] = {"n", "ni", "nig", "nigh", "night", "number 1", "number 12", "", "7", "title"};
     for (int run = 0; run < 3; ++run)
         for (const char* s : searches) {
             const auto t1 = std::chrono::steady_clock::now();
-            movieModel.setRows(index.filterAndSortRows(QStringLiteral("all"),
-                                                       QString::fromLatin1(s), ContentSort::AToZ));
+            std::vector<int> rows =
+                index.filterAndSortRows(QStringLiteral("all"), QString::fromLatin1(s), ContentSort::AToZ);
+            filterPart.push_back(bench::msSince(t1));
+            const auto t2 = std::chrono::steady_clock::now();
+            movieModel.setRows(std::move(rows));
             grid.doItemsLayout(); // every row laid out, as the next frame would
+            resetPart.push_back(bench::msSince(t2));
+            const auto t3 = std::chrono::steady_clock::now();
             grid.viewport()->repaint();
+            paintPart.push_back(bench::msSince(t3));
             swap.push_back(bench::msSince(t1));
             QApplication::processEvents();
         }
     const bench::Stats sw = bench::stats(swap);
     std::printf("  search keystroke (filter + sort + rows swapped + grid painted): median %.2f ms, "
-                "worst %.2f ms   %s\n",
-                sw.median, sw.max, sw.median < 16 ? "OK" : "MISSED");
+                "worst %.2f ms, peak %ld MB   %s\n",
+                sw.median, sw.max, bench::peakRssMb(), sw.median < 16 ? "OK" : "MISSED");
+    std::printf("    of which filter + sort %.2f ms, rows swapped + layout %.2f ms, paint %.2f ms (medians)\n",
+                bench::stats(filterPart).median, bench::stats(resetPart).median, bench::stats(paintPart).median);
 
     settle(3000);
     const double rssAfter = rssMb();
@@ -297,9 +297,7 @@ int main(int argc, char** argv) {
     std::printf("  with pictures and the in-process server: %.1f MB (RSS %.1f -> %.1f MB; "
                 "peak %ld MB)\n",
                 rssAfter - rssBefore, rssBefore, rssAfter, bench::peakRssMb());
-    std::printf("  downloads: %d started, at most %d in flight (bound %d)\n",
-                ImageCache::instance().downloadsStarted(),
-                ImageCache::instance().peakDownloadsInFlight(),
-                ImageCache::instance().maxDownloads());
+    std::printf("  downloads: %d started, at most %d in flight (bound %d)\n", ImageCache::instance().downloadsStarted(),
+                ImageCache::instance().peakDownloadsInFlight(), ImageCache::instance().maxDownloads());
     return 0;
 }

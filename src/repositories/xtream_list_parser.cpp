@@ -1,16 +1,101 @@
 #include "xtream_list_parser.h"
 
 #include "records/json_text.h"
+#include "records/record_blocks.h"
 
 #include <array>
 #include <boost/json/basic_parser_impl.hpp>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 namespace json = boost::json;
 
 namespace {
+
+// Equal bytes, for the short keys and texts of a list element: word by word,
+// inline (a call to memcmp costs more than the comparison here).
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; n; --n)
+        if (*a++ != *b++) return false;
+    return true;
+}
+
+// A small hash of a short text (multiply-xorshift over 8-byte words).
+inline std::uint64_t shortHash(const char* p, size_t n) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull * (n + 1);
+    auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    };
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        mix(w);
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    mix(w);
+    return h;
+}
+
+// The texts that repeat across a list, each made once: an open-addressing
+// table of at most 4096 texts (a panel that makes them all different gets a
+// text per element, as without the table).
+class SharedTexts {
+public:
+    QString text(std::string_view bytes) {
+        const std::uint64_t h = shortHash(bytes.data(), bytes.size());
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (!slot.filled) return add(h, bytes);
+            if (slot.hash == h && slot.key.size() == bytes.size() &&
+                sameBytes(slot.key.data(), bytes.data(), bytes.size()))
+                return slot.text;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxTexts = 4096;
+    struct Slot {
+        bool filled = false;
+        std::uint64_t hash = 0;
+        std::string key{};
+        QString text{};
+    };
+
+    QString add(std::uint64_t h, std::string_view bytes) {
+        QString t = JsonText::toQString(bytes);
+        if (used_ >= kMaxTexts) return t;
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        ++used_;
+        place(Slot{true, h, std::string(bytes), t});
+        return t;
+    }
+    void place(Slot&& s) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(s.hash) & mask;
+        while (slots_[i].filled)
+            i = (i + 1) & mask;
+        slots_[i] = std::move(s);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (Slot& s : old)
+            if (s.filled) place(std::move(s));
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    size_t used_ = 0;
+};
 
 enum Field { Id, Category, Name, Icon, Rating, Extension, Trailer, Added, FieldCount, None = -1 };
 
@@ -56,26 +141,18 @@ struct Handler {
                                            {"added", Added}}};
     Field fieldOf(std::string_view k) const {
         for (const Wanted& w : wanted)
-            if (w.key.size() == k.size() && std::memcmp(w.key.data(), k.data(), k.size()) == 0)
-                return w.field;
+            if (w.key.size() == k.size() && sameBytes(w.key.data(), k.data(), k.size())) return w.field;
         return None;
     }
 
     // Categories, ratings and extensions repeat across a list: one shared text
     // each instead of one per element (bounded, in case a panel makes them all
     // different).
-    struct StringHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
-    };
-    std::unordered_map<std::string, QString, StringHash, std::equal_to<>> shared{};
+    SharedTexts shared;
+    RecordBlocks blocks{};
     QString textOf(Field f, std::string_view bytes) {
         if (f != Category && f != Rating && f != Extension) return JsonText::toQString(bytes);
-        const auto it = shared.find(bytes);
-        if (it != shared.end()) return it->second;
-        QString t = JsonText::toQString(bytes);
-        if (shared.size() < 4096) shared.emplace(std::string(bytes), t);
-        return t;
+        return shared.text(bytes);
     }
 
     bool recordFailed = false;
@@ -96,8 +173,7 @@ struct Handler {
     }
     // A scalar value at the current place; makeText gives its text form, and
     // is only called when the value is wanted.
-    template <typename MakeText>
-    bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
+    template <typename MakeText> bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
         if (depth == 0) {
             ec = json::error::syntax; // not a list at all
             return false;
@@ -155,8 +231,7 @@ struct Handler {
         if (inNested()) {
             nested += close;
             nestedFirst.pop_back();
-            if (!inNested() && field != None)
-                values[field] = Value{Value::Other, std::move(nested)};
+            if (!inNested() && field != None) values[field] = Value{Value::Other, std::move(nested)};
         }
         return true;
     }
@@ -171,8 +246,7 @@ struct Handler {
             bytes = part;
         }
         const bool ok = scalar(
-            Value::String,
-            [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
+            Value::String, [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
         part.clear();
         return ok;
     }
@@ -223,20 +297,21 @@ struct Handler {
     bool on_comment(json::string_view, json::error_code&) { return true; }
 
     // The loader's rules for one element (see buildContents in content_repository.cpp).
+    // The texts are moved out of values: the element is done with them.
     bool finishElement(json::error_code& ec) {
         auto formOr = [&](Field f, const QString& fallback) {
-            const Value& v = values[f];
-            return v.kind == Value::Absent || v.kind == Value::Null ? fallback : v.text;
+            Value& v = values[f];
+            return v.kind == Value::Absent || v.kind == Value::Null ? fallback : std::move(v.text);
         };
         // Keys the record reads as text: null or absent give the fallback, a
         // non-string fails the element (and with it the list).
         auto textOr = [&](Field f, const QString& fallback, bool& ok) {
-            const Value& v = values[f];
+            Value& v = values[f];
             if (v.kind == Value::Absent || v.kind == Value::Null) return fallback;
             if (v.kind != Value::String) ok = false;
-            return v.text;
+            return std::move(v.text);
         };
-        QString id = values[Id].kind == Value::Absent ? QStringLiteral("null") : values[Id].text;
+        QString id = values[Id].kind == Value::Absent ? QStringLiteral("null") : std::move(values[Id].text);
         QString title = formOr(Name, QStringLiteral("Unknown"));
         if (title.isEmpty()) title = QStringLiteral("Unknown");
         QString added = formOr(Added, QString());
@@ -247,18 +322,18 @@ struct Handler {
         QString trailer = textOr(Trailer, QString(), ok);
         if (!ok) return fail(ec);
         double p = 0.0;
-        if (keys.kind == ContentsType::movie) {
+        if (keys.kind == ContentsType::movie && !progress.isEmpty()) {
             const auto it = progress.constFind(id);
             if (it != progress.constEnd()) {
                 if (std::isnan(*it)) return fail(ec);
                 p = *it;
             }
         }
-        const bool liked = favorites.contains(id), seen = watched.contains(id);
-        auto c = std::make_shared<ContentModel>(
-            std::move(id), formOr(Category, QString()), std::move(title), std::move(icon),
-            formOr(Rating, QStringLiteral("0")), std::move(extension), std::move(added), QString(),
-            std::move(trailer), liked, seen, p);
+        const bool liked = !favorites.isEmpty() && favorites.contains(id);
+        const bool seen = !watched.isEmpty() && watched.contains(id);
+        auto c = blocks.make<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
+                                           std::move(icon), formOr(Rating, QStringLiteral("0")), std::move(extension),
+                                           std::move(added), QString(), std::move(trailer), liked, seen, p);
         c->contentKind = keys.kind;
         out.append(std::move(c));
         return true;
@@ -269,11 +344,10 @@ struct Handler {
 
 namespace XtreamListParser {
 
-ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
-                  const QSet<QString>& watched, const QHash<QString, double>& progress) {
-    json::basic_parser<Handler> p(
-        JsonText::panelParseOptions(),
-        Handler{keys, favorites, watched, progress, {}, 0, None, {}, {}, {}, {}, false});
+ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites, const QSet<QString>& watched,
+                  const QHash<QString, double>& progress) {
+    json::basic_parser<Handler> p(JsonText::panelParseOptions(),
+                                  Handler{keys, favorites, watched, progress, {}, 0, None, {}, {}, {}, {}, false});
     p.handler().out.reserve(qsizetype(text.size() / 300));
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);

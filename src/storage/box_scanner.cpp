@@ -1,8 +1,9 @@
 #include "box_scanner.h"
 
+#include "core/fresh_memory.h"
+
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -10,27 +11,18 @@ namespace {
 constexpr qsizetype chunkSize = 1 << 20;
 // What a refill reads beyond the bytes asked for.
 constexpr qsizetype readAhead = 64 << 10;
-// Big values are read and checksummed in pieces of this size.
-constexpr qsizetype pieceSize = 64 << 10;
+// Big values are read and checksummed in pieces of this size: large enough
+// that the system calls are few, small enough to be checksummed while the
+// piece is still in the cache.
+constexpr qsizetype pieceSize = 1 << 20;
 
 // Where the kept bytes of a value start: a value that is exactly one text
 // keeps its UTF-8 alone (5: after the tag and byte count), anything else
 // keeps its tagged bytes (0). `value` holds at least 5 bytes when valueSize
 // does.
 qsizetype textStart(const char* value, qsizetype valueSize) {
-    if (valueSize >= 5 && value[0] == 4 &&
-        qsizetype(BoxCodec::readLe32(value + 1)) == valueSize - 5)
-        return 5;
+    if (valueSize >= 5 && value[0] == 4 && qsizetype(BoxCodec::readLe32(value + 1)) == valueSize - 5) return 5;
     return 0;
-}
-// A big value is written once, by read(2), and kept: on 2 MB pages its
-// memory costs a few page faults instead of hundreds, and fewer TLB misses
-// when it is checksummed and parsed.
-void preferHugePages(char* data, qsizetype size) {
-    constexpr quintptr huge = 2 << 20;
-    const quintptr start = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 } // namespace
 
@@ -78,8 +70,7 @@ BoxScanner::Result BoxScanner::unreadable(const QString& what) {
     return Result::unreadable;
 }
 
-BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredValue& value,
-                                    quint32& length) {
+BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredValue& value, quint32& length) {
     frameOffset_ = bufOffset_ + pos_;
     if (frameOffset_ >= size_) return Result::end;
     if (!fill(4)) return Result::torn;
@@ -90,8 +81,7 @@ BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredV
     return length <= chunkSize ? readSmall(length, body, value) : readBig(length, body, value);
 }
 
-BoxScanner::Result BoxScanner::readSmall(quint32 length, BoxCodec::FrameBody& body,
-                                         BoxCodec::StoredValue& value) {
+BoxScanner::Result BoxScanner::readSmall(quint32 length, BoxCodec::FrameBody& body, BoxCodec::StoredValue& value) {
     if (!fill(length)) return Result::torn; // the file shrank under us
     const char* p = buf_.get() + pos_;
     if (BoxCodec::readLe32(p + length - 4) != BoxCodec::crc32(p, length - 4)) return Result::torn;
@@ -112,8 +102,7 @@ BoxScanner::Result BoxScanner::readSmall(quint32 length, BoxCodec::FrameBody& bo
     return Result::frame;
 }
 
-BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body,
-                                       BoxCodec::StoredValue& value) {
+BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body, BoxCodec::StoredValue& value) {
     // The frame is longer than the buffer: its head (length, key, value tag
     // and text size) is in the buffer, and the value goes into its own
     // allocation, partly from the buffer and the rest read straight into it.
@@ -123,11 +112,11 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     const qsizetype tagAt = 4 + body.valueStart;
     // A head that cannot be read is still checksummed before it may fail
     // the open: a damaged length would otherwise pass for bad contents.
-    const qsizetype destStart =
-        bad.isEmpty() ? tagAt + textStart(p + tagAt, qsizetype(length) - 4 - tagAt) : 4;
+    const qsizetype destStart = bad.isEmpty() ? tagAt + textStart(p + tagAt, qsizetype(length) - 4 - tagAt) : 4;
     value.isText = destStart > tagAt;
     value.bytes = QByteArray(qsizetype(length) - 4 - destStart, Qt::Uninitialized);
-    preferHugePages(value.bytes.data(), value.bytes.size());
+    // Written once by read(2) and kept: its pages are made up front.
+    prepareFreshMemory(value.bytes.data(), size_t(value.bytes.size()));
     quint32 crc = BoxCodec::crc32(p, destStart);
     const qsizetype inBuffer = qMin<qsizetype>(len_ - pos_, qsizetype(length) - 4) - destStart;
     std::memcpy(value.bytes.data(), p + destStart, size_t(inBuffer));

@@ -2,6 +2,12 @@
 // A VirtualListView laid out as a grid of equal cells: a fixed number of
 // columns whose width follows the view's width, a gap between cells in both
 // directions, rows scrolled per pixel.
+//
+// The grid lays itself out by whole lines instead of item by item: row r sits
+// on line r / columns, column r % columns, so placing a row, finding the row
+// at a point and sizing the scroll range are arithmetic. A new set of rows (a
+// search over 150 000 titles) costs nothing beyond the rows painted; only the
+// rows on screen ever get a rectangle.
 
 #include "ui/virtual_list_view.h"
 
@@ -27,12 +33,32 @@ public:
     // The cell inside an item rectangle: the gap is on the right and below.
     QRect cellRect(const QRect& itemRect) const { return QRect(itemRect.topLeft(), cell_); }
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void updateGeometries() override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
+    int rowCount() const;
+    int lineCount() const;
+    int lineHeight() const { return rowSize().height(); }
+    // The rows whose cells meet rect (viewport coordinates); (0, -1) when none.
+    std::pair<int, int> rowsIn(const QRect& rect) const;
+    // Applies new cell sizes, keeping the row at the top of the view in place.
     void updateCells();
 
     Grid grid_;
     QSize cell_;
+    int laidColumns_ = 1;   // the columns the scroll position was last laid out for
+    int ownSingleStep_ = 0; // the wheel step we set; a screen's own setting wins
 };

@@ -55,11 +55,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     // Horizontal strips scroll along x, everything else along y.
     bool scrollsAlongY() const;
+    // Tells a RecordListModel which rows are on screen (painting calls it).
+    void reportVisibleRows();
 
 private:
     void setHovered(const QModelIndex& index);
     void updateHoverFromCursor();
-    void reportVisibleRows();
 
     QSize rowSize_;
     DragScroller* drag_;

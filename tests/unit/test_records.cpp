@@ -8,10 +8,12 @@
 #include "records/episod_model.h"
 #include "records/json_text.h"
 #include "records/program_model.h"
+#include "records/record_blocks.h"
 #include "records/season_model.h"
 
 #include <QTest>
 #include <boost/json/parse.hpp>
+#include <thread>
 
 namespace json = boost::json;
 
@@ -23,19 +25,32 @@ private Q_SLOTS:
     void textForm_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("string unchanged") << R"("12 a")" << "12 a";
-        QTest::newRow("whole number") << "123" << "123";
-        QTest::newRow("negative") << "-7" << "-7";
-        QTest::newRow("big unsigned") << "18446744073709551615" << "18446744073709551615";
-        QTest::newRow("real with zero fraction") << "1.0" << "1.0";
-        QTest::newRow("real shortest") << "0.35" << "0.35";
-        QTest::newRow("real exponent in source") << "2.5e2" << "250.0";
-        QTest::newRow("tiny real") << "1.5e-7" << "1.5e-7";
-        QTest::newRow("huge real") << "1e21" << "1e+21";
-        QTest::newRow("true") << "true" << "true";
-        QTest::newRow("false") << "false" << "false";
-        QTest::newRow("null") << "null" << "null";
-        QTest::newRow("list") << R"([1,"a"])" << "[1, a]";
+        QTest::newRow("string unchanged") << R"("12 a")"
+                                          << "12 a";
+        QTest::newRow("whole number") << "123"
+                                      << "123";
+        QTest::newRow("negative") << "-7"
+                                  << "-7";
+        QTest::newRow("big unsigned") << "18446744073709551615"
+                                      << "18446744073709551615";
+        QTest::newRow("real with zero fraction") << "1.0"
+                                                 << "1.0";
+        QTest::newRow("real shortest") << "0.35"
+                                       << "0.35";
+        QTest::newRow("real exponent in source") << "2.5e2"
+                                                 << "250.0";
+        QTest::newRow("tiny real") << "1.5e-7"
+                                   << "1.5e-7";
+        QTest::newRow("huge real") << "1e21"
+                                   << "1e+21";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("false") << "false"
+                               << "false";
+        QTest::newRow("null") << "null"
+                              << "null";
+        QTest::newRow("list") << R"([1,"a"])"
+                              << "[1, a]";
     }
     void textForm() {
         QFETCH(QString, json);
@@ -69,16 +84,26 @@ private Q_SLOTS:
     void typeRules_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("json");
-        QTest::newRow("channel category_id number") << "channel" << R"({"stream_id":1,"category_id":5})";
-        QTest::newRow("channel liked not bool") << "channel" << R"({"stream_id":1,"liked":"true"})";
-        QTest::newRow("content without id") << "content" << R"({"category_id":"1"})";
-        QTest::newRow("content without category") << "content" << R"({"id":"1"})";
-        QTest::newRow("content progress whole number") << "content" << R"({"id":"1","category_id":"1","progress":1})";
-        QTest::newRow("content icon number") << "content" << R"({"id":"1","category_id":"1","icon":4})";
-        QTest::newRow("program without stop") << "program" << R"({"id":"1","start_timestamp":"1"})";
-        QTest::newRow("program without id") << "program" << R"({"start_timestamp":"1","stop_timestamp":"2"})";
-        QTest::newRow("episode without id") << "episod" << R"({"title":"x"})";
-        QTest::newRow("episode title number") << "episod" << R"({"id":"1","title":3})";
+        QTest::newRow("channel category_id number") << "channel"
+                                                    << R"({"stream_id":1,"category_id":5})";
+        QTest::newRow("channel liked not bool") << "channel"
+                                                << R"({"stream_id":1,"liked":"true"})";
+        QTest::newRow("content without id") << "content"
+                                            << R"({"category_id":"1"})";
+        QTest::newRow("content without category") << "content"
+                                                  << R"({"id":"1"})";
+        QTest::newRow("content progress whole number") << "content"
+                                                       << R"({"id":"1","category_id":"1","progress":1})";
+        QTest::newRow("content icon number") << "content"
+                                             << R"({"id":"1","category_id":"1","icon":4})";
+        QTest::newRow("program without stop") << "program"
+                                              << R"({"id":"1","start_timestamp":"1"})";
+        QTest::newRow("program without id") << "program"
+                                            << R"({"start_timestamp":"1","stop_timestamp":"2"})";
+        QTest::newRow("episode without id") << "episod"
+                                            << R"({"title":"x"})";
+        QTest::newRow("episode title number") << "episod"
+                                              << R"({"id":"1","title":3})";
     }
     void typeRules() {
         QFETCH(QString, record);
@@ -147,7 +172,8 @@ private Q_SLOTS:
         auto channel = ChannelModel::fromJson(obj(R"({"stream_id":"2","category_id":"k"})"));
         auto episod = EpisodModel::fromJson(obj(R"({"id":"3","series_id":"s"})"));
         QList<std::shared_ptr<SharedItem>> items{movie, channel, episod};
-        for (auto& i : items) i->liked = true;
+        for (auto& i : items)
+            i->liked = true;
         QVERIFY(movie->liked && channel->liked && episod->liked);
         QCOMPARE(items[0]->progressValue(), 0.5);
         QCOMPARE(items[1]->categoryIdValue(), QStringLiteral("k"));
@@ -172,7 +198,8 @@ private Q_SLOTS:
 
         auto ids = [](const ContentList& l) {
             QStringList out;
-            for (auto& c : l) out << c->id;
+            for (auto& c : l)
+                out << c->id;
             return out.join(QLatin1Char(','));
         };
         QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), QStringLiteral("star"),
@@ -182,8 +209,9 @@ private Q_SLOTS:
                  QStringLiteral("3"));
         QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("favorites"), {}, ContentSort::Default)),
                  QStringLiteral("4"));
-        QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("continue-watching"), {}, ContentSort::Default)),
-                 QStringLiteral("2"));
+        QCOMPARE(
+            ids(ContentFilter::filterAndSort(items, QStringLiteral("continue-watching"), {}, ContentSort::Default)),
+            QStringLiteral("2"));
         QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("recent"), {}, ContentSort::Default)),
                  QStringLiteral("1"));
         QCOMPARE(ids(ContentFilter::filterAndSort(items, QStringLiteral("all"), {}, ContentSort::Added)),
@@ -208,6 +236,40 @@ private Q_SLOTS:
                                                        ContentSort(sort));
                     QCOMPARE(ids(b), ids(a));
                 }
+    }
+
+    // Records made in blocks live as long as anyone holds them, whoever made
+    // them is gone, and are freed on any thread; the block goes back to the
+    // system with its last record, a weak reference included.
+    void recordBlocksOutliveTheirMaker() {
+        const std::size_t before = RecordBlocks::liveBlocks();
+        ContentList records;
+        std::weak_ptr<ContentModel> watcher;
+        {
+            RecordBlocks blocks;
+            for (int i = 0; i < 20000; ++i) // several blocks' worth
+                records.append(blocks.make<ContentModel>(
+                    QString::number(i), QStringLiteral("c"), QStringLiteral("Title %1").arg(i), QString(), QString(),
+                    QString(), QString(), QString(), QString(), false, false, 0.0));
+            watcher = records.first();
+            QVERIFY(RecordBlocks::liveBlocks() >= before + 3);
+        }
+        QCOMPARE(records[12345]->title, QStringLiteral("Title 12345"));
+        records[7]->liked = true;
+        QVERIFY(records[7]->liked && !records[8]->liked);
+        // Half go here, the rest on another thread, the first one last.
+        ContentList keep = records.mid(10000);
+        keep.prepend(records.first());
+        records.clear();
+        QVERIFY(RecordBlocks::liveBlocks() > before);
+        std::thread([list = std::move(keep)]() mutable {
+            list.removeLast();
+            list.clear();
+        }).join();
+        QVERIFY(watcher.expired());
+        QCOMPARE(RecordBlocks::liveBlocks(), before + 1); // the weak reference's control block
+        watcher.reset();
+        QCOMPARE(RecordBlocks::liveBlocks(), before);
     }
 };
 

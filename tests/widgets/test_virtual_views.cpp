@@ -28,8 +28,7 @@ class ProbeDelegate : public RecordDelegate {
 public:
     using RecordDelegate::RecordDelegate;
     mutable QSet<int> painted, withPicture;
-    void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painted.insert(index.row());
         const ContentPtr& item = ContentListModel::recordAt(index);
         const QRect r = paintRect(option);
@@ -46,18 +45,15 @@ ContentList makeMovies(int n, const PictureServer* server) {
     ContentList out;
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString icon =
-            server ? server->url(QStringLiteral("/img/p%1.png").arg(i)) : QString();
-        out.append(std::make_shared<ContentModel>(
-            QString::number(i), QStringLiteral("1"), QStringLiteral("Movie %1").arg(i), icon,
-            QString(), QString(), QString::number(i), QString(), QString(), false, false, 0.0));
+        const QString icon = server ? server->url(QStringLiteral("/img/p%1.png").arg(i)) : QString();
+        out.append(std::make_shared<ContentModel>(QString::number(i), QStringLiteral("1"),
+                                                  QStringLiteral("Movie %1").arg(i), icon, QString(), QString(),
+                                                  QString::number(i), QString(), QString(), false, false, 0.0));
     }
     return out;
 }
 
-int rowOfPath(const QString& path) {
-    return path.mid(6, path.size() - 10).toInt();
-} // "/img/p<row>.png"
+int rowOfPath(const QString& path) { return path.mid(6, path.size() - 10).toInt(); } // "/img/p<row>.png"
 
 // A list (rows of 50) or the normal poster grid, 150 000 rows, on screen.
 struct Fixture {
@@ -100,8 +96,7 @@ struct Fixture {
 };
 
 void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, pos, w->mapToGlobal(pos),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                   Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
@@ -151,9 +146,8 @@ private Q_SLOTS:
         const auto [first, last] = f.view->visibleRows();
         QVERIFY(first > 70000);
         // Every visible row gets its picture and repaints by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(ImageCache::instance().downloadsInFlight() == 0 &&
-                                     ImageCache::instance().queuedDownloads() == 0,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ImageCache::instance().downloadsInFlight() == 0 && ImageCache::instance().queuedDownloads() == 0, 5000);
         QTRY_VERIFY([&] {
             for (int r = first; r <= last; ++r)
                 if (!f.delegate->withPicture.contains(r)) return false;
@@ -228,10 +222,9 @@ private Q_SLOTS:
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
-        model.setRows(index.filterAndSortRows(QStringLiteral("all"), QStringLiteral("movie 1499"),
-                                              ContentSort::ZToA));
-        const ContentList expected = index.filterAndSort(
-            QStringLiteral("all"), QStringLiteral("movie 1499"), ContentSort::ZToA);
+        model.setRows(index.filterAndSortRows(QStringLiteral("all"), QStringLiteral("movie 1499"), ContentSort::ZToA));
+        const ContentList expected =
+            index.filterAndSort(QStringLiteral("all"), QStringLiteral("movie 1499"), ContentSort::ZToA);
         QCOMPARE(resets.size(), 1);
         QCOMPARE(inserts.size() + removes.size(), 0);
         QCOMPARE(model.rowCount(), int(expected.size()));
@@ -239,8 +232,7 @@ private Q_SLOTS:
             QCOMPARE(model.record(r), expected[r]);
         // The records themselves are shared, never copied.
         QCOMPARE(model.records().constData(), movies.constData());
-        QCOMPARE(model.data(model.index(0), RecordListModel::RecordRole).value<ContentPtr>(),
-                 expected[0]);
+        QCOMPARE(model.data(model.index(0), RecordListModel::RecordRole).value<ContentPtr>(), expected[0]);
         // Stale rows from another list are left out, not read.
         model.setRows({5, -1, 150000, 7});
         QCOMPARE(model.rowCount(), 2);
@@ -252,25 +244,32 @@ private Q_SLOTS:
     }
 
     void dragScrollsWithoutClicking_data() {
+        QTest::addColumn<bool>("grid");
         QTest::addColumn<int>("move");
         QTest::addColumn<bool>("clicks");
-        QTest::newRow("press and release") << 0 << true;
-        QTest::newRow("tiny wobble") << 2 << true;
-        QTest::newRow("drag") << 120 << false;
+        for (const bool grid : {false, true}) {
+            const char* kind = grid ? "grid: " : "list: ";
+            QTest::addRow("%spress and release", kind) << grid << 0 << true;
+            QTest::addRow("%stiny wobble", kind) << grid << 2 << true;
+            QTest::addRow("%sdrag", kind) << grid << 120 << false;
+        }
     }
     void dragScrollsWithoutClicking() {
+        QFETCH(bool, grid);
         QFETCH(int, move);
         QFETCH(bool, clicks);
-        Fixture f(false, makeMovies(1000, nullptr));
+        Fixture f(grid, makeMovies(1000, nullptr));
         QVERIFY(f.ready());
         QSignalSpy clicked(f.view.get(), &QAbstractItemView::clicked);
         QWidget* vp = f.view->viewport();
-        const QPoint start(100, 325); // the middle of row 6
+        const QPoint start(100, 325); // the middle of row 6 (list), a cell of the second line (grid)
+        const int row = f.view->indexAt(start).row();
         mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
         for (int step = 1; step <= 4; ++step)
             mouse(vp, QEvent::MouseMove, start - QPoint(0, move * step / 4), Qt::LeftButton);
         mouse(vp, QEvent::MouseButtonRelease, start - QPoint(0, move), Qt::NoButton);
         QCOMPARE(clicked.size(), clicks ? 1 : 0);
+        if (clicks) QCOMPARE(clicked[0][0].value<QModelIndex>().row(), row);
         QCOMPARE(f.view->verticalScrollBar()->value(), clicks ? 0 : move);
         // The view is left in its normal state: the next click is a click.
         clicked.clear();
@@ -380,6 +379,90 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(grid.visualRect(model.index(columns)).left(), first.left());
         QCOMPARE(grid.cellSize().width(), (grid.viewport()->width() - 1) / columns - gap);
+    }
+
+    // The grid places rows by whole lines: the row under a point, the last
+    // partial line, the scroll range and a click all follow from row / columns.
+    void gridLinesPlaceRowsAndPoints_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("scrollLine"); // the line scrolled to the top; -1: the end
+        QTest::newRow("one partial line") << 3 << 0;
+        QTest::newRow("full lines") << 1000 << 0;
+        QTest::newRow("partial last line, at the end") << 1003 << -1;
+        QTest::newRow("150 000, the middle") << 150000 << 15000;
+    }
+    void gridLinesPlaceRowsAndPoints() {
+        QFETCH(int, rows);
+        QFETCH(int, scrollLine);
+        Fixture f(true, makeMovies(rows, nullptr));
+        QVERIFY(f.ready());
+        auto* grid = static_cast<VirtualGridView*>(f.view.get());
+        const int columns = grid->grid().columns;
+        const QSize step = grid->rowSize();
+        const int lines = (rows + columns - 1) / columns;
+        QScrollBar* bar = grid->verticalScrollBar();
+        QCOMPARE(bar->maximum(), qMax(0, lines * step.height() - grid->viewport()->height()));
+        bar->setValue(scrollLine < 0 ? bar->maximum() : scrollLine * step.height());
+        const int top = bar->value();
+        const auto [first, last] = grid->visibleRows();
+        QCOMPARE(first, top / step.height() * columns);
+        QVERIFY(last < rows);
+        QVERIFY(last >= first);
+        if (scrollLine < 0) QCOMPARE(last, rows - 1);
+        for (const int row : {first, first + 1, (first + last) / 2, last}) {
+            const QRect r = grid->visualRect(f.model.index(row));
+            QCOMPARE(r.topLeft(), QPoint(row % columns * step.width(), row / columns * step.height() - top));
+            QCOMPARE(r.size(), step);
+            // Inside the cell, in its gap and on its last pixel: still this row.
+            for (const QPoint p : {r.center(), r.topLeft() + QPoint(grid->cellSize().width() + 1, 3), r.bottomRight()})
+                QCOMPARE(grid->indexAt(p).row(), row);
+        }
+        // Past the last cell of a partial last line, right of the last
+        // column, and below the last line there is no row.
+        if (rows % columns) {
+            const QRect lastCell = grid->visualRect(f.model.index(rows - 1));
+            if (lastCell.bottom() < grid->viewport()->height())
+                QVERIFY(!grid->indexAt(lastCell.center() + QPoint(step.width(), 0)).isValid());
+        }
+        QVERIFY(!grid->indexAt(QPoint(columns * step.width() + 1, 10)).isValid());
+        if (lines * step.height() - top < grid->viewport()->height())
+            QVERIFY(!grid->indexAt(QPoint(5, lines * step.height() - top + 2)).isValid());
+        // A click on a cell is a click on its row.
+        QSignalSpy clicked(grid, &QAbstractItemView::clicked);
+        const QPoint at = grid->visualRect(f.model.index(last)).center();
+        mouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked[0][0].value<QModelIndex>().row(), last);
+    }
+
+    // Switching between 5 and 6 columns (the window goes full screen) keeps
+    // the rows the user was looking at on screen, and fewer rows after a
+    // search pull the scroll position back into range.
+    void gridKeepsItsPlaceAcrossColumnsAndResets() {
+        Fixture f(true, makeMovies(150000, nullptr));
+        QVERIFY(f.ready());
+        auto* grid = static_cast<VirtualGridView*>(f.view.get());
+        QScrollBar* bar = grid->verticalScrollBar();
+        grid->scrollToRow(90003, 0);
+        QCOMPARE(grid->visibleRows().first, 90000);
+        for (const bool large : {true, false, true}) {
+            grid->setPosterGrid(large);
+            QApplication::processEvents();
+            const auto [first, last] = grid->visibleRows();
+            QVERIFY2(first <= 90003 && 90003 <= last, qPrintable(QStringLiteral("%1..%2").arg(first).arg(last)));
+            QCOMPARE(first % grid->grid().columns, 0);
+            QCOMPARE(bar->value() % grid->rowSize().height(), 0);
+        }
+        grid->resize(1200, 700);
+        QApplication::processEvents();
+        QVERIFY(grid->visibleRows().first <= 90003 && 90003 <= grid->visibleRows().second);
+        f.model.setRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+        QApplication::processEvents();
+        QCOMPARE(bar->maximum(), 3 * grid->rowSize().height() - grid->viewport()->height());
+        QCOMPARE(grid->visibleRows(), std::make_pair(0, 12));
+        f.paintNow();
+        QCOMPARE(f.delegate->painted.size(), 13);
     }
 
 private:
