@@ -212,8 +212,11 @@ void VideoSurface::drawOverlay(const QSize& target) {
     blitter_->bind();
     const QRect viewport(QPoint(0, 0), target);
     for (const QRect& part : std::as_const(overlayParts_)) {
+        // The blitter counts a top-left texture's rows from its bottom.
+        const QRectF source(part.x(), overlay_.height() - part.y() - part.height(), part.width(),
+                            part.height());
         blitter_->blit(overlayTexture_, QOpenGLTextureBlitter::targetTransform(QRectF(part), viewport),
-                       QOpenGLTextureBlitter::sourceTransform(QRectF(part), overlay_.size(),
+                       QOpenGLTextureBlitter::sourceTransform(source, overlay_.size(),
                                                               QOpenGLTextureBlitter::OriginTopLeft));
     }
     blitter_->release();
