@@ -12,6 +12,7 @@
 #include "devserver_fixture.h"
 #include "fake_ui_context.h"
 #include "player/player_engine.h"
+#include "player/view/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -38,6 +39,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
+#include <mpv/client.h>
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
@@ -240,6 +243,76 @@ private Q_SLOTS:
         bar->resize(1280, 720);
         hover(bar);
         QVERIFY(bar->overlayVisible());
+    }
+
+    // The bar's events count only while it is on screen; a bar shown again
+    // (the live preview after its full-screen form) takes the engine's state
+    // as it is then: no spinner left over a stream that plays by now, the
+    // no-signal picture for an error it missed.
+    void statusCaughtUpWhenShownAgain() {
+        PlayerControlBar* bar =
+            makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0], 600);
+        const QString live = media(QStringLiteral("live"), ui->contentBloc()->state().channels[0]->id, "ts");
+        engine->open({live});
+        QCOMPARE(bar->status(), PlayerStatus::buffering);
+        bar->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && !engine->buffering(), 20000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::playing);
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("loading"))->isVisible());
+
+        bar->hide();
+        engine->open({media(QStringLiteral("live"), QStringLiteral("987654"), "ts")});
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isError(), 15000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::error);
+        bar->hide();
+        engine->open({live});
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && !engine->buffering(), 20000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::playing);
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());
+    }
+
+    // While the overlay shows, subtitles sit above its bottom panel (whose
+    // height depends on the kind); they go back down when it hides.
+    void subtitlesClearTheBottomPanel_data() {
+        QTest::addColumn<ContentsType>("kind");
+        QTest::newRow("movie") << ContentsType::movie;
+        QTest::newRow("channel") << ContentsType::channel;
+    }
+    void subtitlesClearTheBottomPanel() {
+        QFETCH(ContentsType, kind);
+        VideoPane* pane = createVideoView(engine.get(), window.get());
+        pane->setGeometry(window->rect());
+        pane->setSubtitleStyle(20, QMargins(20, 20, 20, 20));
+        PlayerControlBarOptions o;
+        o.engine = engine.get();
+        o.kind = kind;
+        o.item = kind == ContentsType::movie
+                     ? std::shared_ptr<SharedItem>(ui->contentBloc()->state().movies[0])
+                     : ui->contentBloc()->state().channels[0];
+        o.blocs = blocs();
+        o.player = &locator<PlayerRepository>();
+        o.pane = pane;
+        auto* bar = new PlayerControlBar(std::move(o));
+        pane->setControlLayer(bar);
+        pane->show();
+        const auto marginY = [this] {
+            char* v = mpv_get_property_string(engine->handle(), "sub-margin-y");
+            const int n = v ? std::atoi(v) : -1;
+            mpv_free(v);
+            return n;
+        };
+        QCOMPARE(marginY(), 20);
+        hover(bar);
+        QVERIFY(bar->overlayVisible());
+        auto* panel = bar->findChild<QWidget*>(QStringLiteral("bottomPanel"));
+        const int panelTop = panel->mapTo(bar, QPoint(0, 0)).y();
+        QVERIFY(panelTop > 360 && panelTop < 720 - 100);
+        QCOMPARE(marginY(), 720 - panelTop + 20);
+        bar->hideOverlay();
+        QCOMPARE(marginY(), 20);
     }
 
     // The volume buttons keep 0…200; the slider shows volume ÷ 200 and sets

@@ -67,6 +67,13 @@ void VideoPane::setSubtitleStyle(double size, const QMargins& margins) {
     applySubtitleStyle();
 }
 
+void VideoPane::setSubtitleLift(int pixels) {
+    pixels = qMax(0, pixels);
+    if (pixels == subtitleLift_) return;
+    subtitleLift_ = pixels;
+    applySubtitleStyle();
+}
+
 void VideoPane::applySubtitleStyle() {
     if (!engine_) return;
     // mpv sizes subtitles in pixels of a 720-high window and scales them with
@@ -80,7 +87,8 @@ void VideoPane::applySubtitleStyle() {
     engine_->setOption("sub-margin-x",
                        QString::number(qRound(qMax(subtitleMargins_.left(),
                                                    subtitleMargins_.right()) * scale)));
-    engine_->setOption("sub-margin-y", QString::number(qRound(subtitleMargins_.bottom() * scale)));
+    engine_->setOption("sub-margin-y",
+                       QString::number(qRound((subtitleMargins_.bottom() + subtitleLift_) * scale)));
 }
 
 void VideoPane::setFullScreen(bool on) {
