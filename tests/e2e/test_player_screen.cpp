@@ -7,24 +7,13 @@
 // small bar of a preview) into DIR; ILO_PLAYER_SHOTS_HEIGHT sets the window
 // height for the large layout (run under a taller Xvfb screen).
 
-#include "blocs/app_blocs.h"
-#include "blocs/content/content_bloc.h"
-#include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "devserver_fixture.h"
-#include "fake_ui_context.h"
 #include "player/player_engine.h"
+#include "player_screen_fixture.h"
 #include "player/view/video_pane.h"
 #include "player/view/video_view.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
-#include "repositories/storage_repository.h"
-#include "repositories/util_repository.h"
-#include "test_env.h"
-#include "ui/navigator.h"
 #include "views/player/player_episod_model.h"
-#include "views/player/player_screen.h"
 #include "widgets/player_control_bar.h"
 #include "widgets/player_indicator.h"
 #include "widgets/set_subtitle_widget.h"
@@ -72,29 +61,10 @@ QRect onScreen(const QWidget* w) {
 }
 } // namespace
 
-class TestPlayerScreenE2e : public QObject {
+class TestPlayerScreenE2e : public QObject, public PlayerScreenFixture {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
-    std::unique_ptr<EpisodsBloc> episods;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
     QString shots;
 
-    PlayerScreen* open(ContentsType kind, std::shared_ptr<SharedItem> item) {
-        PlayerScreen::Options o;
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                   ui->themeBloc()};
-        o.kind = kind;
-        o.item = std::move(item);
-        o.player = &locator<PlayerRepository>();
-        o.util = &locator<UtilRepository>();
-        o.engineConfig = PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false};
-        auto* screen = new PlayerScreen(std::move(o));
-        nav->push(screen);
-        return screen;
-    }
     static bool playing(PlayerScreen* s) {
         return QTest::qWaitFor(
             [s] { return s->engine()->playing() && s->engine()->position() > 500'000; }, 20000);
@@ -114,37 +84,12 @@ class TestPlayerScreenE2e : public QObject {
 private Q_SLOTS:
     void init() {
         shots = qEnvironmentVariable("ILO_PLAYER_SHOTS");
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
-        episods = std::make_unique<EpisodsBloc>();
-        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
-        QVERIFY(server);
-        serverUrl = server->panelUrl();
-        xtreamUsername = server->demoUser();
-        xtreamPassword = server->demoPassword();
-        xtreamApiUrl = serverUrl + QStringLiteral("/player_api.php?username=") + xtreamUsername +
-                       QStringLiteral("&password=") + xtreamPassword;
-        isM3u = false;
-        QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
-        QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
-        window = std::make_unique<QWidget>();
         const int height = qEnvironmentVariableIntValue("ILO_PLAYER_SHOTS_HEIGHT");
-        window->setFixedSize(1280, height > 0 ? height : 720);
-        window->move(0, 0);
-        nav = new Navigator(window.get());
-        nav->setGeometry(window->rect());
-        nav->push(new QWidget);
-        window->show();
+        QVERIFY(setUp(QSize(1280, height > 0 ? height : 720),
+                      PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false}));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanup() {
-        window.reset();
-        episods.reset();
-        ui.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void overlayOverAPlayingMovie() {
         const ContentPtr movie = ui->contentBloc()->state().movies[0];
@@ -230,8 +175,7 @@ private Q_SLOTS:
         o.engine = engine;
         o.kind = ContentsType::channel;
         o.item = ui->contentBloc()->state().channels[0];
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                   ui->themeBloc()};
+        o.blocs = blocs();
         o.player = &locator<PlayerRepository>();
         o.pane = pane;
         auto* bar = new PlayerControlBar(std::move(o));

@@ -3,24 +3,11 @@
 // resume position stored on leaving and skipping, skipping through a
 // category or a season with the watched marks, and the episode strip.
 
-#include "blocs/app_blocs.h"
-#include "blocs/content/content_bloc.h"
-#include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "devserver_fixture.h"
-#include "fake_ui_context.h"
-#include "player/player_engine.h"
+#include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
-#include "repositories/player_repository.h"
-#include "repositories/storage_repository.h"
-#include "repositories/util_repository.h"
-#include "test_env.h"
-#include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
-#include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
 #include "widgets/player_control_bar.h"
 
@@ -37,32 +24,11 @@ PlayerEngine::Config headless() {
 }
 } // namespace
 
-class TestPlayerScreen : public QObject {
+class TestPlayerScreen : public QObject, public PlayerScreenFixture {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
-    std::unique_ptr<EpisodsBloc> episods;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    AppBlocs blocs() {
-        return {.playList = ui->playListBloc(), .content = ui->contentBloc(), .episods = episods.get()};
-    }
     StorageRepository& storage() { return locator<StorageRepository>(); }
 
-    PlayerScreen* open(ContentsType kind, std::shared_ptr<SharedItem> item) {
-        PlayerScreen::Options o;
-        o.blocs = blocs();
-        o.kind = kind;
-        o.item = std::move(item);
-        o.player = &locator<PlayerRepository>();
-        o.util = &locator<UtilRepository>();
-        o.engineConfig = headless();
-        auto* screen = new PlayerScreen(std::move(o));
-        nav->push(screen);
-        return screen;
-    }
     // Waits for the first picture, then pauses at `seconds` so that the
     // position stays where the test put it.
     static bool settleAt(PlayerScreen* screen, double seconds) {
@@ -115,36 +81,8 @@ class TestPlayerScreen : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(storage().initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
-        episods = std::make_unique<EpisodsBloc>();
-        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
-        QVERIFY(server);
-        serverUrl = server->panelUrl();
-        xtreamUsername = server->demoUser();
-        xtreamPassword = server->demoPassword();
-        xtreamApiUrl = serverUrl + QStringLiteral("/player_api.php?username=") + xtreamUsername +
-                       QStringLiteral("&password=") + xtreamPassword;
-        isM3u = false;
-        QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
-        QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        nav = new Navigator(window.get());
-        nav->setGeometry(window->rect());
-        nav->push(new QWidget); // the screen the player returns to
-        window->show();
-    }
-    void cleanup() {
-        window.reset();
-        episods.reset();
-        ui.reset();
-        server.reset();
-        env.reset();
-        isM3u = false;
-    }
+    void init() { QVERIFY(setUp(QSize(1280, 720), headless())); }
+    void cleanup() { tearDown(); }
 
     void resumeTimeText_data() {
         QTest::addColumn<qint64>("seconds");
