@@ -298,21 +298,25 @@ private Q_SLOTS:
         auto* bar = new PlayerControlBar(std::move(o));
         pane->setControlLayer(bar);
         pane->show();
-        const auto marginY = [this] {
-            char* v = mpv_get_property_string(engine->handle(), "sub-margin-y");
+        const auto property = [this](const char* name) {
+            char* v = mpv_get_property_string(engine->handle(), name);
             const int n = v ? std::atoi(v) : -1;
             mpv_free(v);
             return n;
         };
-        QCOMPARE(marginY(), 20);
+        QCOMPARE(property("sub-pos"), 100);
+        QCOMPARE(property("sub-margin-y"), 20);
         hover(bar);
         QVERIFY(bar->overlayVisible());
         auto* panel = bar->findChild<QWidget*>(QStringLiteral("bottomPanel"));
         const int panelTop = panel->mapTo(bar, QPoint(0, 0)).y();
         QVERIFY(panelTop > 360 && panelTop < 720 - 100);
-        QCOMPARE(marginY(), 720 - panelTop + 20);
+        // The line moves up by a share of the height above the margin.
+        const int up = 100 - property("sub-pos");
+        QVERIFY2(up * (720 - 20) >= (720 - panelTop) * 100, "the subtitles stay under the panel");
+        QVERIFY2((up - 1) * (720 - 20) < (720 - panelTop) * 100, "the subtitles go up too far");
         bar->hideOverlay();
-        QCOMPARE(marginY(), 20);
+        QCOMPARE(property("sub-pos"), 100);
     }
 
     // The volume buttons keep 0…200; the slider shows volume ÷ 200 and sets

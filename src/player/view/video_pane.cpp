@@ -87,8 +87,14 @@ void VideoPane::applySubtitleStyle() {
     engine_->setOption("sub-margin-x",
                        QString::number(qRound(qMax(subtitleMargins_.left(),
                                                    subtitleMargins_.right()) * scale)));
-    engine_->setOption("sub-margin-y",
-                       QString::number(qRound((subtitleMargins_.bottom() + subtitleLift_) * scale)));
+    engine_->setOption("sub-margin-y", QString::number(qRound(subtitleMargins_.bottom() * scale)));
+    // mpv keeps the margin of a subtitle track it has started drawing; its
+    // line position applies at every picture. It moves the line up by a share
+    // of the height above the bottom margin: round up, so that the line
+    // clears what lies under it.
+    const int room = qMax(1, h - subtitleMargins_.bottom());
+    const int up = std::clamp(int(std::ceil(100.0 * subtitleLift_ / room)), 0, 100);
+    engine_->setOption("sub-pos", QString::number(100 - up));
 }
 
 void VideoPane::setFullScreen(bool on) {
