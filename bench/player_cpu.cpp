@@ -48,10 +48,10 @@
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
+#include <mpv/client.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <mpv/client.h>
 #include <vector>
 
 extern char** environ;
@@ -59,15 +59,13 @@ extern char** environ;
 namespace {
 // A 1280×720, 25 fps test pattern, made once.
 QString benchMovie(int seconds) {
-    const QString path =
-        QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
+    const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-720p25-%1s.mkv").arg(seconds));
     if (QFile::exists(path)) return path;
     QProcess ff;
     ff.start(QStringLiteral("ffmpeg"),
              {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264",
-              "-preset", "veryfast", "-crf", "23", "-pix_fmt", "yuv420p",
-              path + QStringLiteral(".part.mkv")});
+              QStringLiteral("testsrc2=s=1280x720:r=25:d=%1").arg(seconds), "-c:v", "libx264", "-preset", "veryfast",
+              "-crf", "23", "-pix_fmt", "yuv420p", path + QStringLiteral(".part.mkv")});
     if (!ff.waitForFinished(600000) || ff.exitCode() != 0) return {};
     QFile::rename(path + QStringLiteral(".part.mkv"), path);
     return path;
@@ -81,9 +79,7 @@ struct Usage {
 };
 
 // Where a run leaves the number of pictures it drew.
-QString reportPath() {
-    return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames"));
-}
+QString reportPath() { return QDir::temp().filePath(QStringLiteral("ilo-bench-player-frames")); }
 
 // mpv tells the pictures it drew (frames played less those dropped)
 // through this script when it quits.
@@ -91,20 +87,19 @@ QString mpvReportScript() {
     const QString path = QDir::temp().filePath(QStringLiteral("ilo-bench-mpv-report.lua"));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
-        f.write(
-            "local last, drops, decdrops = 0, 0, 0\n"
-            "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
-            "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v "
-            "end end)\n"
-            "mp.observe_property('decoder-frame-drop-count', 'number',\n"
-            "                    function(_, v) if v then decdrops = v end end)\n"
-            "mp.register_event('shutdown', function()\n"
-            "  local fps = mp.get_property_number('container-fps') or 25\n"
-            "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
-            "  local dropped = drops + decdrops\n"
-            "  if out then out:write(tostring(math.floor(last * fps + 0.5) - dropped) .. ' ' ..\n"
-            "                        tostring(dropped)) out:close() end\n"
-            "end)\n");
+        f.write("local last, drops, decdrops = 0, 0, 0\n"
+                "mp.observe_property('time-pos', 'number', function(_, v) if v then last = v end end)\n"
+                "mp.observe_property('frame-drop-count', 'number', function(_, v) if v then drops = v "
+                "end end)\n"
+                "mp.observe_property('decoder-frame-drop-count', 'number',\n"
+                "                    function(_, v) if v then decdrops = v end end)\n"
+                "mp.register_event('shutdown', function()\n"
+                "  local fps = mp.get_property_number('container-fps') or 25\n"
+                "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
+                "  local dropped = drops + decdrops\n"
+                "  if out then out:write(tostring(math.floor(last * fps + 0.5) - dropped) .. ' ' ..\n"
+                "                        tostring(dropped)) out:close() end\n"
+                "end)\n");
     return path;
 }
 
@@ -135,8 +130,7 @@ Usage runMeasured(const std::vector<std::string>& args) {
     }
     report.remove();
     u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec +
-            ru.ru_stime.tv_usec / 1e6;
+    u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
     u.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return u;
 }
@@ -150,9 +144,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++paints[QString::fromLatin1(o->metaObject()->className())];
-        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->isWindow())
-            ++composes;
+        if (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) ++composes;
         return false;
     }
 };
@@ -174,15 +166,13 @@ int runScreen(int argc, char** argv, const QString& address, int seconds, bool s
     localDataPath = data.path();
     BoxStore::init(localDataPath);
     auto& storage = locator<StorageRepository>();
-    if (!QCoro::waitFor(storage.initCoreStorage()) ||
-        !QCoro::waitFor(storage.initDataStroage("bench")))
-        return 3;
+    if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage("bench"))) return 3;
     isM3u = true; // the item plays its own address
 
     ContentBloc content;
     EpisodsBloc episods;
-    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0",
-                                                address, "", false, false, 0.0);
+    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0", address, "", false,
+                                                false, 0.0);
     PlayerScreen::Options o;
     o.blocs.content = &content;
     o.blocs.episods = &episods;
@@ -230,8 +220,8 @@ int runScreen(int argc, char** argv, const QString& address, int seconds, bool s
     if (trace) {
         if (VideoView* view = screen.videoPane()->videoView())
             std::fprintf(stderr, "mpv update calls %llu, pictures drawn %llu, dropped %lld\n",
-                         (unsigned long long)view->updatesAsked(),
-                         (unsigned long long)view->framesRendered(), (long long)drops);
+                         (unsigned long long)view->updatesAsked(), (unsigned long long)view->framesRendered(),
+                         (long long)drops);
         std::fprintf(stderr, "window update requests %d\n", counter.composes);
         for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
             std::fprintf(stderr, "paint events %-28s %d\n", qPrintable(it.key()), it.value());
@@ -261,8 +251,7 @@ double loadAverage() {
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--child")
-        return runScreen(argc, argv, QString::fromUtf8(argv[3]), std::atoi(argv[4]),
-                         std::string(argv[2]) == "shown");
+        return runScreen(argc, argv, QString::fromUtf8(argv[3]), std::atoi(argv[4]), std::string(argv[2]) == "shown");
     QCoreApplication app(argc, argv); // for the dev server's Qt parts
 
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
@@ -290,11 +279,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string address = (server->baseUrl() + QStringLiteral("/movie/%1/%2/%3.mkv")
-                                                          .arg(server->demoUser(), server->demoPassword())
-                                                          .arg(DevServerOptions{}.channels + 1))
+                                                         .arg(server->demoUser(), server->demoPassword())
+                                                         .arg(DevServerOptions{}.channels + 1))
                                     .toStdString();
-    const std::string self =
-        QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
     const std::string file = movie.toStdString();
     const std::string len = std::to_string(seconds);
     struct Case {
@@ -304,9 +292,9 @@ int main(int argc, char** argv) {
     };
     std::vector<Case> cases = {
         {"mpv window",
-         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no",
-          "--ao=null", "--geometry=1280x720+0+0", "--no-border", "--length=" + len,
-          "--script=" + mpvReportScript().toStdString(), file}},
+         {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no", "--ao=null",
+          "--geometry=1280x720+0+0", "--no-border", "--length=" + len, "--script=" + mpvReportScript().toStdString(),
+          file}},
         {"player, overlay hidden", {self, "--child", "hidden", address, len}},
         {"player, control bar shown", {self, "--child", "shown", address, len}},
     };
@@ -332,17 +320,17 @@ int main(int argc, char** argv) {
     const double base = median(cases[0].cpu);
     const double basePerFrame = base / std::max(1.0, median(cases[0].frames));
     const double budgets[] = {1.0, 1.25, 1.5};
-    std::printf("load average %.1f before, %.1f after (%d media frames per run)\n", loadBefore,
-                loadAverage(), seconds * 25);
-    std::printf("%-28s %8s %8s %8s %8s %8s %12s %8s\n", "", "CPU s", "wall s", "drawn", "dropped",
-                "ratio", "per picture", "budget");
+    std::printf("load average %.1f before, %.1f after (%d media frames per run)\n", loadBefore, loadAverage(),
+                seconds * 25);
+    std::printf("%-28s %8s %8s %8s %8s %8s %12s %8s\n", "", "CPU s", "wall s", "drawn", "dropped", "ratio",
+                "per picture", "budget");
     for (size_t i = 0; i < cases.size(); ++i) {
         const double cpu = median(cases[i].cpu);
         const double frames = median(cases[i].frames);
         const double ratio = base > 0 ? cpu / base : 0;
         const double perFrame = basePerFrame > 0 ? cpu / std::max(1.0, frames) / basePerFrame : 0;
-        std::printf("%-28s %8.2f %8.2f %8.0f %8.0f %8.2f %12.2f %8s%s\n", cases[i].name, cpu,
-                    median(cases[i].wall), frames, median(cases[i].dropped), ratio, perFrame,
+        std::printf("%-28s %8.2f %8.2f %8.0f %8.0f %8.2f %12.2f %8s%s\n", cases[i].name, cpu, median(cases[i].wall),
+                    frames, median(cases[i].dropped), ratio, perFrame,
                     i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
                     i == 0 ? "" : (ratio <= budgets[i] && perFrame <= budgets[i] ? "  ok" : "  OVER"));
     }

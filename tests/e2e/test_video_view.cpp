@@ -2,8 +2,8 @@
 // letterboxed on black with a widget layer over it, the view torn down and
 // rebuilt on a live engine, the full-screen form.
 
-#include "test_env.h"
 #include "../unit/test_player_media.h"
+#include "test_env.h"
 
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
@@ -36,9 +36,7 @@ bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue()
 
 // What the window shows on screen: the picture is a native window of its own,
 // which QWidget::grab() does not see.
-QImage onScreen(QWidget& window) {
-    return window.screen()->grabWindow(window.winId()).toImage();
-}
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
 } // namespace
 
 class TestVideoView : public QObject {
@@ -59,8 +57,7 @@ class TestVideoView : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         env_ = std::make_unique<TestEnv>();
-        movie_ = makePlayerTestMovie(mediaDir_.path(), QStringLiteral("movie.mkv"), 30,
-                                     QSize(320, 180), 25);
+        movie_ = makePlayerTestMovie(mediaDir_.path(), QStringLiteral("movie.mkv"), 30, QSize(320, 180), 25);
         QVERIFY(!movie_.isEmpty());
         QVERIFY(videoViewHasOpenGL());
     }
@@ -118,8 +115,7 @@ private Q_SLOTS:
         layout->addWidget(second);
         second->show();
         QTRY_VERIFY_WITH_TIMEOUT(second->videoView()->isRendering(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 480, 270)) > 0.5,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 480, 270)) > 0.5, 10000);
         QVERIFY(engine.playing());
     }
 
@@ -138,8 +134,7 @@ private Q_SLOTS:
         delete engine;
         QVERIFY(!pane->videoView()->isRendering());
         pane->videoView()->update();
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 320, 180)) < 0.02,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 320, 180)) < 0.02, 5000);
     }
 
     void fullScreenForm() {
@@ -162,8 +157,7 @@ private Q_SLOTS:
 
         pane->setFullScreen(true);
         QCOMPARE(pane->stage()->geometry(), window.rect());
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 200, 380, 150)) > 0.5,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 200, 380, 150)) > 0.5, 5000);
         window.resize(800, 450);
         QTRY_COMPARE(pane->stage()->geometry(), window.rect());
 

@@ -42,8 +42,7 @@ protected:
     bool setUp(const QSize& windowSize, PlayerEngine::Config config) {
         engineConfig = config;
         env = std::make_unique<TestEnv>();
-        if (!QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))))
-            return false;
+        if (!QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a")))) return false;
         ui = std::make_unique<FakeUiContext>();
         episods = std::make_unique<EpisodsBloc>();
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
@@ -77,8 +76,7 @@ protected:
     }
 
     AppBlocs blocs() const {
-        return {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                ui->themeBloc()};
+        return {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(), ui->themeBloc()};
     }
 
     // The player screen on `item`, pushed onto the navigator.

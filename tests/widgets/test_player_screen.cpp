@@ -19,9 +19,7 @@
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
-PlayerEngine::Config headless() {
-    return {PlayerEngine::VideoOutput::None, false, false};
-}
+PlayerEngine::Config headless() { return {PlayerEngine::VideoOutput::None, false, false}; }
 } // namespace
 
 class TestPlayerScreen : public QObject, public PlayerScreenFixture {
@@ -33,13 +31,11 @@ class TestPlayerScreen : public QObject, public PlayerScreenFixture {
     // position stays where the test put it.
     static bool settleAt(PlayerScreen* screen, double seconds) {
         PlayerEngine* e = screen->engine();
-        if (!QTest::qWaitFor([e] { return e->duration() > 0 && e->playing(); }, 15000))
-            return false;
+        if (!QTest::qWaitFor([e] { return e->duration() > 0 && e->playing(); }, 15000)) return false;
         e->pause();
         QSignalSpy restarted(e, &PlayerEngine::playbackRestarted);
         e->seek(qint64(seconds * kSecond));
-        return restarted.wait(10000) &&
-               qAbs(e->position() - qint64(seconds * kSecond)) < kSecond / 2;
+        return restarted.wait(10000) && qAbs(e->position() - qint64(seconds * kSecond)) < kSecond / 2;
     }
     // The movies of the first category with at least three, in state order.
     ContentList categoryMovies() {
@@ -56,17 +52,15 @@ class TestPlayerScreen : public QObject, public PlayerScreenFixture {
         return s->controlBar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }
     QString playUrl(const QString& kind, const SharedItem& item) {
-        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') +
-               server->demoUser() + QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') +
-               item.id + QLatin1Char('.') + item.extension;
+        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') + server->demoUser() + QLatin1Char('/') +
+               server->demoPassword() + QLatin1Char('/') + item.id + QLatin1Char('.') + item.extension;
     }
     // Loads the episodes of the first series and selects the season of its
     // first episode.
     EpisodList loadFirstSeason() {
         const ContentPtr show = ui->contentBloc()->state().series.value(0);
         if (!show) return {};
-        auto details =
-            QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
+        auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
         QCoro::waitFor(episods->add(LoadEpisods{show, details}));
         const EpisodsState& s = episods->state();
         if (s.episods.isEmpty()) return {};
@@ -116,8 +110,7 @@ private Q_SLOTS:
         auto* ok = s->resumeDialog()->findChild<NormalBtn*>(QStringLiteral("resumeOk"));
         QVERIFY(ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(s->engine()->position() - duration / 2 * kSecond) < 2 * kSecond, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(s->engine()->position() - duration / 2 * kSecond) < 2 * kSecond, 10000);
         QVERIFY(!s->resumeDialog());
     }
 
@@ -125,8 +118,7 @@ private Q_SLOTS:
     // otherwise the older entry stays as it was.
     void leavingStoresProgress_data() {
         QTest::addColumn<double>("at");
-        QTest::addColumn<QString>(
-            "stored"); // the movie's first entry after leaving; "" = untouched
+        QTest::addColumn<QString>("stored"); // the movie's first entry after leaving; "" = untouched
         QTest::newRow("4 %") << 4.0 << "";
         QTest::newRow("half way") << 50.0 << "0.50";
         QTest::newRow("99.5 %") << 99.5 << "";
@@ -250,8 +242,8 @@ private Q_SLOTS:
     // picture.
     void brokenAddressShowsNoSignal() {
         const ContentPtr movie = std::make_shared<ContentModel>(
-            QStringLiteral("999999"), QStringLiteral("1"), QStringLiteral("Missing"), QString(),
-            QString(), QStringLiteral("mkv"), QString(), QString(), QString(), false, false, 0.0);
+            QStringLiteral("999999"), QStringLiteral("1"), QStringLiteral("Missing"), QString(), QString(),
+            QStringLiteral("mkv"), QString(), QString(), QString(), false, false, 0.0);
         PlayerScreen* s = open(ContentsType::movie, movie);
         QTRY_COMPARE_WITH_TIMEOUT(s->controlBar()->status(), PlayerStatus::error, 15000);
         QVERIFY(s->controlBar()->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());

@@ -34,9 +34,7 @@ VideoOverlay::VideoOverlay(QWidget* host) : QObject(host), host_(host) {
     qApp->installEventFilter(this);
 }
 
-VideoOverlay::~VideoOverlay() {
-    qApp->removeEventFilter(this);
-}
+VideoOverlay::~VideoOverlay() { qApp->removeEventFilter(this); }
 
 QRect VideoOverlay::hostRectInWindow() const {
     return QRect(host_->mapTo(host_->window(), QPoint(0, 0)), host_->size());
@@ -101,8 +99,7 @@ void VideoOverlay::capture() {
             capturing_ = true;
             QPainter painter(&image);
             for (QWidget* w : above)
-                w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(),
-                          QWidget::DrawChildren);
+                w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(), QWidget::DrawChildren);
             painter.end();
             capturing_ = false;
             parts = opaqueParts(image);
@@ -126,14 +123,16 @@ QList<QRect> VideoOverlay::opaqueParts(const QImage& image) {
     for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(argb.constScanLine(y));
         int left = 0;
-        while (left < w && (row[left] >> 24) == 0) ++left;
+        while (left < w && (row[left] >> 24) == 0)
+            ++left;
         if (left == w) {
             if (!band.isNull()) parts.append(band);
             band = QRect();
             continue;
         }
         int right = w - 1;
-        while ((row[right] >> 24) == 0) --right;
+        while ((row[right] >> 24) == 0)
+            --right;
         if (!band.isNull() && std::abs(left - band.left()) <= kBandSlack &&
             std::abs(right - band.right()) <= kBandSlack) {
             band.setLeft(qMin(band.left(), left));

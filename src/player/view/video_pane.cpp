@@ -28,8 +28,7 @@ VideoPane* createVideoView(PlayerEngine* engine, QWidget* parent) {
     return new VideoPane(engine, videoViewHasOpenGL(), parent);
 }
 
-VideoPane::VideoPane(PlayerEngine* engine, bool withOpenGL, QWidget* parent)
-    : QWidget(parent), engine_(engine) {
+VideoPane::VideoPane(PlayerEngine* engine, bool withOpenGL, QWidget* parent) : QWidget(parent), engine_(engine) {
     paintBlack(this);
     stage_ = new QWidget(this);
     paintBlack(stage_);
@@ -85,8 +84,7 @@ void VideoPane::applySubtitleStyle() {
     size = std::clamp(size, 1.0, 500.0);
     engine_->setOption("sub-font-size", QString::number(size * scale, 'f', 2));
     engine_->setOption("sub-margin-x",
-                       QString::number(qRound(qMax(subtitleMargins_.left(),
-                                                   subtitleMargins_.right()) * scale)));
+                       QString::number(qRound(qMax(subtitleMargins_.left(), subtitleMargins_.right()) * scale)));
     engine_->setOption("sub-margin-y", QString::number(qRound(subtitleMargins_.bottom() * scale)));
     // mpv keeps the margin of a subtitle track it has started drawing; its
     // line position applies at every picture. It moves the line up by a share

@@ -26,9 +26,7 @@ VideoSurface::~VideoSurface() {
     freeGl();
 }
 
-bool VideoSurface::makeCurrent() {
-    return gl_ && handle() && gl_->makeCurrent(this);
-}
+bool VideoSurface::makeCurrent() { return gl_ && handle() && gl_->makeCurrent(this); }
 
 void VideoSurface::createRenderContext() {
     if (renderContext_ || !engine_) return;
@@ -193,16 +191,16 @@ void VideoSurface::drawOverlay(const QSize& target) {
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, overlay_.width(), overlay_.height(), 0, GL_RGBA,
-                        GL_UNSIGNED_BYTE, nullptr);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, overlay_.width(), overlay_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        nullptr);
         overlayToUpload_ = overlayParts_;
     }
     // Whole rows of each part: they lie one after the other in the image.
     for (const QRect& part : std::as_const(overlayToUpload_)) {
         const QRect rows = QRect(0, part.top(), overlay_.width(), part.height()) & overlay_.rect();
         if (rows.isEmpty()) continue;
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.top(), rows.width(), rows.height(), GL_RGBA,
-                           GL_UNSIGNED_BYTE, overlay_.constScanLine(rows.top()));
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.top(), rows.width(), rows.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                           overlay_.constScanLine(rows.top()));
     }
     overlayToUpload_.clear();
 
@@ -213,11 +211,10 @@ void VideoSurface::drawOverlay(const QSize& target) {
     const QRect viewport(QPoint(0, 0), target);
     for (const QRect& part : std::as_const(overlayParts_)) {
         // The blitter counts a top-left texture's rows from its bottom.
-        const QRectF source(part.x(), overlay_.height() - part.y() - part.height(), part.width(),
-                            part.height());
-        blitter_->blit(overlayTexture_, QOpenGLTextureBlitter::targetTransform(QRectF(part), viewport),
-                       QOpenGLTextureBlitter::sourceTransform(source, overlay_.size(),
-                                                              QOpenGLTextureBlitter::OriginTopLeft));
+        const QRectF source(part.x(), overlay_.height() - part.y() - part.height(), part.width(), part.height());
+        blitter_->blit(
+            overlayTexture_, QOpenGLTextureBlitter::targetTransform(QRectF(part), viewport),
+            QOpenGLTextureBlitter::sourceTransform(source, overlay_.size(), QOpenGLTextureBlitter::OriginTopLeft));
     }
     blitter_->release();
     f->glDisable(GL_BLEND);
