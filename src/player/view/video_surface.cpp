@@ -30,7 +30,13 @@ bool VideoSurface::makeCurrent() { return gl_ && handle() && gl_->makeCurrent(th
 
 void VideoSurface::createRenderContext() {
     if (renderContext_ || !engine_) return;
-    if (!engine_->acquireRenderer(this, [this] { freeRenderContext(); })) return;
+    // Another view takes the engine over, or the engine goes: this window
+    // turns black.
+    const auto release = [this] {
+        freeRenderContext();
+        requestUpdate();
+    };
+    if (!engine_->acquireRenderer(this, release)) return;
     // Freeing another view's context may have switched the current context.
     if (!makeCurrent()) {
         engine_->rendererReleased(this);
@@ -63,8 +69,6 @@ void VideoSurface::freeRenderContext() {
     renderContext_ = nullptr;
     if (current) gl_->doneCurrent();
     if (engine_) engine_->rendererReleased(this);
-    // The last picture must not stay: draw black.
-    requestUpdate();
 }
 
 void VideoSurface::freeGl() {
