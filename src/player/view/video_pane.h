@@ -71,7 +71,7 @@ private:
     int subtitleLift_ = 0;
 };
 
-// True where a QOpenGLWidget can be shown (not on the offscreen platform).
+// True where a native OpenGL window can be shown (not on the offscreen platform).
 bool videoViewHasOpenGL();
 // The video view for `engine`: the OpenGL form where the platform has
 // OpenGL, else the plain black form with the engine on vo=null.
