@@ -5,7 +5,11 @@
 //   shown      the player screen with the control bar shown and the times
 //              counting (the overlay is shown again whenever it hides)
 // Each runs as its own process for the same length of media; the CPU is the
-// process's user + system time (all threads), read when it exits.
+// process's user + system time (all threads), read when it exits. Beside the
+// CPU each reports the pictures it drew and the frames it dropped: a loaded
+// machine drops frames, so the CPU per picture drawn is printed too. The
+// player gets the file from the dev server in this process (catalogue
+// addresses are web addresses); mpv reads it from disk.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_player_cpu [seconds=15] [runs=3]
 //
@@ -16,6 +20,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "dev_server.h"
 #include "player/view/video_pane.h"
 #include "player/view/video_view.h"
 #include "records/content_model.h"
@@ -43,6 +48,7 @@
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
+#include <mpv/client.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -67,7 +73,8 @@ QString benchMovie(int seconds) {
 
 struct Usage {
     double cpu = 0, wall = 0, peakMb = 0;
-    int frames = -1; // pictures drawn, as the program reported them
+    int frames = -1;  // pictures drawn, as the program reported them
+    int dropped = -1; // frames it dropped (late for display, or in the decoder)
     bool ok = false;
 };
 
@@ -89,8 +96,9 @@ QString mpvReportScript() {
                 "mp.register_event('shutdown', function()\n"
                 "  local fps = mp.get_property_number('container-fps') or 25\n"
                 "  local out = io.open(os.getenv('ILO_BENCH_REPORT'), 'w')\n"
-                "  if out then out:write(tostring(math.floor(last * fps + 0.5) - drops - decdrops)) "
-                "out:close() end\n"
+                "  local dropped = drops + decdrops\n"
+                "  if out then out:write(tostring(math.floor(last * fps + 0.5) - dropped) .. ' ' ..\n"
+                "                        tostring(dropped)) out:close() end\n"
                 "end)\n");
     return path;
 }
@@ -115,7 +123,11 @@ Usage runMeasured(const std::vector<std::string>& args) {
     if (wait4(pid, &status, 0, &ru) != pid) return {};
     Usage u;
     QFile report(reportPath());
-    if (report.open(QIODevice::ReadOnly)) u.frames = report.readAll().trimmed().toInt();
+    if (report.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = report.readAll().simplified().split(' ');
+        u.frames = fields.value(0).toInt();
+        u.dropped = fields.value(1, "-1").toInt();
+    }
     report.remove();
     u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     u.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
@@ -144,9 +156,9 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The child: the player screen full-window on `file` until `seconds` of it
-// have played. `shown` keeps the control bar's overlay up.
-int runScreen(int argc, char** argv, const QString& file, int seconds, bool shown) {
+// The child: the player screen full-window on `address` until `seconds` of
+// it have played. `shown` keeps the control bar's overlay up.
+int runScreen(int argc, char** argv, const QString& address, int seconds, bool shown) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     initUiResources();
@@ -156,12 +168,12 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     BoxStore::init(localDataPath);
     auto& storage = locator<StorageRepository>();
     if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage("bench"))) return 3;
-    isM3u = true; // the item plays its own address: the file
+    isM3u = true; // the item plays its own address
 
     ContentBloc content;
     EpisodsBloc episods;
-    auto movie =
-        std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0", file, "", false, false, 0.0);
+    auto movie = std::make_shared<ContentModel>("1", "1", "Benchmark movie", "", "0.0", "mkv", "0", address, "", false,
+                                                false, 0.0);
     PlayerScreen::Options o;
     o.blocs.content = &content;
     o.blocs.episods = &episods;
@@ -171,6 +183,7 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     o.util = &locator<UtilRepository>();
     o.engineConfig = PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false};
     PlayerScreen screen(std::move(o));
+    if (screen.engine()->isError()) return 4;
     screen.setFixedSize(1280, 720);
     screen.move(0, 0);
     screen.show();
@@ -194,27 +207,53 @@ int runScreen(int argc, char** argv, const QString& file, int seconds, bool show
     const bool trace = qEnvironmentVariableIsSet("ILO_BENCH_TRACE");
     if (trace) app.installEventFilter(&counter);
     app.exec();
+    const auto dropped = [&screen](const char* name) {
+        int64_t n = 0;
+        mpv_get_property(screen.engine()->handle(), name, MPV_FORMAT_INT64, &n);
+        return n;
+    };
+    const int64_t drops = dropped("frame-drop-count") + dropped("decoder-frame-drop-count");
     if (VideoView* view = screen.videoPane()->videoView()) {
         QFile report(qEnvironmentVariable("ILO_BENCH_REPORT"));
         if (!report.fileName().isEmpty() && report.open(QIODevice::WriteOnly))
-            report.write(QByteArray::number(view->framesRendered()));
+            report.write(QByteArray::number(view->framesRendered()) + ' ' + QByteArray::number(drops));
     }
     if (trace) {
         if (VideoView* view = screen.videoPane()->videoView())
-            std::fprintf(stderr, "mpv update calls %llu, pictures drawn %llu\n",
-                         (unsigned long long)view->updatesAsked(), (unsigned long long)view->framesRendered());
+            std::fprintf(stderr, "mpv update calls %llu, pictures drawn %llu, dropped %lld\n",
+                         (unsigned long long)view->updatesAsked(), (unsigned long long)view->framesRendered(),
+                         (long long)drops);
         std::fprintf(stderr, "window update requests %d\n", counter.composes);
         for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
             std::fprintf(stderr, "paint events %-28s %d\n", qPrintable(it.key()), it.value());
     }
     return exitCode;
 }
+
+// The dev server in this process serving `movie` as the demo panel's movies.
+std::unique_ptr<DevServer> serveMovie(const QString& movie, QTemporaryDir& dir) {
+    QDir(dir.path()).mkpath(QStringLiteral("media"));
+    const QString media = dir.filePath(QStringLiteral("media"));
+    if (!QFile::link(movie, media + QStringLiteral("/movie.mkv"))) return nullptr;
+    DevServerOptions options;
+    options.dataDir = dir.path();
+    options.mediaDir = media;
+    auto server = std::make_unique<DevServer>(options);
+    if (!server->start()) return nullptr;
+    return server;
+}
+
+double loadAverage() {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    return load[0];
+}
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--child")
-        return runScreen(argc, argv, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]),
-                         std::string(argv[2]) == "shown");
+        return runScreen(argc, argv, QString::fromUtf8(argv[3]), std::atoi(argv[4]), std::string(argv[2]) == "shown");
+    QCoreApplication app(argc, argv); // for the dev server's Qt parts
 
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
@@ -234,29 +273,36 @@ int main(int argc, char** argv) {
         std::printf("bench_player_cpu: ffmpeg could not make the test movie\n");
         return 1;
     }
+    QTemporaryDir serverDir;
+    const std::unique_ptr<DevServer> server = serveMovie(movie, serverDir);
+    if (!server) {
+        std::printf("bench_player_cpu: the dev server could not start\n");
+        return 1;
+    }
+    const std::string address = (server->baseUrl() + QStringLiteral("/movie/%1/%2/%3.mkv")
+                                                         .arg(server->demoUser(), server->demoPassword())
+                                                         .arg(DevServerOptions{}.channels + 1))
+                                    .toStdString();
     const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
     const std::string file = movie.toStdString();
     const std::string len = std::to_string(seconds);
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::vector<double> cpu, wall, frames, peak;
+        std::vector<double> cpu, wall, frames, dropped, peak;
     };
     std::vector<Case> cases = {
         {"mpv window",
          {mpv.toStdString(), "--no-config", "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no", "--ao=null",
           "--geometry=1280x720+0+0", "--no-border", "--length=" + len, "--script=" + mpvReportScript().toStdString(),
-          file},
-         {},
-         {},
-         {},
-         {}},
-        {"player, overlay hidden", {self, "--child", "hidden", file, len}, {}, {}, {}, {}},
-        {"player, control bar shown", {self, "--child", "shown", file, len}, {}, {}, {}, {}},
+          file}},
+        {"player, overlay hidden", {self, "--child", "hidden", address, len}},
+        {"player, control bar shown", {self, "--child", "shown", address, len}},
     };
     std::printf("CPU of %d s of 1280x720 25 fps playback under Xvfb (software GL), %d runs each, "
                 "interleaved\n",
                 seconds, runs);
+    const double loadBefore = loadAverage();
     for (int r = 0; r < runs; ++r) {
         for (Case& c : cases) {
             const Usage u = runMeasured(c.args);
@@ -267,6 +313,7 @@ int main(int argc, char** argv) {
             c.cpu.push_back(u.cpu);
             c.wall.push_back(u.wall);
             c.frames.push_back(u.frames);
+            c.dropped.push_back(u.dropped);
             c.peak.push_back(u.peakMb);
         }
     }
@@ -275,20 +322,19 @@ int main(int argc, char** argv) {
     const double base = median(cases[0].cpu);
     const double basePerFrame = base / std::max(1.0, median(cases[0].frames));
     const double budgets[] = {1.0, 1.25, 1.5};
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    std::printf("load average %.1f (%d media frames per run)\n", load[0], seconds * 25);
-    std::printf("%-28s %8s %8s %8s %8s %12s %8s %8s\n", "", "CPU s", "wall s", "drawn", "ratio", "per picture",
-                "peak MB", "budget");
+    std::printf("load average %.1f before, %.1f after (%d media frames per run)\n", loadBefore, loadAverage(),
+                seconds * 25);
+    std::printf("%-28s %8s %8s %8s %8s %8s %12s %8s %8s\n", "", "CPU s", "wall s", "drawn", "dropped", "ratio",
+                "per picture", "peak MB", "budget");
     for (size_t i = 0; i < cases.size(); ++i) {
         const double cpu = median(cases[i].cpu);
         const double frames = median(cases[i].frames);
         const double ratio = base > 0 ? cpu / base : 0;
         const double perFrame = basePerFrame > 0 ? cpu / std::max(1.0, frames) / basePerFrame : 0;
-        std::printf("%-28s %8.2f %8.2f %8.0f %8.2f %12.2f %8.0f %8s%s\n", cases[i].name, cpu, median(cases[i].wall),
-                    frames, ratio, perFrame, median(cases[i].peak),
+        std::printf("%-28s %8.2f %8.2f %8.0f %8.0f %8.2f %12.2f %8.0f %8s%s\n", cases[i].name, cpu,
+                    median(cases[i].wall), frames, median(cases[i].dropped), ratio, perFrame, median(cases[i].peak),
                     i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
-                    i == 0 ? "" : (ratio <= budgets[i] ? "  ok" : "  OVER"));
+                    i == 0 ? "" : (ratio <= budgets[i] && perFrame <= budgets[i] ? "  ok" : "  OVER"));
     }
     return 0;
 }

@@ -173,6 +173,7 @@ void PlayerControlBar::onHover() {
     showPlaying();
     overlay_->show();
     overlay_->raise();
+    liftSubtitles();
     // Hides 7 s after it appeared, however the mouse moves meanwhile.
     overlayTimer_.start();
     Q_EMIT overlayVisibleChanged(true);
@@ -183,6 +184,7 @@ void PlayerControlBar::hideOverlay() {
     if (!overlayShown_) return;
     overlayShown_ = false;
     overlay_->hide();
+    liftSubtitles();
     Q_EMIT overlayVisibleChanged(false);
 }
 
@@ -215,18 +217,36 @@ void PlayerControlBar::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     updateSmall();
     placeLayers();
+    liftSubtitles();
+}
+
+void PlayerControlBar::liftSubtitles() {
+    if (!o_.pane) return;
+    int lift = 0;
+    if (overlayShown_ && bottomPanel_) {
+        // Subtitles sit above the bottom panel while it shows, so that they
+        // stay readable.
+        overlay_->layout()->activate();
+        lift = height() - bottomPanel_->mapTo(this, QPoint(0, 0)).y();
+    }
+    o_.pane->setSubtitleLift(lift);
 }
 
 void PlayerControlBar::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     updateSmall();
     placeLayers();
-    // Pick up what the engine did before the bar was on screen.
+    // Pick up what the engine did while the bar was off screen (its events
+    // count only on screen). A bar hidden while buffering (the live preview
+    // under its full-screen form, the screen under another one) missed the
+    // end of it: without this its spinner would stay over a playing stream.
     if (o_.engine) {
         if (o_.engine->isError())
             setStatus(PlayerStatus::error);
         else if (o_.engine->buffering())
             setStatus(PlayerStatus::buffering);
+        else if (status_ != PlayerStatus::none || o_.engine->playing())
+            setStatus(PlayerStatus::playing);
     }
     setFocus(Qt::OtherFocusReason);
 }
@@ -304,6 +324,7 @@ QWidget* PlayerControlBar::buildTopBar() {
 QWidget* PlayerControlBar::buildBottomPanel() {
     auto* panel = new FillPanel(AppColors::black(0.54));
     panel->setObjectName(QStringLiteral("bottomPanel"));
+    bottomPanel_ = panel;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(15, 15, 15, 5);
     col->setSpacing(4);

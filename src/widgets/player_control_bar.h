@@ -94,6 +94,7 @@ private:
     void showPlaying();
     void showFullScreenForm();
     void refreshTimes();
+    void liftSubtitles();
 
     PlayerControlBarOptions o_;
     PlayerStatus status_ = PlayerStatus::none;
@@ -104,6 +105,7 @@ private:
     LoadingWidget* loading_ = nullptr;
     NosignalWidget* nosignal_ = nullptr;
     QWidget* overlay_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* backBtn_ = nullptr;
     QWidget* fullScreenBack_ = nullptr;

@@ -7,24 +7,13 @@
 // small bar of a preview) into DIR; ILO_PLAYER_SHOTS_HEIGHT sets the window
 // height for the large layout (run under a taller Xvfb screen).
 
-#include "blocs/app_blocs.h"
-#include "blocs/content/content_bloc.h"
-#include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "devserver_fixture.h"
-#include "fake_ui_context.h"
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
 #include "player/view/video_view.h"
+#include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
-#include "repositories/storage_repository.h"
-#include "repositories/util_repository.h"
-#include "test_env.h"
-#include "ui/navigator.h"
 #include "views/player/player_episod_model.h"
-#include "views/player/player_screen.h"
 #include "widgets/player_control_bar.h"
 #include "widgets/player_indicator.h"
 #include "widgets/set_subtitle_widget.h"
@@ -40,9 +29,7 @@
 #include <QTest>
 
 namespace {
-QImage screenShot() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // Share of the sampled pixels in r that are clearly not black.
 double litShare(const QImage& img, const QRect& r) {
@@ -67,42 +54,19 @@ int whitePixels(const QImage& img, const QRect& r) {
     return n;
 }
 
-QRect onScreen(const QWidget* w) {
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
+QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 } // namespace
 
-class TestPlayerScreenE2e : public QObject {
+class TestPlayerScreenE2e : public QObject, public PlayerScreenFixture {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
-    std::unique_ptr<EpisodsBloc> episods;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
     QString shots;
 
-    PlayerScreen* open(ContentsType kind, std::shared_ptr<SharedItem> item) {
-        PlayerScreen::Options o;
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                   ui->themeBloc()};
-        o.kind = kind;
-        o.item = std::move(item);
-        o.player = &locator<PlayerRepository>();
-        o.util = &locator<UtilRepository>();
-        o.engineConfig = PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false};
-        auto* screen = new PlayerScreen(std::move(o));
-        nav->push(screen);
-        return screen;
-    }
     static bool playing(PlayerScreen* s) {
-        return QTest::qWaitFor(
-            [s] { return s->engine()->playing() && s->engine()->position() > 500'000; }, 20000);
+        return QTest::qWaitFor([s] { return s->engine()->playing() && s->engine()->position() > 500'000; }, 20000);
     }
     static void hover(QWidget* w) {
         const QPoint at(w->width() / 3, w->height() / 2);
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     }
     void save(const QString& name) {
@@ -114,37 +78,12 @@ class TestPlayerScreenE2e : public QObject {
 private Q_SLOTS:
     void init() {
         shots = qEnvironmentVariable("ILO_PLAYER_SHOTS");
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
-        episods = std::make_unique<EpisodsBloc>();
-        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
-        QVERIFY(server);
-        serverUrl = server->panelUrl();
-        xtreamUsername = server->demoUser();
-        xtreamPassword = server->demoPassword();
-        xtreamApiUrl = serverUrl + QStringLiteral("/player_api.php?username=") + xtreamUsername +
-                       QStringLiteral("&password=") + xtreamPassword;
-        isM3u = false;
-        QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
-        QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
-        window = std::make_unique<QWidget>();
         const int height = qEnvironmentVariableIntValue("ILO_PLAYER_SHOTS_HEIGHT");
-        window->setFixedSize(1280, height > 0 ? height : 720);
-        window->move(0, 0);
-        nav = new Navigator(window.get());
-        nav->setGeometry(window->rect());
-        nav->push(new QWidget);
-        window->show();
+        QVERIFY(setUp(QSize(1280, height > 0 ? height : 720),
+                      PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false}));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanup() {
-        window.reset();
-        episods.reset();
-        ui.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void overlayOverAPlayingMovie() {
         const ContentPtr movie = ui->contentBloc()->state().movies[0];
@@ -157,8 +96,7 @@ private Q_SLOTS:
         QVERIFY(bar->overlayVisible());
         QTest::qWait(1200); // a tick of the indicator and the clock
         const QImage shot = screenShot();
-        save(window->height() > 720 ? QStringLiteral("overlay-large.png")
-                                    : QStringLiteral("overlay.png"));
+        save(window->height() > 720 ? QStringLiteral("overlay-large.png") : QStringLiteral("overlay.png"));
 
         // The picture between the two panels (the test pattern is colourful).
         const QRect top = onScreen(bar->findChild<QWidget*>(QStringLiteral("topBar")));
@@ -171,17 +109,14 @@ private Q_SLOTS:
         auto* title = bar->findChild<QLabel*>(QStringLiteral("title"));
         QCOMPARE(title->text(), movie->title);
         const QFontMetrics fm(title->font());
-        const QRect titleText(onScreen(title).center() -
-                                  QPoint(fm.horizontalAdvance(movie->title) / 2, 8),
+        const QRect titleText(onScreen(title).center() - QPoint(fm.horizontalAdvance(movie->title) / 2, 8),
                               QSize(fm.horizontalAdvance(movie->title), 16));
         QVERIFY2(whitePixels(shot, titleText) > 20, "no title over the picture");
         QVERIFY2(whitePixels(shot, onScreen(bar->findChild<TimeCounter*>())) > 20, "no clock");
         auto* indicator = bar->findChild<PlayerIndicator*>();
         const QRect times = onScreen(indicator);
-        QVERIFY2(whitePixels(shot, times.adjusted(0, 0, -times.width() / 2, 0)) > 20,
-                 "no position text");
-        QVERIFY2(whitePixels(shot, times.adjusted(times.width() / 2, 0, 0, 0)) > 20,
-                 "no duration text");
+        QVERIFY2(whitePixels(shot, times.adjusted(0, 0, -times.width() / 2, 0)) > 20, "no position text");
+        QVERIFY2(whitePixels(shot, times.adjusted(times.width() / 2, 0, 0, 0)) > 20, "no duration text");
         QVERIFY(indicator->durationText() != QStringLiteral("00 : 00"));
     }
 
@@ -198,8 +133,7 @@ private Q_SLOTS:
         save(QStringLiteral("resume%1.png").arg(suffix));
         s->resumeDialog()->dismiss();
         hover(s->controlBar());
-        QTest::mouseClick(s->controlBar()->findChild<QAbstractButton*>(QStringLiteral("subtitles")),
-                          Qt::LeftButton);
+        QTest::mouseClick(s->controlBar()->findChild<QAbstractButton*>(QStringLiteral("subtitles")), Qt::LeftButton);
         QTRY_VERIFY(window->findChild<SetSubtitleWidget*>());
         save(QStringLiteral("subtitle-picker%1.png").arg(suffix));
         DialogVeil::closeFor(window->findChild<SetSubtitleWidget*>());
@@ -207,8 +141,7 @@ private Q_SLOTS:
 
         // The episode strip over the second episode of a season.
         const ContentPtr show = ui->contentBloc()->state().series[0];
-        auto details =
-            QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
+        auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
         QCoro::waitFor(episods->add(LoadEpisods{show, details}));
         QCoro::waitFor(episods->add(SelectEpisod{false, 1}));
         const EpisodList season = PlayerEpisodModel::seasonEpisods(episods->state());
@@ -222,24 +155,22 @@ private Q_SLOTS:
 
         // A preview-sized video view: the bar is small, no overlay shows.
         auto* preview = new QWidget;
-        auto* engine = new PlayerEngine(
-            PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false}, preview);
+        auto* engine = new PlayerEngine(PlayerEngine::Config{PlayerEngine::VideoOutput::Render, false, false}, preview);
         auto* pane = createVideoView(engine, preview);
         pane->setGeometry(660, 80, 560, 315);
         PlayerControlBarOptions o;
         o.engine = engine;
         o.kind = ContentsType::channel;
         o.item = ui->contentBloc()->state().channels[0];
-        o.blocs = {ui->playListBloc(), ui->contentBloc(), episods.get(), ui->localizationBloc(),
-                   ui->themeBloc()};
+        o.blocs = blocs();
         o.player = &locator<PlayerRepository>();
         o.pane = pane;
         auto* bar = new PlayerControlBar(std::move(o));
         pane->setControlLayer(bar);
         nav->push(preview);
-        engine->open({server->panelUrl() + QStringLiteral("/live/") + server->demoUser() +
-                      QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') +
-                      ui->contentBloc()->state().channels[0]->id + QStringLiteral(".ts")});
+        engine->open({server->panelUrl() + QStringLiteral("/live/") + server->demoUser() + QLatin1Char('/') +
+                      server->demoPassword() + QLatin1Char('/') + ui->contentBloc()->state().channels[0]->id +
+                      QStringLiteral(".ts")});
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing(), 20000);
         hover(bar);
         QVERIFY(bar->isSmall() && !bar->overlayVisible());

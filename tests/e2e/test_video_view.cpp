@@ -2,14 +2,15 @@
 // letterboxed on black with a widget layer over it, the view torn down and
 // rebuilt on a live engine, the full-screen form.
 
-#include "test_env.h"
 #include "../unit/test_player_media.h"
+#include "test_env.h"
 
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
 #include "player/view/video_view.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,10 @@ double litShare(const QImage& img, const QRect& r) {
 }
 
 bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+// What the window shows on screen: the picture is a native window of its own,
+// which QWidget::grab() does not see.
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
 } // namespace
 
 class TestVideoView : public QObject {
@@ -52,8 +57,7 @@ class TestVideoView : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         env_ = std::make_unique<TestEnv>();
-        movie_ = makePlayerTestMovie(mediaDir_.path(), QStringLiteral("movie.mkv"), 30,
-                                     QSize(320, 180), 25);
+        movie_ = makePlayerTestMovie(mediaDir_.path(), QStringLiteral("movie.mkv"), 30, QSize(320, 180), 25);
         QVERIFY(!movie_.isEmpty());
         QVERIFY(videoViewHasOpenGL());
     }
@@ -79,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(startPlaying(engine));
         QVERIFY(pane->videoView()->isRendering());
 
-        const QImage shot = window.grab().toImage();
+        const QImage shot = onScreen(window);
         QVERIFY2(litShare(shot, QRect(0, 80, 640, 100)) > 0.5, "no picture in the video area");
         QVERIFY2(litShare(shot, QRect(0, 0, 640, 50)) < 0.02, "the bar above is not black");
         QVERIFY2(litShare(shot, QRect(0, 430, 640, 50)) < 0.02, "the bar below is not black");
@@ -111,8 +115,7 @@ private Q_SLOTS:
         layout->addWidget(second);
         second->show();
         QTRY_VERIFY_WITH_TIMEOUT(second->videoView()->isRendering(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(window.grab().toImage(), QRect(0, 0, 480, 270)) > 0.5,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 480, 270)) > 0.5, 10000);
         QVERIFY(engine.playing());
     }
 
@@ -131,8 +134,7 @@ private Q_SLOTS:
         delete engine;
         QVERIFY(!pane->videoView()->isRendering());
         pane->videoView()->update();
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(window.grab().toImage(), QRect(0, 0, 320, 180)) < 0.02,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 0, 320, 180)) < 0.02, 5000);
     }
 
     void fullScreenForm() {
@@ -151,12 +153,11 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(startPlaying(engine));
-        QVERIFY(litShare(window.grab().toImage(), QRect(0, 200, 380, 150)) < 0.02);
+        QVERIFY(litShare(onScreen(window), QRect(0, 200, 380, 150)) < 0.02);
 
         pane->setFullScreen(true);
         QCOMPARE(pane->stage()->geometry(), window.rect());
-        QTRY_VERIFY_WITH_TIMEOUT(litShare(window.grab().toImage(), QRect(0, 200, 380, 150)) > 0.5,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(onScreen(window), QRect(0, 200, 380, 150)) > 0.5, 5000);
         window.resize(800, 450);
         QTRY_COMPARE(pane->stage()->geometry(), window.rect());
 

@@ -3,24 +3,11 @@
 // resume position stored on leaving and skipping, skipping through a
 // category or a season with the watched marks, and the episode strip.
 
-#include "blocs/app_blocs.h"
-#include "blocs/content/content_bloc.h"
-#include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "devserver_fixture.h"
-#include "fake_ui_context.h"
-#include "player/player_engine.h"
+#include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
-#include "repositories/player_repository.h"
-#include "repositories/storage_repository.h"
-#include "repositories/util_repository.h"
-#include "test_env.h"
-#include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
-#include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
 #include "widgets/player_control_bar.h"
 
@@ -32,48 +19,23 @@
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
-PlayerEngine::Config headless() {
-    return {PlayerEngine::VideoOutput::None, false, false};
-}
+PlayerEngine::Config headless() { return {PlayerEngine::VideoOutput::None, false, false}; }
 } // namespace
 
-class TestPlayerScreen : public QObject {
+class TestPlayerScreen : public QObject, public PlayerScreenFixture {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
-    std::unique_ptr<EpisodsBloc> episods;
-    std::unique_ptr<QWidget> window;
-    Navigator* nav = nullptr;
 
-    AppBlocs blocs() {
-        return {.playList = ui->playListBloc(), .content = ui->contentBloc(), .episods = episods.get()};
-    }
     StorageRepository& storage() { return locator<StorageRepository>(); }
 
-    PlayerScreen* open(ContentsType kind, std::shared_ptr<SharedItem> item) {
-        PlayerScreen::Options o;
-        o.blocs = blocs();
-        o.kind = kind;
-        o.item = std::move(item);
-        o.player = &locator<PlayerRepository>();
-        o.util = &locator<UtilRepository>();
-        o.engineConfig = headless();
-        auto* screen = new PlayerScreen(std::move(o));
-        nav->push(screen);
-        return screen;
-    }
     // Waits for the first picture, then pauses at `seconds` so that the
     // position stays where the test put it.
     static bool settleAt(PlayerScreen* screen, double seconds) {
         PlayerEngine* e = screen->engine();
-        if (!QTest::qWaitFor([e] { return e->duration() > 0 && e->playing(); }, 15000))
-            return false;
+        if (!QTest::qWaitFor([e] { return e->duration() > 0 && e->playing(); }, 15000)) return false;
         e->pause();
         QSignalSpy restarted(e, &PlayerEngine::playbackRestarted);
         e->seek(qint64(seconds * kSecond));
-        return restarted.wait(10000) &&
-               qAbs(e->position() - qint64(seconds * kSecond)) < kSecond / 2;
+        return restarted.wait(10000) && qAbs(e->position() - qint64(seconds * kSecond)) < kSecond / 2;
     }
     // The movies of the first category with at least three, in state order.
     ContentList categoryMovies() {
@@ -90,17 +52,15 @@ class TestPlayerScreen : public QObject {
         return s->controlBar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }
     QString playUrl(const QString& kind, const SharedItem& item) {
-        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') +
-               server->demoUser() + QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') +
-               item.id + QLatin1Char('.') + item.extension;
+        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') + server->demoUser() + QLatin1Char('/') +
+               server->demoPassword() + QLatin1Char('/') + item.id + QLatin1Char('.') + item.extension;
     }
     // Loads the episodes of the first series and selects the season of its
     // first episode.
     EpisodList loadFirstSeason() {
         const ContentPtr show = ui->contentBloc()->state().series.value(0);
         if (!show) return {};
-        auto details =
-            QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
+        auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(ContentsType::series, show->id));
         QCoro::waitFor(episods->add(LoadEpisods{show, details}));
         const EpisodsState& s = episods->state();
         if (s.episods.isEmpty()) return {};
@@ -115,36 +75,8 @@ class TestPlayerScreen : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        QVERIFY(QCoro::waitFor(storage().initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
-        episods = std::make_unique<EpisodsBloc>();
-        server = startDevServer(env->dataDir() + QStringLiteral("/server"));
-        QVERIFY(server);
-        serverUrl = server->panelUrl();
-        xtreamUsername = server->demoUser();
-        xtreamPassword = server->demoPassword();
-        xtreamApiUrl = serverUrl + QStringLiteral("/player_api.php?username=") + xtreamUsername +
-                       QStringLiteral("&password=") + xtreamPassword;
-        isM3u = false;
-        QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
-        QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        nav = new Navigator(window.get());
-        nav->setGeometry(window->rect());
-        nav->push(new QWidget); // the screen the player returns to
-        window->show();
-    }
-    void cleanup() {
-        window.reset();
-        episods.reset();
-        ui.reset();
-        server.reset();
-        env.reset();
-        isM3u = false;
-    }
+    void init() { QVERIFY(setUp(QSize(1280, 720), headless())); }
+    void cleanup() { tearDown(); }
 
     void resumeTimeText_data() {
         QTest::addColumn<qint64>("seconds");
@@ -178,8 +110,7 @@ private Q_SLOTS:
         auto* ok = s->resumeDialog()->findChild<NormalBtn*>(QStringLiteral("resumeOk"));
         QVERIFY(ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(s->engine()->position() - duration / 2 * kSecond) < 2 * kSecond, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(s->engine()->position() - duration / 2 * kSecond) < 2 * kSecond, 10000);
         QVERIFY(!s->resumeDialog());
     }
 
@@ -187,8 +118,7 @@ private Q_SLOTS:
     // otherwise the older entry stays as it was.
     void leavingStoresProgress_data() {
         QTest::addColumn<double>("at");
-        QTest::addColumn<QString>(
-            "stored"); // the movie's first entry after leaving; "" = untouched
+        QTest::addColumn<QString>("stored"); // the movie's first entry after leaving; "" = untouched
         QTest::newRow("4 %") << 4.0 << "";
         QTest::newRow("half way") << 50.0 << "0.50";
         QTest::newRow("99.5 %") << 99.5 << "";
@@ -312,8 +242,8 @@ private Q_SLOTS:
     // picture.
     void brokenAddressShowsNoSignal() {
         const ContentPtr movie = std::make_shared<ContentModel>(
-            QStringLiteral("999999"), QStringLiteral("1"), QStringLiteral("Missing"), QString(),
-            QString(), QStringLiteral("mkv"), QString(), QString(), QString(), false, false, 0.0);
+            QStringLiteral("999999"), QStringLiteral("1"), QStringLiteral("Missing"), QString(), QString(),
+            QStringLiteral("mkv"), QString(), QString(), QString(), false, false, 0.0);
         PlayerScreen* s = open(ContentsType::movie, movie);
         QTRY_COMPARE_WITH_TIMEOUT(s->controlBar()->status(), PlayerStatus::error, 15000);
         QVERIFY(s->controlBar()->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());

@@ -12,6 +12,7 @@
 #include "devserver_fixture.h"
 #include "fake_ui_context.h"
 #include "player/player_engine.h"
+#include "player/view/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -38,12 +39,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
+#include <mpv/client.h>
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
-PlayerEngine::Config headless() {
-    return {PlayerEngine::VideoOutput::None, false, false};
-}
+PlayerEngine::Config headless() { return {PlayerEngine::VideoOutput::None, false, false}; }
 
 ProgramPtr program(const QString& id, const QDateTime& start, const QDateTime& stop) {
     return std::make_shared<ProgramModel>(id, QString::fromLatin1(id.toUtf8().toBase64()),
@@ -53,9 +54,8 @@ ProgramPtr program(const QString& id, const QDateTime& start, const QDateTime& s
 
 EpisodPtr episode(int n) {
     return std::make_shared<EpisodModel>(QString::number(100 + n), QStringLiteral("7"),
-                                         QStringLiteral("Episode %1").arg(n), QString(),
-                                         QStringLiteral("1"), QStringLiteral("mkv"), QString(),
-                                         QString(), false, false, 0.0);
+                                         QStringLiteral("Episode %1").arg(n), QString(), QStringLiteral("1"),
+                                         QStringLiteral("mkv"), QString(), QString(), false, false, 0.0);
 }
 
 Toast* shownToast(QWidget* window) {
@@ -81,17 +81,13 @@ class TestPlayerWidgets : public QObject {
         return {.playList = ui->playListBloc(), .content = ui->contentBloc(), .episods = episods.get()};
     }
     QString media(const QString& kind, const QString& id, const QString& ext) {
-        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') +
-               server->demoUser() + QLatin1Char('/') + server->demoPassword() + QLatin1Char('/') +
-               id + QLatin1Char('.') + ext;
+        return server->panelUrl() + QLatin1Char('/') + kind + QLatin1Char('/') + server->demoUser() + QLatin1Char('/') +
+               server->demoPassword() + QLatin1Char('/') + id + QLatin1Char('.') + ext;
     }
-    QString movieUrl() {
-        return media(QStringLiteral("movie"), ui->contentBloc()->state().movies[0]->id, "mkv");
-    }
+    QString movieUrl() { return media(QStringLiteral("movie"), ui->contentBloc()->state().movies[0]->id, "mkv"); }
 
     // A bar of `width` over the window's left edge, on the shared engine.
-    PlayerControlBar* makeBar(ContentsType kind, std::shared_ptr<SharedItem> item,
-                              int width = 1280) {
+    PlayerControlBar* makeBar(ContentsType kind, std::shared_ptr<SharedItem> item, int width = 1280) {
         PlayerControlBarOptions o;
         o.engine = engine.get();
         o.kind = kind;
@@ -108,14 +104,12 @@ class TestPlayerWidgets : public QObject {
     }
     bool openPaused(const QString& url) {
         engine->open({url});
-        if (!QTest::qWaitFor([this] { return engine->duration() > 0 && engine->playing(); }, 15000))
-            return false;
+        if (!QTest::qWaitFor([this] { return engine->duration() > 0 && engine->playing(); }, 15000)) return false;
         engine->pause();
         return QTest::qWaitFor([this] { return !engine->playing(); }, 5000);
     }
     static void hover(QWidget* w, QPoint at = QPoint(400, 300)) {
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     }
 
@@ -128,8 +122,8 @@ private Q_SLOTS:
         episods->setContentBloc(ui->contentBloc()); // as the app root wires them
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") +
-                       server->demoUser() + QStringLiteral("&password=") + server->demoPassword();
+        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                       QStringLiteral("&password=") + server->demoPassword();
         isM3u = false;
         QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
         QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
@@ -180,8 +174,7 @@ private Q_SLOTS:
         engine->open({media(QStringLiteral("live"), channel, "ts")});
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && engine->position() > 2 * kSecond, 20000);
         QCOMPARE(engine->duration(), 0);
-        PlayerControlBar* bar =
-            makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0]);
+        PlayerControlBar* bar = makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0]);
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
             const qint64 before = engine->position();
             QTest::keyClick(bar, key);
@@ -220,8 +213,7 @@ private Q_SLOTS:
     // Narrower than half the window (the channel preview) the overlay never
     // shows, but the status layer does.
     void smallBarShowsStatusOnly() {
-        PlayerControlBar* bar =
-            makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0], 600);
+        PlayerControlBar* bar = makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0], 600);
         QVERIFY(bar->isSmall());
         hover(bar);
         QVERIFY(!bar->overlayVisible());
@@ -240,6 +232,78 @@ private Q_SLOTS:
         bar->resize(1280, 720);
         hover(bar);
         QVERIFY(bar->overlayVisible());
+    }
+
+    // The bar's events count only while it is on screen; a bar shown again
+    // (the live preview after its full-screen form) takes the engine's state
+    // as it is then: no spinner left over a stream that plays by now, the
+    // no-signal picture for an error it missed.
+    void statusCaughtUpWhenShownAgain() {
+        PlayerControlBar* bar = makeBar(ContentsType::channel, ui->contentBloc()->state().channels[0], 600);
+        const QString live = media(QStringLiteral("live"), ui->contentBloc()->state().channels[0]->id, "ts");
+        engine->open({live});
+        QCOMPARE(bar->status(), PlayerStatus::buffering);
+        bar->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && !engine->buffering(), 20000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::playing);
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("loading"))->isVisible());
+
+        bar->hide();
+        engine->open({media(QStringLiteral("live"), QStringLiteral("987654"), "ts")});
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isError(), 15000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::error);
+        bar->hide();
+        engine->open({live});
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing() && !engine->buffering(), 20000);
+        bar->show();
+        QCOMPARE(bar->status(), PlayerStatus::playing);
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("nosignal"))->isVisible());
+    }
+
+    // While the overlay shows, subtitles sit above its bottom panel (whose
+    // height depends on the kind); they go back down when it hides.
+    void subtitlesClearTheBottomPanel_data() {
+        QTest::addColumn<ContentsType>("kind");
+        QTest::newRow("movie") << ContentsType::movie;
+        QTest::newRow("channel") << ContentsType::channel;
+    }
+    void subtitlesClearTheBottomPanel() {
+        QFETCH(ContentsType, kind);
+        VideoPane* pane = createVideoView(engine.get(), window.get());
+        pane->setGeometry(window->rect());
+        pane->setSubtitleStyle(20, QMargins(20, 20, 20, 20));
+        PlayerControlBarOptions o;
+        o.engine = engine.get();
+        o.kind = kind;
+        o.item = kind == ContentsType::movie ? std::shared_ptr<SharedItem>(ui->contentBloc()->state().movies[0])
+                                             : ui->contentBloc()->state().channels[0];
+        o.blocs = blocs();
+        o.player = &locator<PlayerRepository>();
+        o.pane = pane;
+        auto* bar = new PlayerControlBar(std::move(o));
+        pane->setControlLayer(bar);
+        pane->show();
+        const auto property = [this](const char* name) {
+            char* v = mpv_get_property_string(engine->handle(), name);
+            const int n = v ? std::atoi(v) : -1;
+            mpv_free(v);
+            return n;
+        };
+        QCOMPARE(property("sub-pos"), 100);
+        QCOMPARE(property("sub-margin-y"), 20);
+        hover(bar);
+        QVERIFY(bar->overlayVisible());
+        auto* panel = bar->findChild<QWidget*>(QStringLiteral("bottomPanel"));
+        const int panelTop = panel->mapTo(bar, QPoint(0, 0)).y();
+        QVERIFY(panelTop > 360 && panelTop < 720 - 100);
+        // The line moves up by a share of the height above the margin.
+        const int up = 100 - property("sub-pos");
+        QVERIFY2(up * (720 - 20) >= (720 - panelTop) * 100, "the subtitles stay under the panel");
+        QVERIFY2((up - 1) * (720 - 20) < (720 - panelTop) * 100, "the subtitles go up too far");
+        bar->hideOverlay();
+        QCOMPARE(property("sub-pos"), 100);
     }
 
     // The volume buttons keep 0…200; the slider shows volume ÷ 200 and sets
@@ -261,14 +325,12 @@ private Q_SLOTS:
         PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
         hover(bar);
         engine->setVolume(from);
-        auto* button = bar->findChild<QAbstractButton*>(up ? QStringLiteral("volumeUp")
-                                                           : QStringLiteral("volumeDown"));
+        auto* button = bar->findChild<QAbstractButton*>(up ? QStringLiteral("volumeUp") : QStringLiteral("volumeDown"));
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(engine->volume(), to);
         auto* column = bar->findChild<PlayerVolumeColumn*>();
-        QCOMPARE(column->slider()->value(),
-                 int(qMin(to, 200.0) / 200 * PlayerVolumeColumn::sliderSteps));
+        QCOMPARE(column->slider()->value(), int(qMin(to, 200.0) / 200 * PlayerVolumeColumn::sliderSteps));
         column->slider()->setValue(PlayerVolumeColumn::sliderSteps / 4);
         QCOMPARE(engine->volume(), 50.0);
     }
@@ -285,9 +347,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 75 * kSecond) < kSecond, 10000);
         QSignalSpy positions(engine.get(), &PlayerEngine::positionChanged);
         QTest::mousePress(seek, Qt::LeftButton, {}, QPoint(xAt(0.1), 10));
-        QMouseEvent drag(QEvent::MouseMove, QPointF(xAt(0.3), 10),
-                         seek->mapToGlobal(QPointF(xAt(0.3), 10)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(xAt(0.3), 10), seek->mapToGlobal(QPointF(xAt(0.3), 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(seek, &drag);
         QVERIFY(seek->isDragging());
         QVERIFY(qAbs(seek->shownFraction() - 0.3) < 0.01);
@@ -312,17 +373,14 @@ private Q_SLOTS:
             item = episode(1);
             stored = QStringLiteral("7-101");
         } else {
-            item = kind == ContentsType::movie
-                       ? std::shared_ptr<SharedItem>(ui->contentBloc()->state().movies[0])
-                       : ui->contentBloc()->state().channels[0];
+            item = kind == ContentsType::movie ? std::shared_ptr<SharedItem>(ui->contentBloc()->state().movies[0])
+                                               : ui->contentBloc()->state().channels[0];
             stored = item->id;
         }
         PlayerControlBar* bar = makeBar(kind, item);
         QTRY_VERIFY(locator<StorageRepository>().getWatchedContents(kind).contains(stored));
         if (kind == ContentsType::episod) // the first episode of a series marks the series
-            QTRY_VERIFY(locator<StorageRepository>()
-                            .getWatchedContents(ContentsType::series)
-                            .contains("7"));
+            QTRY_VERIFY(locator<StorageRepository>().getWatchedContents(ContentsType::series).contains("7"));
         hover(bar);
         auto* episodes = bar->findChild<QAbstractButton*>(QStringLiteral("episodes"));
         QCOMPARE(episodes != nullptr, kind == ContentsType::episod);
@@ -341,16 +399,13 @@ private Q_SLOTS:
                                program("b", now.addSecs(600), now.addSecs(1200))};
         channel->programs = list;
         channel->currentProgram = list[0];
-        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state),
-                 Pair(list[0], list[1]));
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state), Pair(list[0], list[1]));
         channel->currentProgram = list[1]; // the last one: no next line
-        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state),
-                 Pair(list[1], nullptr));
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::channel, *channel, state), Pair(list[1], nullptr));
         // Catch-up reads the catalogue's selected programme.
         state.programs = list;
         state.selectedProgramIndex = 0;
-        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::program, *channel, state),
-                 Pair(list[0], list[1]));
+        QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::program, *channel, state), Pair(list[0], list[1]));
         state.selectedProgramIndex = 5;
         QCOMPARE(ChannelInfoView::currentAndNext(ContentsType::program, *channel, state), Pair());
         QCOMPARE(ProgramInfo::titleText(*list[0]), QStringLiteral("a"));
@@ -366,14 +421,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("live");
         const QDate today = QDate::currentDate();
         const QDateTime midnight(today, QTime(0, 0));
-        QTest::newRow("running today")
-            << midnight.addSecs(3600) << midnight.addSecs(7200) << midnight.addSecs(5400) << true;
+        QTest::newRow("running today") << midnight.addSecs(3600) << midnight.addSecs(7200) << midnight.addSecs(5400)
+                                       << true;
         QTest::newRow("started yesterday 23:30, now 00:30")
             << midnight.addSecs(-1800) << midnight.addSecs(3600) << midnight.addSecs(1800) << false;
-        QTest::newRow("not started")
-            << midnight.addSecs(7200) << midnight.addSecs(9000) << midnight.addSecs(3600) << false;
-        QTest::newRow("over") << midnight.addSecs(600) << midnight.addSecs(1200)
-                              << midnight.addSecs(1200) << false;
+        QTest::newRow("not started") << midnight.addSecs(7200) << midnight.addSecs(9000) << midnight.addSecs(3600)
+                                     << false;
+        QTest::newRow("over") << midnight.addSecs(600) << midnight.addSecs(1200) << midnight.addSecs(1200) << false;
     }
     void liveBadge() {
         QFETCH(QDateTime, start);
@@ -397,8 +451,7 @@ private Q_SLOTS:
         QVERIFY(openPaused(movieUrl()));
         PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
         hover(bar);
-        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"),
-                          Qt::LeftButton);
+        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
         auto* picker = window->findChild<SetSubtitleWidget*>();
         QVERIFY(picker);
         QWidget* dialog = window->findChild<QWidget*>(QStringLiteral("lightDialog"));
@@ -413,24 +466,20 @@ private Q_SLOTS:
         QCOMPARE(subtitles ? engine->currentSubtitleTrack().id : engine->currentAudioTrack().id,
                  QStringLiteral("auto")); // nothing applied before OK
         QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("okBtn")), Qt::LeftButton);
-        QTRY_COMPARE(subtitles ? engine->currentSubtitleTrack().language
-                               : engine->currentAudioTrack().language,
+        QTRY_COMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,
                      QStringLiteral("fre"));
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
 
         // Cancel changes nothing.
-        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"),
-                          Qt::LeftButton);
+        QTest::mouseClick(bar->findChild<QAbstractButton*>(subtitles ? "subtitles" : "audioTrack"), Qt::LeftButton);
         picker = window->findChild<SetSubtitleWidget*>();
         QVERIFY(picker);
         QVERIFY(picker->rows()[3]->isChecked());
         QTest::mouseClick(picker->rows()[2], Qt::LeftButton);
-        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelBtn")),
-                          Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelBtn")), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
         QTest::qWait(200);
-        QCOMPARE(subtitles ? engine->currentSubtitleTrack().language
-                           : engine->currentAudioTrack().language,
+        QCOMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,
                  QStringLiteral("fre"));
     }
 
@@ -451,8 +500,7 @@ private Q_SLOTS:
         for (int i = 0; i < 14; ++i)
             captions << QStringLiteral("L%1").arg(i);
         auto* picker = new SetSubtitleWidget(captions, 9);
-        DialogVeil* veil =
-            UiUtil::showAlertDialog(picker, window.get(), 600, QStringLiteral("Subtitle"));
+        DialogVeil* veil = UiUtil::showAlertDialog(picker, window.get(), 600, QStringLiteral("Subtitle"));
         QVERIFY(veil);
         QCOMPARE(picker->firstScrollTarget(), 6);
         QScrollBar* bar = picker->list()->verticalScrollBar();
@@ -469,11 +517,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("firstRow"); // the row at the start once scrolling settles
         QTest::newRow("opened at the 8th starts at the 6th") << 7 << QList<int>{} << 7 << 5;
-        QTest::newRow("right from 3 highlights 4, 2 first")
-            << 3 << QList<int>{Qt::Key_Right} << 4 << 2;
+        QTest::newRow("right from 3 highlights 4, 2 first") << 3 << QList<int>{Qt::Key_Right} << 4 << 2;
         // The list cannot scroll past its end: 12 cards, the last 7 in sight.
-        QTest::newRow("right on the last does nothing")
-            << 11 << QList<int>{Qt::Key_Right} << 11 << 5;
+        QTest::newRow("right on the last does nothing") << 11 << QList<int>{Qt::Key_Right} << 11 << 5;
         QTest::newRow("left on the first does nothing") << 0 << QList<int>{Qt::Key_Left} << 0 << 0;
         QTest::newRow("left from 5") << 5 << QList<int>{Qt::Key_Left} << 4 << 2;
     }
@@ -518,8 +564,7 @@ private Q_SLOTS:
         s = make();
         QTest::keyClick(s, Qt::Key_Escape);
         s = make();
-        QTest::mouseClick(s->findChild<QAbstractButton*>(QStringLiteral("closeEpisods")),
-                          Qt::LeftButton);
+        QTest::mouseClick(s->findChild<QAbstractButton*>(QStringLiteral("closeEpisods")), Qt::LeftButton);
         s = make();
         QTest::qWait(50);
         const QRect second = s->view()->visualRect(s->model()->index(2, 0));
@@ -554,20 +599,20 @@ private Q_SLOTS:
 private:
     QString episodeId() {
         // The dev panel serves episode.mkv for any of its episode ids.
-        const auto details = QCoro::waitFor(locator<ContentRepository>().getDetails(
-            ContentsType::series, ui->contentBloc()->state().series[0]->id));
+        const auto details = QCoro::waitFor(
+            locator<ContentRepository>().getDetails(ContentsType::series, ui->contentBloc()->state().series[0]->id));
         QCoro::waitFor(episods->add(LoadEpisods{ui->contentBloc()->state().series[0], details}));
         return episods->state().episods.value(0) ? episods->state().episods[0]->id : QString();
     }
     // An M3U series of one season with n episodes (no panel needed).
     void loadM3uSeason(int n) {
         isM3u = true;
-        auto show = std::make_shared<ContentModel>(
-            QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Show"), QString(), QString(),
-            QString(), QString(), QString(), QString(), false, false, 0.0);
+        auto show =
+            std::make_shared<ContentModel>(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Show"), QString(),
+                                           QString(), QString(), QString(), QString(), QString(), false, false, 0.0);
         show->contentKind = ContentsType::series;
-        show->seasons = SeasonList{std::make_shared<SeasonModel>(
-            QStringLiteral("Season 1"), QString(), QStringLiteral("1"), QString())};
+        show->seasons = SeasonList{
+            std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(), QStringLiteral("1"), QString())};
         EpisodList list;
         for (int i = 0; i < n; ++i)
             list << episode(i);

@@ -28,8 +28,7 @@ VideoPane* createVideoView(PlayerEngine* engine, QWidget* parent) {
     return new VideoPane(engine, videoViewHasOpenGL(), parent);
 }
 
-VideoPane::VideoPane(PlayerEngine* engine, bool withOpenGL, QWidget* parent)
-    : QWidget(parent), engine_(engine) {
+VideoPane::VideoPane(PlayerEngine* engine, bool withOpenGL, QWidget* parent) : QWidget(parent), engine_(engine) {
     paintBlack(this);
     stage_ = new QWidget(this);
     paintBlack(stage_);
@@ -67,6 +66,13 @@ void VideoPane::setSubtitleStyle(double size, const QMargins& margins) {
     applySubtitleStyle();
 }
 
+void VideoPane::setSubtitleLift(int pixels) {
+    pixels = qMax(0, pixels);
+    if (pixels == subtitleLift_) return;
+    subtitleLift_ = pixels;
+    applySubtitleStyle();
+}
+
 void VideoPane::applySubtitleStyle() {
     if (!engine_) return;
     // mpv sizes subtitles in pixels of a 720-high window and scales them with
@@ -78,9 +84,15 @@ void VideoPane::applySubtitleStyle() {
     size = std::clamp(size, 1.0, 500.0);
     engine_->setOption("sub-font-size", QString::number(size * scale, 'f', 2));
     engine_->setOption("sub-margin-x",
-                       QString::number(qRound(qMax(subtitleMargins_.left(),
-                                                   subtitleMargins_.right()) * scale)));
+                       QString::number(qRound(qMax(subtitleMargins_.left(), subtitleMargins_.right()) * scale)));
     engine_->setOption("sub-margin-y", QString::number(qRound(subtitleMargins_.bottom() * scale)));
+    // mpv keeps the margin of a subtitle track it has started drawing; its
+    // line position applies at every picture. It moves the line up by a share
+    // of the height above the bottom margin: round up, so that the line
+    // clears what lies under it.
+    const int room = qMax(1, h - subtitleMargins_.bottom());
+    const int up = std::clamp(int(std::ceil(100.0 * subtitleLift_ / room)), 0, 100);
+    engine_->setOption("sub-pos", QString::number(100 - up));
 }
 
 void VideoPane::setFullScreen(bool on) {

@@ -34,6 +34,11 @@ public:
     // honours left/right and bottom).
     void setSubtitleStyle(double size, const QMargins& margins);
     double subtitleSize() const { return subtitleSize_; }
+    // Raises the subtitles by `pixels` of this view above their bottom
+    // margin, to keep them clear of controls over the bottom of the picture;
+    // 0 puts them back.
+    void setSubtitleLift(int pixels);
+    int subtitleLift() const { return subtitleLift_; }
 
     bool isFullScreen() const { return fullScreen_; }
     void setFullScreen(bool on);
@@ -63,9 +68,10 @@ private:
     bool fullScreen_ = false;
     double subtitleSize_ = 20;
     QMargins subtitleMargins_{20, 20, 20, 20};
+    int subtitleLift_ = 0;
 };
 
-// True where a QOpenGLWidget can be shown (not on the offscreen platform).
+// True where a native OpenGL window can be shown (not on the offscreen platform).
 bool videoViewHasOpenGL();
 // The video view for `engine`: the OpenGL form where the platform has
 // OpenGL, else the plain black form with the engine on vo=null.

@@ -1,0 +1,148 @@
+#include "video_overlay.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cstdlib>
+
+namespace {
+// How much the width of a band of rows may change before a new band starts.
+constexpr int kBandSlack = 64;
+
+bool watchedEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::Paint:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::ParentChange: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+VideoOverlay::VideoOverlay(QWidget* host) : QObject(host), host_(host) {
+    pending_.setSingleShot(true);
+    pending_.setInterval(0);
+    connect(&pending_, &QTimer::timeout, this, &VideoOverlay::capture);
+    // Widgets anywhere in the window may come over the video (a dialog, a
+    // toast): watch them all, cheaply, and render only when one of them
+    // changes where it covers the video.
+    qApp->installEventFilter(this);
+}
+
+VideoOverlay::~VideoOverlay() { qApp->removeEventFilter(this); }
+
+QRect VideoOverlay::hostRectInWindow() const {
+    return QRect(host_->mapTo(host_->window(), QPoint(0, 0)), host_->size());
+}
+
+bool VideoOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (capturing_ || !watchedEvent(event->type()) || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == host_ || host_->isAncestorOf(w)) {
+        // The video itself: only its place and size matter.
+        if (event->type() != QEvent::Paint) pending_.start();
+        return false;
+    }
+    if (w->window() != host_->window()) return false;
+    if (w->isAncestorOf(host_)) {
+        // Under the video; moving it moves the video.
+        if (event->type() != QEvent::Paint) pending_.start();
+        return false;
+    }
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    if (r.intersects(hostRectInWindow())) pending_.start();
+    return false;
+}
+
+QList<QWidget*> VideoOverlay::widgetsAbove() const {
+    // Siblings after a widget stack above it: walk up from the host and take,
+    // at each level, the later siblings that cover some of the video.
+    QList<QWidget*> above;
+    const QRect video = hostRectInWindow();
+    QWidget* top = host_->window();
+    for (QWidget* w = host_; w && w != top; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        const QObjectList& siblings = parent->children();
+        const qsizetype at = siblings.indexOf(w);
+        for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            auto* s = static_cast<QWidget*>(siblings[i]);
+            if (s->isWindow() || !s->isVisible()) continue;
+            const QRect r(s->mapTo(top, QPoint(0, 0)), s->size());
+            if (r.intersects(video)) above.append(s);
+        }
+    }
+    // Lowest first: the widgets of inner levels lie under those of outer ones.
+    return above;
+}
+
+void VideoOverlay::capture() {
+    pending_.stop();
+    const qreal dpr = host_->devicePixelRatioF();
+    const QSize size = host_->size() * dpr;
+    QImage image;
+    QList<QRect> parts;
+    if (!size.isEmpty() && host_->isVisible()) {
+        const QList<QWidget*> above = widgetsAbove();
+        if (!above.isEmpty()) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
+            // Rendering sends paint events of its own: not news.
+            capturing_ = true;
+            QPainter painter(&image);
+            for (QWidget* w : above)
+                w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(), QWidget::DrawChildren);
+            painter.end();
+            capturing_ = false;
+            parts = opaqueParts(image);
+        }
+    }
+    if (parts.isEmpty()) image = QImage();
+    if (parts.isEmpty() && parts_.isEmpty()) return; // stays clear
+    image_ = image;
+    parts_ = parts;
+    Q_EMIT changed();
+}
+
+QList<QRect> VideoOverlay::opaqueParts(const QImage& image) {
+    QList<QRect> parts;
+    if (image.isNull()) return parts;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = argb.width();
+    QRect band;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(argb.constScanLine(y));
+        int left = 0;
+        while (left < w && (row[left] >> 24) == 0)
+            ++left;
+        if (left == w) {
+            if (!band.isNull()) parts.append(band);
+            band = QRect();
+            continue;
+        }
+        int right = w - 1;
+        while ((row[right] >> 24) == 0)
+            --right;
+        if (!band.isNull() && std::abs(left - band.left()) <= kBandSlack &&
+            std::abs(right - band.right()) <= kBandSlack) {
+            band.setLeft(qMin(band.left(), left));
+            band.setRight(qMax(band.right(), right));
+            band.setBottom(y);
+        } else {
+            if (!band.isNull()) parts.append(band);
+            band = QRect(QPoint(left, y), QPoint(right, y));
+        }
+    }
+    if (!band.isNull()) parts.append(band);
+    return parts;
+}

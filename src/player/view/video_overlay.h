@@ -1,0 +1,53 @@
+#pragma once
+// The picture of the widgets that lie over a video view: the control layer,
+// the episode strip, dialogs and toasts of the window. The video is a native
+// window, which covers whatever Qt paints under it, so these widgets are
+// rendered into an image whenever one of them changes, and the video window
+// blends that image over its picture. Nothing is rendered while nothing over
+// the video changes: a playing video with the overlay hidden costs nothing
+// here.
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+class QWidget;
+
+class VideoOverlay : public QObject {
+    Q_OBJECT
+public:
+    explicit VideoOverlay(QWidget* host);
+    ~VideoOverlay() override;
+
+    // In device pixels of the host; transparent where nothing lies over it.
+    const QImage& image() const { return image_; }
+    // The parts of the image that are not transparent.
+    const QList<QRect>& parts() const { return parts_; }
+
+    // Renders the widgets over the host now.
+    void capture();
+
+    // The rectangles of `image` holding pixels that are not fully
+    // transparent: bands of rows, each as wide as its widest row, split where
+    // the width changes a lot (a narrow column beside a full-width bar).
+    static QList<QRect> opaqueParts(const QImage& image);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> widgetsAbove() const;
+    QRect hostRectInWindow() const;
+
+    QWidget* host_;
+    QTimer pending_;
+    bool capturing_ = false;
+    QImage image_;
+    QList<QRect> parts_;
+};
