@@ -88,6 +88,11 @@ int distinctColours(const QImage& img) {
     return int(seen.size());
 }
 
+// The middle of a picture, clear of the bars along its edges.
+QImage middleOf(const QImage& img) {
+    return img.copy(img.width() / 4, img.height() / 4, img.width() / 2, img.height() / 3);
+}
+
 // How many pixels of a picture have exactly the colour c.
 int pixelsOf(const QImage& img, const QColor& c) {
     const QRgb rgb = c.rgb();
@@ -343,13 +348,15 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<PlayerScreen*>(nav->top()));
         auto* player = qobject_cast<PlayerScreen*>(nav->top());
         QTRY_COMPARE_WITH_TIMEOUT(player->controlBar()->status(), PlayerStatus::playing, kPlayMs);
-        // The test pattern fills the video area (a blank one has a colour or two).
-        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(areaOf(shotOf(root), player->videoPane())) > 50, kPlayMs);
+        // The test pattern fills the video area (a blank one has a colour or two). Only the middle
+        // counts: the controls shown at the start have colours enough of their own.
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(middleOf(areaOf(shotOf(root), player->videoPane()))) > 50, kPlayMs);
         QCOMPARE(player->controlBar()->title(), film->title);
         // The pointer over the picture brings up the controls with the title.
         QTest::mouseMove(player->controlBar(), player->controlBar()->rect().center());
         QTRY_VERIFY(player->controlBar()->overlayVisible());
         EXPECT_TEXTS(root, {film->title});
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(middleOf(areaOf(shotOf(root), player->videoPane()))) > 50, kPlayMs);
         QVERIFY(keep(shotOf(root), "12-movie-playing"));
 
         // Back to the detail screen, the grid and home.
