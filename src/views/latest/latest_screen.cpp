@@ -5,20 +5,19 @@
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/loading_pages.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/latest/added_order.h"
 #include "views/latest/latest_tile.h"
-#include "widgets/loading_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/parental_lock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
@@ -84,11 +83,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     buttonRow->addStretch(1);
 
     auto* panel = new DarkPanel;
-    pages_ = new QStackedLayout(panel);
-    auto* loadingPage = new QWidget;
-    auto* loadingCol = new QVBoxLayout(loadingPage);
-    loadingCol->addWidget(new LoadingWidget(80), 0, Qt::AlignCenter);
-    pages_->addWidget(loadingPage);
+    pages_ = new LoadingPages(panel);
 
     grid_ = new VirtualGridView;
     grid_->setObjectName(QStringLiteral("latestGrid"));
@@ -104,7 +99,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     });
     connect(grid_, &QListView::clicked, this, [this](const QModelIndex& i) { openTile(i.row()); });
     UiUtil::setScrollBehavior(grid_);
-    pages_->addWidget(grid_);
+    gridPage_ = pages_->addWidget(grid_);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 30, 20, 20);
@@ -116,7 +111,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     rebuild();
 }
 
-bool LatestScreen::isLoading() const { return pages_->currentIndex() == 0; }
+bool LatestScreen::isLoading() const { return pages_->isLoading(); }
 
 int LatestScreen::columns() const { return UiUtil::isFullScreen(this) ? 6 : 5; }
 
@@ -150,10 +145,10 @@ void LatestScreen::rebuild() {
     // reordered, and every later state is built from it.)
     auto& state = const_cast<ContentState&>(deps_.blocs.content->state());
     if (state.status == ContentProcessStatus::LOADING) {
-        pages_->setCurrentIndex(0);
+        pages_->showLoading();
         return;
     }
-    pages_->setCurrentIndex(1);
+    pages_->setCurrentIndex(gridPage_);
     layoutGrid();
     if (kind_ == ContentsType::channel) {
         AddedOrder::sortInPlace(state.channels);

@@ -17,9 +17,8 @@ class ChannelModel;
 class ContentModel;
 class LatestChannelItem;
 class LatestContentItem;
-class LoadingWidget;
 class NormalBtn;
-class QStackedLayout;
+class LoadingPages;
 class VirtualGridView;
 
 class LatestScreen : public ScreenBase {
@@ -59,7 +58,8 @@ private:
     int hovered_ = -1;
     bool mayOpen_ = true;
     QList<NormalBtn*> buttons_;
-    QStackedLayout* pages_;
+    LoadingPages* pages_;
+    int gridPage_ = 0;
     VirtualGridView* grid_;
     IndexedListModel<ChannelModel>* channelModel_;
     IndexedListModel<ContentModel>* contentModel_;
