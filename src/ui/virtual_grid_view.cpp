@@ -85,6 +85,13 @@ void VirtualGridView::resizeEvent(QResizeEvent* e) {
     updateGeometries();
 }
 
+void VirtualGridView::scrollViewport(int dx, int dy) {
+    // QListView scrolls a wrapping view by the line positions of its own
+    // layout, which never runs here: without them it would move the scroll
+    // bar and leave the picture where it was.
+    viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
+}
+
 int VirtualGridView::horizontalOffset() const { return horizontalScrollBar()->value(); }
 
 int VirtualGridView::verticalOffset() const { return verticalScrollBar()->value(); }

@@ -108,7 +108,7 @@ void VirtualListView::wheelEvent(QWheelEvent* e) {
 }
 
 void VirtualListView::scrollContentsBy(int dx, int dy) {
-    QListView::scrollContentsBy(dx, dy);
+    scrollViewport(dx, dy);
     updateHoverFromCursor();
 }
 

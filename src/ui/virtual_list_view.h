@@ -53,6 +53,9 @@ protected:
     void leaveEvent(QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Moves what the viewport shows by (dx, dy); QListView's own scrolling
+    // unless a view lays its rows out itself.
+    virtual void scrollViewport(int dx, int dy) { QListView::scrollContentsBy(dx, dy); }
     // Horizontal strips scroll along x, everything else along y.
     bool scrollsAlongY() const;
     // Tells a RecordListModel which rows are on screen (painting calls it).

@@ -243,6 +243,26 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 150000);
     }
 
+    // Moving the scroll bar repaints the rows it brings on screen (the grid
+    // lays its rows out itself, so QListView's scrolling cannot move it).
+    void scrollingPaintsTheRowsBroughtOnScreen_data() {
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("list") << false;
+        QTest::newRow("grid") << true;
+    }
+    void scrollingPaintsTheRowsBroughtOnScreen() {
+        QFETCH(bool, grid);
+        Fixture f(grid, makeMovies(5000, nullptr));
+        QVERIFY(f.ready());
+        QScrollBar* bar = f.view->verticalScrollBar();
+        QTRY_VERIFY(!f.delegate->painted.isEmpty());
+        f.delegate->painted.clear();
+        bar->setValue(bar->value() + 3 * f.view->rowSize().height());
+        const auto [first, last] = f.view->visibleRows();
+        QTRY_VERIFY(f.delegate->painted.contains(last));
+        QVERIFY(first > 0);
+    }
+
     void dragScrollsWithoutClicking_data() {
         QTest::addColumn<bool>("grid");
         QTest::addColumn<int>("move");
