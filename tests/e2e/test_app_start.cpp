@@ -16,13 +16,13 @@
 #include "views/home/home_screen.h"
 #include "views/splash/splash_screen.h"
 
+#include "storage/box_file.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
-#include "storage/box_file.h"
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(home->menuItems().size(), 6);
         for (HomeIconBtn* item : home->menuItems()) QVERIFY(item->isVisible());
 
-        const QImage homeShot = shotWhen(
-            [&](const QImage& shot) { return colourful(shot) && shot != splashShot; });
+        const QImage homeShot = shotWhen([&](const QImage& shot) { return colourful(shot) && shot != splashShot; });
         homeShot.save(artifact(QStringLiteral("home.png")));
         QVERIFY(distinctColours(homeShot) > 50);
         QVERIFY(homeShot != splashShot);
@@ -179,8 +178,7 @@ private Q_SLOTS:
         DialogVeil* light = UiUtil::showAlertDialog(lightContent, home, 220, QStringLiteral("Subtitle"));
         // The white box is in the middle of the dimmed window.
         const QImage lightShot = shotWhen([](const QImage& shot) {
-            return QColor(shot.pixel(640, 420)).lightness() == 255 &&
-                   QColor(shot.pixel(100, 100)).lightness() < 60;
+            return QColor(shot.pixel(640, 420)).lightness() == 255 && QColor(shot.pixel(100, 100)).lightness() < 60;
         });
         lightShot.save(artifact(QStringLiteral("dialog-light.png")));
         QCOMPARE(QColor(lightShot.pixel(640, 420)).lightness(), 255);
