@@ -54,8 +54,11 @@ size_t nextLine(std::string_view s, size_t end) {
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if ((s[i] | 0x20) != prefix[i]) return false; // prefix is lower case letters and ":/"
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        // Only letters fold: or-ing 0x20 into any byte would read 0x1a as ':'.
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? char(s[i] | 0x20) : s[i];
+        if (c != prefix[i]) return false; // prefix is lower case
+    }
     return true;
 }
 
@@ -66,7 +69,8 @@ bool isWebAddress(std::string_view address) {
 }
 
 bool hasNul(std::string_view s) {
-    return std::memchr(s.data(), '\0', s.size()) != nullptr;
+    // An empty view may have no data pointer, which memchr must not get.
+    return !s.empty() && std::memchr(s.data(), '\0', s.size()) != nullptr;
 }
 
 // Text of a field; NUL bytes (a damaged file) are dropped.

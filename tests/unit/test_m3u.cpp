@@ -174,6 +174,8 @@ private Q_SLOTS:
         QTest::newRow("blank before the scheme") << " http://h/live/1.ts" << false;
         QTest::newRow("scheme without slashes") << "http:h/live/1.ts" << false;
         QTest::newRow("other scheme") << "rtmp://h/live/1" << false;
+        // Bytes that read as ":" or "/" once 0x20 is or-ed into them.
+        QTest::newRow("control bytes for \":/\"") << QString::fromLatin1("http\x1a\x0f\x0fh/live/1.ts") << false;
     }
     void webAddressesOnly() {
         QFETCH(QString, address);
