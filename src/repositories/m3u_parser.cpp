@@ -155,10 +155,13 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     const QString uncategorized = QStringLiteral("Uncategorized");
     const QString unknown = QStringLiteral("Unknown");
     // Movies keep the whole group; channels and series its first name.
-    auto wholeGroup = [&](std::string_view g) { return g.empty() ? uncategorized : textOf(g); };
-    auto firstGroup = [&](std::string_view g) {
-        return firstGroupName(g.empty() ? uncategorized : textOf(g));
+    // A group of nothing but NUL bytes is as empty as no group.
+    auto groupText = [&](std::string_view g) {
+        const QString t = textOf(g);
+        return t.isEmpty() ? uncategorized : t;
     };
+    auto wholeGroup = groupText;
+    auto firstGroup = [&](std::string_view g) { return firstGroupName(groupText(g)); };
     CategoryIndex movieCats{out.movieCategories, {}, {}};
     CategoryIndex seriesCats{out.seriesCategories, {}, {}};
     CategoryIndex channelCats{out.channelCategories, {}, {}};

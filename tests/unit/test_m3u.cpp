@@ -238,6 +238,15 @@ private Q_SLOTS:
         QCOMPARE(ids(p.cat.channels), QStringList({"0"}));
         QCOMPARE(p.cat.channels[0]->title, QStringLiteral("Ne"));
         QVERIFY(p.errors.isEmpty());
+
+        // A group of NUL bytes only is no group.
+        std::string movie = playlist({{"M", "@@", "http://h/movie/2.mp4"}, {"C", "@@", "http://h/live/3.ts"}});
+        for (size_t at; (at = movie.find('@')) != std::string::npos;)
+            movie[at] = '\0';
+        const auto q = run(movie);
+        QCOMPARE(q.cat.movies.size(), 1);
+        QCOMPARE(q.cat.movies[0]->categoryId, QStringLiteral("Uncategorized"));
+        QCOMPARE(q.cat.channels[0]->categoryId, QStringLiteral("Uncategorized"));
     }
 
     void numberingAfterSkip() {
