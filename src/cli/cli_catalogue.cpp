@@ -5,6 +5,8 @@
 #include "blocs/content/content_bloc.h"
 #include "cli_commands.h"
 #include "core/app_values.h"
+#include "core/file_text.h"
+#include "core/http_fetch.h"
 #include "core/service_registry.h"
 #include "player/address_mask.h"
 #include "repositories/content_repository.h"
@@ -14,10 +16,9 @@
 #include "repositories/storage_repository.h"
 #include "storage/box_store.h"
 
-#include <QCoroTask>
-#include <QFile>
-#include <QHash>
 #include "cli_scratch.h"
+#include <QCoroTask>
+#include <QHash>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -186,17 +187,19 @@ int m3uCommand(const QStringList& args) {
         BoxStore::closeAll();
         return rc;
     }
-    QFile f(source);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "ilo-cli: cannot read %s\n", qPrintable(source));
+    // A local file gets the bound of a downloaded playlist.
+    FileText file;
+    switch (file.open(source, FetchSize::catalogue)) {
+    case FileText::Status::ok: break;
+    case FileText::Status::cannotRead: std::fprintf(stderr, "ilo-cli: cannot read %s\n", qPrintable(source)); return 1;
+    case FileText::Status::tooLarge:
+        std::fprintf(stderr, "ilo-cli: %s is larger than %lld MB, the largest playlist the player reads\n",
+                     qPrintable(source), FetchSize::catalogue >> 20);
         return 1;
     }
-    const QByteArray text = f.readAll();
-    const M3uCatalogue c = M3uParser::parse(std::string_view(text.constData(), size_t(text.size())),
-                                            {}, {}, [](int entry, const QString& e) {
-                                                std::fprintf(stderr, "parsing m3u error %d, %s\n",
-                                                             entry, qPrintable(e));
-                                            });
+    const M3uCatalogue c = M3uParser::parse(file.text(), {}, {}, [](int entry, const QString& e) {
+        std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e));
+    });
     print(c.movieCategories, c.seriesCategories, c.channelCategories, c.movies, c.series,
           c.channels);
     return 0;

@@ -3,16 +3,6 @@
 #include "core/json_utf8.h"
 #include "records/url_text.h"
 
-namespace {
-
-std::optional<QString> textMember(const boost::json::object& o, std::string_view key) {
-    const boost::json::value* v = o.if_contains(key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return utf8ToQString(v->get_string());
-}
-
-} // namespace
-
 std::optional<PlayListModel> PlayListModel::fromJson(const boost::json::object& o) {
     const auto id = textMember(o, "id");
     const auto url = textMember(o, "url");

@@ -54,8 +54,11 @@ size_t nextLine(std::string_view s, size_t end) {
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if ((s[i] | 0x20) != prefix[i]) return false; // prefix is lower case letters and ":/"
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        // Only letters fold: or-ing 0x20 into any byte would read 0x1a as ':'.
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? char(s[i] | 0x20) : s[i];
+        if (c != prefix[i]) return false; // prefix is lower case
+    }
     return true;
 }
 
@@ -66,7 +69,8 @@ bool isWebAddress(std::string_view address) {
 }
 
 bool hasNul(std::string_view s) {
-    return std::memchr(s.data(), '\0', s.size()) != nullptr;
+    // An empty view may have no data pointer, which memchr must not get.
+    return !s.empty() && std::memchr(s.data(), '\0', s.size()) != nullptr;
 }
 
 // Text of a field; NUL bytes (a damaged file) are dropped.
@@ -151,10 +155,13 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     const QString uncategorized = QStringLiteral("Uncategorized");
     const QString unknown = QStringLiteral("Unknown");
     // Movies keep the whole group; channels and series its first name.
-    auto wholeGroup = [&](std::string_view g) { return g.empty() ? uncategorized : textOf(g); };
-    auto firstGroup = [&](std::string_view g) {
-        return firstGroupName(g.empty() ? uncategorized : textOf(g));
+    // A group of nothing but NUL bytes is as empty as no group.
+    auto groupText = [&](std::string_view g) {
+        const QString t = textOf(g);
+        return t.isEmpty() ? uncategorized : t;
     };
+    auto wholeGroup = groupText;
+    auto firstGroup = [&](std::string_view g) { return firstGroupName(groupText(g)); };
     CategoryIndex movieCats{out.movieCategories, {}, {}};
     CategoryIndex seriesCats{out.seriesCategories, {}, {}};
     CategoryIndex channelCats{out.channelCategories, {}, {}};

@@ -5,9 +5,10 @@
 #include "core/json_utf8.h"
 #include "core/language_text.h"
 #include "core/portal_config.h"
-#include "records/json_text.h"
 #include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
+#include "repositories/login_answer.h"
+#include "repositories/portal_answer.h"
 #include "repositories/storage_repository.h"
 #include "repositories/ui_context.h"
 #include "storage/box_store.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 using namespace std::chrono_literals;
 namespace json = boost::json;
@@ -42,41 +42,7 @@ QString serialized(const json::value& v) {
 }
 
 std::optional<json::value> parseJson(const QByteArray& bytes) {
-    boost::system::error_code ec;
-    json::value v = JsonText::parsePanelJson(std::string_view(bytes.constData(), size_t(bytes.size())), ec);
-    if (ec) return std::nullopt;
-    return v;
-}
-
-// A device value: a text as it is, a number as its decimal text, anything
-// else (absent included) as "".
-QString valueText(const json::object& o, json::string_view key) {
-    const json::value* v = o.if_contains(key);
-    if (!v) return {};
-    if (v->is_string()) return utf8ToQString(v->get_string());
-    if (v->is_int64()) return QString::number(v->get_int64());
-    if (v->is_uint64()) return QString::number(v->get_uint64());
-    if (v->is_double()) return QString::number(v->get_double(), 'g', 17);
-    return {};
-}
-
-// The member as a text, or nothing when absent or not a text.
-std::optional<QString> textOf(const json::object& o, json::string_view key) {
-    const json::value* v = o.if_contains(key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return utf8ToQString(v->get_string());
-}
-
-const json::object& objectOf(const json::value& v, const char* what) {
-    if (!v.is_object()) throw std::runtime_error(what);
-    return v.get_object();
-}
-
-qint64 integerOf(const QString& text, const char* what) {
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    if (!ok) throw std::runtime_error(what);
-    return n;
+    return PortalAnswer::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 // The body of a GET (no postBody) or POST answered with a 2xx status, within
@@ -111,15 +77,9 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::postPortal(QString 
 }
 
 std::optional<json::object> PlaylistRepository::decodeObject(const json::object& answer) const {
-    const json::value* data = answer.if_contains("data");
-    if (!data || !data->is_string()) return std::nullopt;
-    try {
-        auto decoded = encode_.customDecode(utf8ToQString(data->get_string()));
-        if (!decoded || !decoded->is_object()) return std::nullopt;
-        return std::move(decoded->get_object());
-    } catch (const DataEncodeRepository::DecodeError&) {
-        return std::nullopt;
-    }
+    auto decoded = PortalAnswer::decodeData(encode_, answer);
+    if (!decoded || !decoded->is_object()) return std::nullopt;
+    return std::move(decoded->get_object());
 }
 
 QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord() {
@@ -178,11 +138,11 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
         loadLocalContents(ui);
         co_return;
     }
-    deviceKey = valueText(*record, "device_key");
+    deviceKey = PortalAnswer::valueText(*record, "device_key");
     storage_.saveCoreData(QStringLiteral("device-key"), deviceKey);
-    macAddress = valueText(*record, "mac_address");
+    macAddress = PortalAnswer::valueText(*record, "mac_address");
     storage_.saveCoreData(QStringLiteral("mac-address"), macAddress);
-    storage_.saveCoreData(QStringLiteral("lock-code"), valueText(*record, "parent_pin"));
+    storage_.saveCoreData(QStringLiteral("lock-code"), PortalAnswer::valueText(*record, "parent_pin"));
     loadData(ui, false, std::move(*record));
 }
 
@@ -220,7 +180,7 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
             storage_.saveCoreData(QStringLiteral("languages"), serialized(list));
 
             auto codeOf = [](const json::value& lang) {
-                return textOf(lang.get_object(), "code").value_or(QString()).toLower();
+                return textMember(lang.get_object(), "code").value_or(QString()).toLower();
             };
             QString code = storage_.getCoreData(QStringLiteral("language-code")).toLower();
             const bool known = !code.isEmpty() &&
@@ -244,15 +204,7 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
 
         const json::value* urls = record.if_contains("urls");
         if (!urls || !urls->is_array()) co_return;
-        QList<PlayListModel> playlists;
-        for (const auto& item : urls->get_array()) {
-            const json::object* o = item.if_object();
-            if (!o) continue;
-            const auto url = textOf(*o, "url");
-            if (!url || !url->contains(QLatin1String("http"))) continue;
-            // An entry without a text id or url is skipped, not the whole list.
-            if (auto model = PlayListModel::fromJson(*o)) playlists.append(std::move(*model));
-        }
+        const QList<PlayListModel> playlists = PortalAnswer::offeredPlaylists(urls->get_array());
         storage_.saveCoreData(QStringLiteral("playlists"), serialized(*urls));
 
         if (!ui) co_return;
@@ -396,43 +348,6 @@ QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
     co_return co_await login();
 }
 
-bool PlaylistRepository::readLoginAnswer(const json::value& answer, qint64 nowSecs,
-                                         qint64* offset) {
-    const json::object& o = objectOf(answer, "login answer is not an object");
-    const json::value* user = o.if_contains("user_info");
-    const json::value* server = o.if_contains("server_info");
-    if (!user || user->is_null() || !server || server->is_null()) return false;
-
-    const json::object& serverInfo = objectOf(*server, "server_info is not an object");
-    const QString timeNow = textOf(serverInfo, "time_now").value_or(QString());
-    const QDateTime panelTime =
-        QDateTime::fromString(timeNow, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!panelTime.isValid()) throw std::runtime_error("time_now does not match");
-    const json::value* stamp = serverInfo.if_contains("timestamp_now");
-    if (!stamp) throw std::runtime_error("timestamp_now missing");
-    qint64 timestamp = 0;
-    if (stamp->is_int64())
-        timestamp = stamp->get_int64();
-    else if (stamp->is_uint64())
-        timestamp = qint64(stamp->get_uint64());
-    else if (stamp->is_string())
-        timestamp =
-            integerOf(utf8ToQString(stamp->get_string()), "timestamp_now is not an integer");
-    else
-        throw std::runtime_error("timestamp_now is not an integer");
-    *offset = timestamp - panelTime.toSecsSinceEpoch();
-
-    const json::object& userInfo = objectOf(*user, "user_info is not an object");
-    const json::value* exp = userInfo.if_contains("exp_date");
-    QString expiry;
-    if (exp && !exp->is_null()) {
-        if (!exp->is_string()) throw std::runtime_error("exp_date is not a text");
-        expiry = utf8ToQString(exp->get_string());
-    }
-    if (expiry.isEmpty()) return true; // an account without an end
-    return nowSecs < integerOf(expiry, "exp_date is not an integer");
-}
-
 QCoro::Task<PlaylistRepository::LoginResult> PlaylistRepository::loginAt(QString apiUrl) {
     LoginResult result;
     const auto body = co_await fetch(http_, QUrl(apiUrl), std::nullopt, FetchSize::small);
@@ -442,7 +357,7 @@ QCoro::Task<PlaylistRepository::LoginResult> PlaylistRepository::loginAt(QString
     constexpr qint64 unset = std::numeric_limits<qint64>::min();
     qint64 offset = unset;
     try {
-        result.ok = readLoginAnswer(*answer, QDateTime::currentSecsSinceEpoch(), &offset);
+        result.ok = LoginAnswer::read(*answer, QDateTime::currentSecsSinceEpoch(), &offset);
     } catch (const std::exception&) {
         // A malformed account part still leaves the clock offset already read.
     }
@@ -519,19 +434,12 @@ QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QStr
         const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
                                                 encode_.customEncode(request));
         if (!answer) co_return false;
-        const json::value* data = answer->if_contains("data");
-        if (!data || !data->is_string()) co_return false;
-        const auto decoded = encode_.customDecode(utf8ToQString(data->get_string()));
+        const auto decoded = PortalAnswer::decodeData(encode_, *answer);
         if (!decoded || !decoded->is_array()) co_return false;
-        QList<PlayListModel> playlists;
-        for (const auto& item : decoded->get_array()) {
-            const json::object* o = item.if_object();
-            auto model = o ? PlayListModel::fromJson(*o) : std::nullopt;
-            if (!model) co_return false;
-            playlists.append(std::move(*model));
-        }
+        const auto playlists = PortalAnswer::everyPlaylist(decoded->get_array());
+        if (!playlists) co_return false;
         if (!ui) co_return false;
-        ui->updatePlayList(playlists);
+        ui->updatePlayList(*playlists);
         co_return true;
     } catch (const std::exception&) {
         co_return false;

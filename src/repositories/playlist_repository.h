@@ -71,10 +71,6 @@ public:
     // The pieces used above, without side effects.
     static XtreamAddress decomposeAddress(const QString& address);
     static QString streamFormatOf(const QString& address);
-    // Reads a login answer at the time nowSecs: whether the account is open,
-    // and the panel's clock offset (set as soon as it is known). Throws on a
-    // malformed answer.
-    static bool readLoginAnswer(const boost::json::value& answer, qint64 nowSecs, qint64* offset);
     // The JSON text of the add request (the portal relies on the key order).
     static QString addRequestJson(const QList<PlayListModel>& current, const QString& name,
                                   const QString& username, const QString& password,

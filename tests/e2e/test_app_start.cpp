@@ -16,16 +16,17 @@
 #include "views/home/home_screen.h"
 #include "views/splash/splash_screen.h"
 
+#include "storage/box_file.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
-#include "storage/box_file.h"
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,6 +39,35 @@ int distinctColours(const QImage& img) {
 }
 
 QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// Screenshots until one satisfies ready, for at most timeoutMs; the last one
+// taken otherwise (the caller's check then fails on it).
+QImage shotWhen(const std::function<bool(const QImage&)>& ready, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage shot = screenShot();
+    while (!ready(shot) && clock.elapsed() < timeoutMs) {
+        QTest::qWait(50);
+        shot = screenShot();
+    }
+    return shot;
+}
+
+// The screen once it has stopped changing (an animation over, a new pane
+// painted): two shots in a row alike. With differentFrom set, only a
+// picture other than that one counts.
+QImage settledShot(const QImage& differentFrom = QImage(), int timeoutMs = 10000) {
+    QImage previous;
+    return shotWhen(
+        [&](const QImage& shot) {
+            const bool settled = shot == previous && shot != differentFrom;
+            previous = shot;
+            return settled;
+        },
+        timeoutMs);
+}
+
+bool colourful(const QImage& shot) { return distinctColours(shot) > 50; }
 
 QString artifact(const QString& name) {
     const QString dir = QDir::currentPath() + QStringLiteral("/e2e-shots");
@@ -79,8 +109,7 @@ private Q_SLOTS:
         QVERIFY(splash);
         QCOMPARE(splash->macText(), QStringLiteral("Mac Address: "));
         QCOMPARE(splash->keyText(), QStringLiteral("Device Key: "));
-        QTest::qWait(300);
-        const QImage splashShot = screenShot();
+        const QImage splashShot = shotWhen(colourful);
         splashShot.save(artifact(QStringLiteral("splash.png")));
         QVERIFY(distinctColours(splashShot) > 50);
 
@@ -98,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(home->menuItems().size(), 6);
         for (HomeIconBtn* item : home->menuItems()) QVERIFY(item->isVisible());
 
-        QTest::qWait(300);
-        const QImage homeShot = screenShot();
+        const QImage homeShot = shotWhen([&](const QImage& shot) { return colourful(shot) && shot != splashShot; });
         homeShot.save(artifact(QStringLiteral("home.png")));
         QVERIFY(distinctColours(homeShot) > 50);
         QVERIFY(homeShot != splashShot);
@@ -118,14 +146,13 @@ private Q_SLOTS:
         root_->openHomeScreen();
         auto* home = qobject_cast<HomeScreen*>(root_->navigator()->top());
         QVERIFY(home);
-        QTest::qWait(200);
-        QImage previous = screenShot();
+        QImage previous = settledShot();
+        QVERIFY(colourful(previous));
         for (int i = 0; i < 6; ++i) {
             HomeIconBtn* item = home->menuItems()[i];
             QTest::mouseMove(item, item->rect().center());
             QTRY_VERIFY(item->hovered());
-            QTest::qWait(350); // past the 200 ms animation
-            const QImage hovered = screenShot();
+            const QImage hovered = settledShot(previous); // the 200 ms animation over
             hovered.save(artifact(QStringLiteral("home-hover-%1.png").arg(i)));
             QVERIFY(hovered != previous);
             previous = hovered;
@@ -133,27 +160,27 @@ private Q_SLOTS:
         QTest::mouseMove(root_.get(), QPoint(900, 650));
         for (int i : {0, 4, 5}) {
             home->pressMenu(i);
-            QTest::qWait(300);
-            screenShot().save(artifact(QStringLiteral("home-selected-%1.png").arg(i)));
+            settledShot().save(artifact(QStringLiteral("home-selected-%1.png").arg(i)));
         }
         root_->showToast(QStringLiteral("Failed to connect server"));
-        QTest::qWait(100);
-        screenShot().save(artifact(QStringLiteral("toast.png")));
+        QTRY_VERIFY(root_->findChild<Toast*>() && root_->findChild<Toast*>()->isVisible());
+        settledShot().save(artifact(QStringLiteral("toast.png")));
         QTRY_VERIFY_WITH_TIMEOUT(!root_->findChild<Toast*>(), 3000);
 
         auto* darkContent = new QLabel(QStringLiteral("English\nFrançais\nEspañol"));
         darkContent->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
         DialogVeil* dark = UiUtil::showAlertDialog1(darkContent, home, 300, QStringLiteral("Change Language"), 500);
-        QTest::qWait(200);
-        screenShot().save(artifact(QStringLiteral("dialog-dark.png")));
+        QTRY_VERIFY(darkContent->isVisible());
+        settledShot().save(artifact(QStringLiteral("dialog-dark.png")));
         dark->dismiss();
         auto* lightContent = new QLabel(QStringLiteral("No Subtitles exists"));
         lightContent->setAlignment(Qt::AlignCenter);
         DialogVeil* light = UiUtil::showAlertDialog(lightContent, home, 220, QStringLiteral("Subtitle"));
-        QTest::qWait(200);
-        const QImage lightShot = screenShot();
-        lightShot.save(artifact(QStringLiteral("dialog-light.png")));
         // The white box is in the middle of the dimmed window.
+        const QImage lightShot = shotWhen([](const QImage& shot) {
+            return QColor(shot.pixel(640, 420)).lightness() == 255 && QColor(shot.pixel(100, 100)).lightness() < 60;
+        });
+        lightShot.save(artifact(QStringLiteral("dialog-light.png")));
         QCOMPARE(QColor(lightShot.pixel(640, 420)).lightness(), 255);
         QVERIFY(QColor(lightShot.pixel(100, 100)).lightness() < 60);
         light->dismiss();
@@ -172,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(root_->findChild<Toast*>()->text(), QStringLiteral("Failed to connect server"));
         QVERIFY(root_->findChild<Toast*>()->isVisible());
         screenShot().save(artifact(QStringLiteral("portal-down.png")));
-        QTest::qWait(1500);
+        // The toast ends the start-up: once it is gone, nothing else has come.
+        QTRY_VERIFY_WITH_TIMEOUT(!root_->findChild<Toast*>(), 5000);
         QCOMPARE(root_->navigator()->top(), splash);
         QVERIFY(qobject_cast<SplashScreen*>(splash));
     }
@@ -203,10 +231,11 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("playlist_info")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("player_api.php")), 15000);
-        // Past the five-second wait: the home screen is up.
-        QTest::qWait(6500);
+        // Past the five-second wait the home screen is up, and its latest
+        // pane asks for the posters it shows (the splash shows none).
+        QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("/images/")), 30000);
         QCOMPARE(proc.state(), QProcess::Running);
-        const QImage shot = screenShot();
+        const QImage shot = shotWhen(colourful);
         shot.save(artifact(QStringLiteral("player-binary.png")));
         QVERIFY(distinctColours(shot) > 50);
         // The data directory lives where the player keeps it.

@@ -1,5 +1,6 @@
 // The box file format: frames, recovery of a damaged tail, compaction, locking.
 
+#include "box_frames.h"
 #include "storage/box_codec.h"
 #include "storage/box_file.h"
 
@@ -14,42 +15,6 @@
 
 namespace {
 
-QByteArray le32(quint32 v) {
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
-
-QByteArray le64(quint64 v) {
-    QByteArray b(8, 0);
-    for (int i = 0; i < 8; ++i)
-        b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
-
-QByteArray f64(double d) {
-    quint64 bits;
-    std::memcpy(&bits, &d, 8);
-    return le64(bits);
-}
-
-// A frame with a text key and the given raw value bytes (tag included).
-QByteArray rawFrame(const QByteArray& key, const QByteArray& value, char keyKind = 1) {
-    QByteArray body;
-    body.append(keyKind);
-    body.append(char(key.size()));
-    body.append(key);
-    body.append(value);
-    const quint32 length = quint32(4 + body.size() + 4);
-    QByteArray frame = le32(length) + body;
-    return frame + le32(BoxCodec::crc32(frame.constData(), frame.size()));
-}
-
-QByteArray textValue(const QByteArray& s) {
-    return QByteArray(1, 4) + le32(quint32(s.size())) + s;
-}
-
 struct Opened {
     std::unique_ptr<BoxFile> file;
     QHash<QString, QVariant> values;
@@ -61,18 +26,6 @@ Opened openBox(const QString& dir, const QString& name = QStringLiteral("box.ilo
     Opened o;
     o.file = BoxFile::open(dir, name, &o.values, &o.error, mode);
     return o;
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 // Appends text values (nullopt = delete) the way the box's writer does.

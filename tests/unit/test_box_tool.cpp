@@ -2,6 +2,7 @@
 // failure the caller sees, and box files in odd states: symbolic links, a
 // data directory that cannot be written, a rewritten big value.
 
+#include "box_frames.h"
 #include "storage/box_codec.h"
 #include "storage/box_file.h"
 #include "storage/box_tool.h"
@@ -17,43 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray le32(quint32 v) {
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
-
-QByteArray f64(double d) {
-    quint64 bits;
-    std::memcpy(&bits, &d, 8);
-    QByteArray b(8, 0);
-    for (int i = 0; i < 8; ++i)
-        b[i] = char((bits >> (8 * i)) & 0xff);
-    return b;
-}
-
-QByteArray rawFrame(const QByteArray& key, const QByteArray& value) {
-    QByteArray frame = le32(0) + QByteArray(1, 1) + QByteArray(1, char(key.size())) + key + value;
-    frame.replace(0, 4, le32(quint32(frame.size() + 4)));
-    return frame + le32(BoxCodec::crc32(frame.constData(), frame.size()));
-}
-
-QByteArray textValue(const QByteArray& s) {
-    return QByteArray(1, 4) + le32(quint32(s.size())) + s;
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs dump into a temporary file and returns what it printed.
 QByteArray dumpText(const QString& dir, const QString& name, bool* ok, QString* error = nullptr,

@@ -1,7 +1,7 @@
 // The dev server's hold-back switches: one answer held until the test lets
 // it go while others pass, a switch that catches only the next request, a
 // timed delay, faults aimed by parameter, and a stop that does not hang on
-// a held answer.
+// a held answer, nor on a server that no request ever reached.
 
 #include "devserver_fixture.h"
 
@@ -60,6 +60,7 @@ private Q_SLOTS:
     void delayEndsByItself();
     void faultAimedByParameter();
     void stopWakesHeldAnswers();
+    void stopsWithoutARequest();
 };
 
 void TestDevServerHolds::heldAnswerArrivesLast() {
@@ -149,6 +150,19 @@ void TestDevServerHolds::stopWakesHeldAnswers() {
     QTRY_COMPARE(s->heldNow(id), 1);
     s->stop(); // must return, not wait for a release that never comes
     QVERIFY(held->status.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+}
+
+// Stopped right after it started, before its accept loop may be running.
+void TestDevServerHolds::stopsWithoutARequest() {
+    QTemporaryDir dir;
+    for (int round = 0; round < 20; ++round) {
+        auto s = startDevServer(dir.path());
+        QVERIFY(s);
+        auto stopped = std::async(std::launch::async, [&s] { s->stop(); });
+        // A hung stop() cannot be abandoned: its thread holds the server.
+        if (stopped.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            qFatal("DevServer::stop() did not return (round %d)", round);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDevServerHolds)

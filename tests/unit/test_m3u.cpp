@@ -174,6 +174,8 @@ private Q_SLOTS:
         QTest::newRow("blank before the scheme") << " http://h/live/1.ts" << false;
         QTest::newRow("scheme without slashes") << "http:h/live/1.ts" << false;
         QTest::newRow("other scheme") << "rtmp://h/live/1" << false;
+        // Bytes that read as ":" or "/" once 0x20 is or-ed into them.
+        QTest::newRow("control bytes for \":/\"") << QString::fromLatin1("http\x1a\x0f\x0fh/live/1.ts") << false;
     }
     void webAddressesOnly() {
         QFETCH(QString, address);
@@ -236,6 +238,15 @@ private Q_SLOTS:
         QCOMPARE(ids(p.cat.channels), QStringList({"0"}));
         QCOMPARE(p.cat.channels[0]->title, QStringLiteral("Ne"));
         QVERIFY(p.errors.isEmpty());
+
+        // A group of NUL bytes only is no group.
+        std::string movie = playlist({{"M", "@@", "http://h/movie/2.mp4"}, {"C", "@@", "http://h/live/3.ts"}});
+        for (size_t at; (at = movie.find('@')) != std::string::npos;)
+            movie[at] = '\0';
+        const auto q = run(movie);
+        QCOMPARE(q.cat.movies.size(), 1);
+        QCOMPARE(q.cat.movies[0]->categoryId, QStringLiteral("Uncategorized"));
+        QCOMPARE(q.cat.channels[0]->categoryId, QStringLiteral("Uncategorized"));
     }
 
     void numberingAfterSkip() {

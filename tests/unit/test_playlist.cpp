@@ -4,6 +4,7 @@
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "repositories/login_answer.h"
 #include "repositories/playlist_repository.h"
 #include "test_env.h"
 
@@ -124,6 +125,8 @@ void TestPlaylist::loginAnswer_data() {
     QTest::newRow("timestamp as text") << answer("null", QStringLiteral("\"%1\"").arg(now + 30)) << true << true;
     QTest::newRow("exp_date a number") << answer(QString::number(now + 3600)) << false << true;
     QTest::newRow("exp_date not an integer") << answer(R"("soon")") << false << true;
+    // No clock: the difference would not fit in 64 bits.
+    QTest::newRow("timestamp at the range's end") << answer("null", "-9223372036854775808") << false << false;
     QTest::newRow("no server_info") << R"({"user_info":{"auth":0}})" << false << false;
     QTest::newRow("server_info null") << R"({"user_info":{},"server_info":null})" << false << false;
     QTest::newRow("time_now malformed")
@@ -138,7 +141,7 @@ void TestPlaylist::loginAnswer() {
     qint64 offset = -12345;
     bool result = false;
     try {
-        result = PlaylistRepository::readLoginAnswer(boost::json::parse(answer.toStdString()), 1700000000, &offset);
+        result = LoginAnswer::read(boost::json::parse(answer.toStdString()), 1700000000, &offset);
     } catch (const std::exception&) {
         result = false;
     }

@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -31,6 +32,7 @@ struct DevServer::Impl {
     httplib::Server http;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> listenEnded{false};
     bool running = false;
     int port = 0;
     QString host;
@@ -196,7 +198,16 @@ bool DevServer::start() {
 
     d->stopping = false;
     d->holds.setStopping(false);
-    d->thread = std::thread([this] { d->http.listen_after_bind(); });
+    d->listenEnded = false;
+    d->thread = std::thread([this] {
+        d->http.listen_after_bind();
+        d->listenEnded = true;
+    });
+    // httplib's stop() does nothing until the accept loop is running, and the
+    // loop then runs for ever: a server stopped before its thread got that far
+    // (no request ever reached it) would never join. Return once it listens.
+    while (!d->http.is_running() && !d->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     d->running = true;
     return true;
 }
