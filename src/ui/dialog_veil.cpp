@@ -28,6 +28,9 @@ DialogVeil::DialogVeil(QWidget* window, QWidget* body, QWidget* owner)
 }
 
 DialogVeil::~DialogVeil() {
+    // QWidget's destructor moves the focus out of the dialog's children; by
+    // then this is no longer a DialogVeil, so the focus guard must not run.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (dismissed_) return;
     dismissed_ = true;
     Q_EMIT finished(result_);

@@ -331,7 +331,8 @@ void ChannelsScreen::updateChannelPane() {
         // A new preview starts its control bar, which marks the channel watched.
         preview_ = makePlayer(nullptr);
         previewSlot_->addWidget(preview_);
-        preview_->controlBar()->installEventFilter(this);
+        previewBar_ = preview_->controlBar();
+        previewBar_->installEventFilter(this);
     } else {
         preview_->redraw(channel_);
     }
@@ -462,6 +463,7 @@ void ChannelsScreen::showFullScreen() {
         preview_->hide();
         preview_->deleteLater();
         preview_ = nullptr;
+        previewBar_ = nullptr;
     }
     if (fullPlayer_ && fullPlayer_->channel() != channel_) {
         // Skipped to another channel: a new view for its channel block.
@@ -494,7 +496,9 @@ void ChannelsScreen::leaveFullScreen() {
 }
 
 bool ChannelsScreen::eventFilter(QObject* o, QEvent* e) {
-    if (preview_ && o == preview_->controlBar()) {
+    // Compared by address only: the bar's events can come while the preview
+    // is being destroyed, when it can no longer be asked for its bar.
+    if (previewBar_ && o == previewBar_) {
         if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             enterFullScreen();
             return true;

@@ -143,6 +143,7 @@ private:
     QStackedLayout* paneStack_ = nullptr;
     QVBoxLayout* previewSlot_ = nullptr;
     QPointer<ChannelPlayer> preview_;
+    QPointer<QObject> previewBar_; // the preview's control bar, whose clicks go full screen
     QWidget* fullPage_ = nullptr;
     QPointer<ChannelPlayer> fullPlayer_;
     QLabel* channelTitle_ = nullptr;
