@@ -75,17 +75,19 @@ int main() {
     for (const Case& c : cases) {
         std::vector<double> ms;
         size_t shown = 0;
-        const double cpu0 = cpuMs();
+        double cpu = 0;
         for (int r = 0; r < kRuns; ++r) {
             // A different text first, so that no run reuses the previous result.
             index.filterAndSortRows(QStringLiteral("all"), QStringLiteral("zz"), ContentSort::Default);
+            const double cpu0 = cpuMs();
             const auto t0 = std::chrono::steady_clock::now();
             const std::vector<int> rows =
                 index.filterAndSortRows(QString::fromLatin1(c.category), QString::fromUtf8(c.search), c.sort);
             ms.push_back(bench::msSince(t0));
+            cpu += cpuMs() - cpu0;
             shown = rows.size();
         }
-        report(c.what, ms, (cpuMs() - cpu0) / kRuns / 2, shown);
+        report(c.what, ms, cpu / kRuns, shown);
     }
     // Typing and deleting a word, keystroke by keystroke, in the A - Z order.
     const char* typed[] = {"n", "ni", "nig", "nigh", "night", "nigh", "nig", "ni", "n", "", "ż", "żó", "東", "東京"};
@@ -112,7 +114,8 @@ int main() {
         std::printf("  as a list of records, \"st\", A - Z: median %.2f ms (%lld shown; not the screen's path)\n",
                     s.median, (long long)n);
     }
-    std::printf("  cpu of all keystrokes %.0f ms, load average at end %.2f\n", cpuMs() - cpuStart, loadAverage());
+    std::printf("  cpu of every call above (warm-ups included) %.0f ms, load average at end %.2f\n", cpuMs() - cpuStart,
+                loadAverage());
     std::printf("  budget < 16 ms per keystroke: %s\n", ok ? "met" : "missed");
     return 0;
 }

@@ -126,13 +126,15 @@ const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
 void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) const {
     const char* text = folded_.constData();
     const size_t size = size_t(folded_.size());
-    size_t from = 0;
+    size_t from = 0, item = 0;
     while (from < size) {
         const void* found = memmem(text + from, size - from, needle.constData(), size_t(needle.size()));
         if (!found) break;
         const qsizetype pos = static_cast<const char*>(found) - text;
-        // The needle holds no NUL, so a match never spans two titles.
-        const size_t item = size_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+        // The needle holds no NUL, so a match never spans two titles. Matches
+        // come in list order, so the title is found by walking on from the last.
+        while (starts_[item + 1] <= pos)
+            ++item;
         hits.push_back(int(item));
         from = size_t(starts_[item + 1]);
     }
