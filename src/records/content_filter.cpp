@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -142,9 +143,13 @@ void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) con
 
 void ContentIndex::scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const {
     const char* text = folded_.constData();
+    // Titles are short: a searcher whose table is built once beats a library
+    // search that sets up per call.
+    const std::boyer_moore_horspool_searcher search(needle.cbegin(), needle.cend());
     for (int i : from) {
-        const qsizetype begin = starts_[size_t(i)], length = starts_[size_t(i) + 1] - 1 - begin;
-        if (memmem(text + begin, size_t(length), needle.constData(), size_t(needle.size()))) hits.push_back(i);
+        const char* begin = text + starts_[size_t(i)];
+        const char* end = text + starts_[size_t(i) + 1] - 1;
+        if (search(begin, end).first != end) hits.push_back(i);
     }
 }
 
