@@ -1,9 +1,8 @@
 #include "content_filter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace ContentFilter {
@@ -124,14 +123,18 @@ const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
     }
 }
 
+// Both scans use the standard byte search (a memchr for the first byte, then a
+// compare): no set-up per call, which matters with a match in every other
+// title; glibc's memmem measured slower here.
 void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) const {
     const char* text = folded_.constData();
     const size_t size = size_t(folded_.size());
+    const std::string_view all(text, size), n(needle.constData(), size_t(needle.size()));
     size_t from = 0, item = 0;
     while (from < size) {
-        const void* found = memmem(text + from, size - from, needle.constData(), size_t(needle.size()));
-        if (!found) break;
-        const qsizetype pos = static_cast<const char*>(found) - text;
+        const size_t found = all.find(n, from);
+        if (found == std::string_view::npos) break;
+        const qsizetype pos = qsizetype(found);
         // The needle holds no NUL, so a match never spans two titles. Matches
         // come in list order, so the title is found by walking on from the last.
         while (starts_[item + 1] <= pos)
@@ -143,13 +146,11 @@ void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) con
 
 void ContentIndex::scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const {
     const char* text = folded_.constData();
-    // Titles are short: a searcher whose table is built once beats a library
-    // search that sets up per call.
-    const std::boyer_moore_horspool_searcher search(needle.cbegin(), needle.cend());
+    const std::string_view n(needle.constData(), size_t(needle.size()));
     for (int i : from) {
-        const char* begin = text + starts_[size_t(i)];
-        const char* end = text + starts_[size_t(i) + 1] - 1;
-        if (search(begin, end).first != end) hits.push_back(i);
+        const std::string_view title(text + starts_[size_t(i)],
+                                     size_t(starts_[size_t(i) + 1] - 1 - starts_[size_t(i)]));
+        if (title.find(n) != std::string_view::npos) hits.push_back(i);
     }
 }
 
@@ -202,6 +203,8 @@ std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, cons
     if (needle.contains('\0')) return out;
 
     const std::vector<int>* hits = needle.isEmpty() ? nullptr : &matches(needle);
+    // A text every title contains keeps the list as it is.
+    if (hits && hits->size() == size_t(n)) hits = nullptr;
     if (sort == ContentSort::Default) {
         if (!hits) {
             out.reserve(size_t(n));
@@ -217,7 +220,7 @@ std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, cons
     const Order& ord = order(sort);
     const bool reversed = sort == ContentSort::ZToA;
     if (!hits) {
-        // No text: a walk of the ready order.
+        // No text, or every title matches: a walk of the ready order.
         out.reserve(size_t(n));
         if (reversed) {
             for (auto it = ord.rows.rbegin(); it != ord.rows.rend(); ++it)
