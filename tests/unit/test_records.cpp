@@ -262,10 +262,10 @@ private Q_SLOTS:
         const ContentIndex index(items);
         // Typing, deleting, retyping, jumping to another text; upper and lower
         // case of accented, Polish, Cyrillic and Japanese letters.
-        const char* typed[] = {"",    "s",      "st",   "sta", "star", "stars",  "star",   "st",   "s",
-                               "",    "c",      "ca",   "caf", "café", "CAFÉ",   "café n", "ż",    "żÓ",
-                               "ŻÓŁ", "żółw 1", "żółw", "н",   "ноч",  "НОЧЬ В", "東",     "東京", "東京 s",
-                               "1",   "12",     "123",  "x",   "",     "a r"};
+        const char* typed[] = {"",       " ",   "s",      "st",   "sta", "star", "stars",  "star",   "st",
+                               "s",      "",    "c",      "ca",   "caf", "café", "CAFÉ",   "café n", "ż",
+                               "żÓ",     "ŻÓŁ", "żółw 1", "żółw", "н",   "ноч",  "НОЧЬ В", "東",     "東京",
+                               "東京 s", "1",   "12",     "123",  "x",   "",     "a r"};
         for (const char* category : {"all", "c3", "favorites", "none"})
             for (int sort = 0; sort <= 4; ++sort)
                 for (const char* t : typed) {
