@@ -4,6 +4,8 @@
 #include "bench_util.h"
 #include "records/content_filter.h"
 
+#include <ctime>
+#include <fstream>
 #include <random>
 
 int main() {
@@ -49,22 +51,71 @@ int main() {
         {"all, no search, A - Z (worst case)", "all", "", ContentSort::AToZ},
         {"one category, \"o\", Z - A", "7", "o", ContentSort::ZToA},
     };
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    auto loadAverage = [] {
+        std::ifstream f("/proc/loadavg");
+        double one = -1;
+        f >> one;
+        return one;
+    };
+    // The screen's path: rows into the list, as the grid's model takes them.
     bool ok = true;
+    auto report = [&](const char* what, const std::vector<double>& ms, double cpu, size_t shown) {
+        const bench::Stats s = bench::stats(ms);
+        std::printf("  %-44s median %6.2f ms   range %6.2f – %6.2f ms   cpu %6.2f ms   (%zu shown, peak %ld MB) %s\n",
+                    what, s.median, s.min, s.max, cpu, shown, bench::peakRssMb(), s.median < 16 ? "OK" : "MISSED");
+        ok = ok && s.median < 16;
+    };
+    const double cpuStart = cpuMs();
+    std::printf("  load average at start %.2f\n", loadAverage());
     for (const Case& c : cases) {
         std::vector<double> ms;
-        qsizetype shown = 0;
+        size_t shown = 0;
+        double cpu = 0;
+        for (int r = 0; r < kRuns; ++r) {
+            // A different text first, so that no run reuses the previous result.
+            index.filterAndSortRows(QStringLiteral("all"), QStringLiteral("zz"), ContentSort::Default);
+            const double cpu0 = cpuMs();
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::vector<int> rows =
+                index.filterAndSortRows(QString::fromLatin1(c.category), QString::fromUtf8(c.search), c.sort);
+            ms.push_back(bench::msSince(t0));
+            cpu += cpuMs() - cpu0;
+            shown = rows.size();
+        }
+        report(c.what, ms, cpu / kRuns, shown);
+    }
+    // Typing and deleting a word, keystroke by keystroke, in the A - Z order.
+    const char* typed[] = {"n", "ni", "nig", "nigh", "night", "nigh", "nig", "ni", "n", "", "ż", "żó", "東", "東京"};
+    std::vector<double> ms;
+    size_t shown = 0;
+    const double cpu0 = cpuMs();
+    for (int r = 0; r < kRuns; ++r)
+        for (const char* t : typed) {
+            const auto t0 = std::chrono::steady_clock::now();
+            shown = index.filterAndSortRows(QStringLiteral("all"), QString::fromUtf8(t), ContentSort::AToZ).size();
+            ms.push_back(bench::msSince(t0));
+        }
+    report("typing \"night\", deleting it, then non-ASCII", ms, (cpuMs() - cpu0) / double(ms.size()), shown);
+    // The list copy some callers take (shared pointers, not rows).
+    {
+        std::vector<double> ms;
+        qsizetype n = 0;
         for (int r = 0; r < kRuns; ++r) {
             const auto t0 = std::chrono::steady_clock::now();
-            const ContentList out =
-                index.filterAndSort(QString::fromLatin1(c.category), QString::fromUtf8(c.search), c.sort);
+            n = index.filterAndSort(QStringLiteral("all"), QStringLiteral("st"), ContentSort::AToZ).size();
             ms.push_back(bench::msSince(t0));
-            shown = out.size();
         }
         const bench::Stats s = bench::stats(ms);
-        std::printf("  %-44s median %6.2f ms   range %6.2f – %6.2f ms   (%lld shown, peak %ld MB) %s\n", c.what,
-                    s.median, s.min, s.max, (long long)shown, bench::peakRssMb(), s.median < 16 ? "OK" : "MISSED");
-        ok = ok && s.median < 16;
+        std::printf("  as a list of records, \"st\", A - Z: median %.2f ms (%lld shown; not the screen's path)\n",
+                    s.median, (long long)n);
     }
+    std::printf("  cpu of every call above (warm-ups included) %.0f ms, load average at end %.2f\n", cpuMs() - cpuStart,
+                loadAverage());
     std::printf("  budget < 16 ms per keystroke: %s\n", ok ? "met" : "missed");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace ContentFilter {
@@ -23,9 +24,11 @@ template <typename Key, typename Less> void sortByKey(ContentList& items, Key ke
     using K = decltype(key(*items.first()));
     std::vector<std::pair<K, ContentPtr>> keyed;
     keyed.reserve(size_t(items.size()));
-    for (auto& it : items) keyed.emplace_back(key(*it), std::move(it));
+    for (auto& it : items)
+        keyed.emplace_back(key(*it), std::move(it));
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
-    for (qsizetype i = 0; i < items.size(); ++i) items[i] = std::move(keyed[size_t(i)].second);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].second);
 }
 } // namespace
 
@@ -34,16 +37,20 @@ void sortContents(ContentList& items, ContentSort sort) {
     switch (sort) {
     case ContentSort::Default: return;
     case ContentSort::Added:
-        sortByKey(items, [](const ContentModel& c) { return c.addedAt.toLongLong(); }, std::less<>());
+        sortByKey(
+            items, [](const ContentModel& c) { return c.addedAt.toLongLong(); }, std::less<>());
         return;
     case ContentSort::AToZ:
-        sortByKey(items, [](const ContentModel& c) { return c.title.toLower(); }, std::less<>());
+        sortByKey(
+            items, [](const ContentModel& c) { return c.title.toLower(); }, std::less<>());
         return;
     case ContentSort::ZToA:
-        sortByKey(items, [](const ContentModel& c) { return c.title.toLower(); }, std::greater<>());
+        sortByKey(
+            items, [](const ContentModel& c) { return c.title.toLower(); }, std::greater<>());
         return;
     case ContentSort::Rating:
-        sortByKey(items, [](const ContentModel& c) { return c.rating.toDouble(); }, std::greater<>());
+        sortByKey(
+            items, [](const ContentModel& c) { return c.rating.toDouble(); }, std::greater<>());
         return;
     }
 }
@@ -59,23 +66,34 @@ ContentList filterAndSort(const ContentList& items, const QString& categoryId, c
 
 } // namespace ContentFilter
 
+namespace {
+// How many texts of a typed word are kept (one per keystroke).
+constexpr size_t kKeptSearches = 32;
+} // namespace
+
 ContentIndex::ContentIndex(ContentList items) : items_(std::move(items)) {
     const size_t n = size_t(items_.size());
     lowerTitles_.reserve(n);
     added_.reserve(n);
     ratings_.reserve(n);
-    starts_.reserve(n);
+    starts_.reserve(n + 1);
+    categories_.reserve(n);
     qsizetype total = 0;
-    for (const auto& it : items_) total += it->title.size() + 1;
-    allTitles_.reserve(total);
+    for (const auto& it : items_)
+        total += it->title.size() + 1;
+    folded_.reserve(total + total / 4);
     for (const auto& it : items_) {
         lowerTitles_.push_back(it->title.toLower());
-        starts_.push_back(allTitles_.size());
-        allTitles_ += lowerTitles_.back();
-        allTitles_ += QChar(0);
+        starts_.push_back(folded_.size());
+        folded_ += lowerTitles_.back().toUtf8();
+        folded_ += '\0';
         added_.push_back(it->addedAt.toLongLong());
         ratings_.push_back(it->rating.toDouble());
+        auto code = categoryCodes_.constFind(it->categoryId);
+        if (code == categoryCodes_.cend()) code = categoryCodes_.insert(it->categoryId, int(categoryCodes_.size()));
+        categories_.push_back(code.value());
     }
+    starts_.push_back(folded_.size());
 }
 
 void ContentIndex::prepareOrders() {
@@ -84,12 +102,16 @@ void ContentIndex::prepareOrders() {
     order(ContentSort::Rating);
 }
 
-const std::vector<int>& ContentIndex::order(ContentSort sort) const {
-    auto build = [&](std::vector<int>& out, auto less) -> const std::vector<int>& {
-        if (out.size() == lowerTitles_.size()) return out;
-        out.resize(lowerTitles_.size());
-        std::iota(out.begin(), out.end(), 0);
-        std::stable_sort(out.begin(), out.end(), less);
+const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
+    auto build = [&](Order& out, auto less) -> const Order& {
+        const size_t n = lowerTitles_.size();
+        if (out.rows.size() == n) return out;
+        out.rows.resize(n);
+        std::iota(out.rows.begin(), out.rows.end(), 0);
+        std::stable_sort(out.rows.begin(), out.rows.end(), less);
+        out.ranks.resize(n);
+        for (size_t r = 0; r < n; ++r)
+            out.ranks[size_t(out.rows[r])] = int(r);
         return out;
     };
     switch (sort) {
@@ -97,71 +119,151 @@ const std::vector<int>& ContentIndex::order(ContentSort sort) const {
         return build(byAdded_, [this](int a, int b) { return added_[size_t(a)] < added_[size_t(b)]; });
     case ContentSort::Rating:
         return build(byRating_, [this](int a, int b) { return ratings_[size_t(a)] > ratings_[size_t(b)]; });
-    default:
-        return build(byTitle_, [this](int a, int b) { return lowerTitles_[size_t(a)] < lowerTitles_[size_t(b)]; });
+    default: return build(byTitle_, [this](int a, int b) { return lowerTitles_[size_t(a)] < lowerTitles_[size_t(b)]; });
     }
 }
 
-std::vector<uint8_t> ContentIndex::matches(const QString& needle) const {
-    std::vector<uint8_t> hit(starts_.size(), needle.isEmpty() ? 1 : 0);
-    if (needle.isEmpty() || needle.contains(QChar(0))) return hit;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype pos = allTitles_.indexOf(needle, from, Qt::CaseSensitive);
-        if (pos < 0) break;
-        // The needle holds no NUL, so a match never spans two titles.
-        const size_t item = size_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
-        hit[item] = 1;
-        from = item + 1 < starts_.size() ? starts_[item + 1] : allTitles_.size();
+// Both scans use the standard byte search (a memchr for the first byte, then a
+// compare): no set-up per call, which matters with a match in every other
+// title; glibc's memmem measured slower here.
+void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) const {
+    const char* text = folded_.constData();
+    const size_t size = size_t(folded_.size());
+    const std::string_view all(text, size), n(needle.constData(), size_t(needle.size()));
+    size_t from = 0, item = 0;
+    while (from < size) {
+        const size_t found = all.find(n, from);
+        if (found == std::string_view::npos) break;
+        const qsizetype pos = qsizetype(found);
+        // The needle holds no NUL, so a match never spans two titles. Matches
+        // come in list order, so the title is found by walking on from the last.
+        while (starts_[item + 1] <= pos)
+            ++item;
+        hits.push_back(int(item));
+        from = size_t(starts_[item + 1]);
     }
-    return hit;
+}
+
+void ContentIndex::scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const {
+    const char* text = folded_.constData();
+    const std::string_view n(needle.constData(), size_t(needle.size()));
+    for (int i : from) {
+        const std::string_view title(text + starts_[size_t(i)],
+                                     size_t(starts_[size_t(i) + 1] - 1 - starts_[size_t(i)]));
+        if (title.find(n) != std::string_view::npos) hits.push_back(i);
+    }
+}
+
+const std::vector<int>& ContentIndex::matches(const QByteArray& needle) const {
+    // Drop the kept searches that the new text does not extend.
+    while (!searches_.empty() && !needle.startsWith(searches_.back().needle))
+        searches_.pop_back();
+    if (!searches_.empty() && searches_.back().needle == needle) return searches_.back().hits;
+    if (searches_.size() == kKeptSearches) searches_.erase(searches_.begin());
+    Search next{needle, {}};
+    if (searches_.empty()) {
+        scanAll(needle, next.hits);
+    } else {
+        // Whatever contains the new text contains the shorter one before it.
+        next.hits.reserve(searches_.back().hits.size());
+        scanWithin(needle, searches_.back().hits, next.hits);
+    }
+    searches_.push_back(std::move(next));
+    return searches_.back().hits;
 }
 
 std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, const QString& searchTitle,
-                                                ContentSort sort) const {
-    const QString needle = searchTitle.toLower();
+                                                 ContentSort sort) const {
+    const QByteArray needle = searchTitle.toLower().toUtf8();
+    const int n = int(items_.size());
     // The category test is chosen once, not compared per item.
     enum { All, Progress, Watched, Liked, Category } mode = Category;
-    if (categoryId == QLatin1String("all")) mode = All;
-    else if (categoryId == QLatin1String("continue-watching")) mode = Progress;
-    else if (categoryId == QLatin1String("recent")) mode = Watched;
-    else if (categoryId == QLatin1String("favorites")) mode = Liked;
-    const std::vector<uint8_t> hit = matches(needle);
-    auto keep = [&](int i) {
-        if (!hit[size_t(i)]) return false;
-        const ContentModel& c = *items_[i];
+    if (categoryId == QLatin1String("all"))
+        mode = All;
+    else if (categoryId == QLatin1String("continue-watching"))
+        mode = Progress;
+    else if (categoryId == QLatin1String("recent"))
+        mode = Watched;
+    else if (categoryId == QLatin1String("favorites"))
+        mode = Liked;
+    const auto code = categoryCodes_.constFind(categoryId);
+    const int category = code == categoryCodes_.cend() ? -1 : code.value();
+    auto inCategory = [&](int i) {
         switch (mode) {
-        case All: break;
-        case Progress: if (!(c.progress > 0)) return false; break;
-        case Watched: if (!c.watched) return false; break;
-        case Liked: if (!c.liked) return false; break;
-        case Category: if (c.categoryId != categoryId) return false; break;
+        case All: return true;
+        case Progress: return items_[i]->progress > 0;
+        case Watched: return items_[i]->watched;
+        case Liked: return items_[i]->liked;
+        case Category: return categories_[size_t(i)] == category;
         }
-        return hit[size_t(i)] != 0;
+        return false;
     };
     std::vector<int> out;
+    if (mode == Category && category < 0) return out;
+    if (needle.contains('\0')) return out;
+
+    const std::vector<int>* hits = needle.isEmpty() ? nullptr : &matches(needle);
+    // A text every title contains keeps the list as it is.
+    if (hits && hits->size() == size_t(n)) hits = nullptr;
     if (sort == ContentSort::Default) {
-        for (int i = 0; i < int(items_.size()); ++i)
-            if (keep(i)) out.push_back(i);
+        if (!hits) {
+            out.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                if (inCategory(i)) out.push_back(i);
+        } else {
+            out.reserve(hits->size());
+            for (int i : *hits)
+                if (inCategory(i)) out.push_back(i);
+        }
         return out;
     }
-    // Walking a ready order replaces sorting the matches.
-    const std::vector<int>& ord = order(sort);
-    if (sort == ContentSort::ZToA) {
-        for (auto it = ord.rbegin(); it != ord.rend(); ++it)
-            if (keep(*it)) out.push_back(*it);
+    const Order& ord = order(sort);
+    const bool reversed = sort == ContentSort::ZToA;
+    if (!hits) {
+        // No text, or every title matches: a walk of the ready order.
+        out.reserve(size_t(n));
+        if (reversed) {
+            for (auto it = ord.rows.rbegin(); it != ord.rows.rend(); ++it)
+                if (inCategory(*it)) out.push_back(*it);
+        } else {
+            for (int i : ord.rows)
+                if (inCategory(i)) out.push_back(i);
+        }
+        return out;
+    }
+    out.reserve(hits->size());
+    for (int i : *hits)
+        if (inCategory(i)) out.push_back(i);
+    // A few matches are sorted by their place in the ready order; many are
+    // picked out of it by a walk, which costs the same whatever their number.
+    const size_t k = out.size();
+    if (k < size_t(n) / 16) {
+        if (reversed)
+            std::sort(out.begin(), out.end(),
+                      [&](int a, int b) { return ord.ranks[size_t(a)] > ord.ranks[size_t(b)]; });
+        else
+            std::sort(out.begin(), out.end(),
+                      [&](int a, int b) { return ord.ranks[size_t(a)] < ord.ranks[size_t(b)]; });
+        return out;
+    }
+    mask_.assign(size_t(n), 0);
+    for (int i : out)
+        mask_[size_t(i)] = 1;
+    out.clear();
+    if (reversed) {
+        for (auto it = ord.rows.rbegin(); it != ord.rows.rend(); ++it)
+            if (mask_[size_t(*it)]) out.push_back(*it);
     } else {
-        for (int i : ord)
-            if (keep(i)) out.push_back(i);
+        for (int i : ord.rows)
+            if (mask_[size_t(i)]) out.push_back(i);
     }
     return out;
 }
-
-ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString& searchTitle,
-                                        ContentSort sort) const {
+ContentList ContentIndex::filterAndSort(const QString& categoryId, const QString& searchTitle, ContentSort sort) const {
     const std::vector<int> rows = filterAndSortRows(categoryId, searchTitle, sort);
     ContentList out;
     out.reserve(qsizetype(rows.size()));
-    for (int i : rows) out.append(items_[i]);
+    for (int i : rows)
+        out.append(items_[i]);
     return out;
 }

@@ -5,6 +5,8 @@
 
 #include "records/content_model.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -32,10 +34,16 @@ void sortContents(ContentList& items, ContentSort sort);
 } // namespace ContentFilter
 
 // The whole movie or series list prepared for the content screen: titles in
-// lower case, added times and ratings read once, and each sort order computed
-// once, so a keystroke is a single pass over the list. Build it when the list
-// is published (prepareOrders() may run on a worker thread); records' flags
-// may change in place meanwhile, titles and ids may not.
+// lower case as UTF-8 in one text, added times, ratings and category ids read
+// once, and each sort order computed once, so a keystroke is a byte search
+// over the titles and a walk of a ready order. Build it when the list is
+// published (prepareOrders() may run on a worker thread); records' flags may
+// change in place meanwhile, titles, ids and categories may not.
+//
+// The text searches of the last keystrokes are kept: a text that extends the
+// previous one searches only the previous matches, and deleting back to an
+// earlier text reuses its matches. So calls to filterAndSort*() must come
+// from one thread.
 class ContentIndex {
 public:
     ContentIndex() = default;
@@ -49,18 +57,36 @@ public:
     std::vector<int> filterAndSortRows(const QString& categoryId, const QString& searchTitle, ContentSort sort) const;
 
 private:
-    const std::vector<int>& order(ContentSort sort) const;
+    struct Order {
+        std::vector<int> rows;  // items in this order
+        std::vector<int> ranks; // each item's place in rows
+    };
+    // The items whose lower-case title contains needle (UTF-8, not empty), in
+    // list order.
+    struct Search {
+        QByteArray needle;
+        std::vector<int> hits;
+    };
 
-    // Marks the items whose lower-case title contains needle.
-    std::vector<uint8_t> matches(const QString& needle) const;
+    const Order& order(ContentSort sort) const;
+    const std::vector<int>& matches(const QByteArray& needle) const;
+    void scanAll(const QByteArray& needle, std::vector<int>& hits) const;
+    void scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const;
 
     ContentList items_;
     std::vector<QString> lowerTitles_;
-    // Every lower-case title in one text, each followed by a NUL, so a search
-    // is one sweep of a fast substring scan instead of 150 000 small ones.
-    QString allTitles_;
+    // Every lower-case title in UTF-8, each followed by a NUL; starts_ holds
+    // each title's offset and, last, the text's size.
+    QByteArray folded_;
     std::vector<qsizetype> starts_;
     std::vector<qint64> added_;
     std::vector<double> ratings_;
-    mutable std::vector<int> byTitle_, byAdded_, byRating_;
+    // Each item's category as a number; categoryCodes_ numbers the ids.
+    std::vector<int> categories_;
+    QHash<QString, int> categoryCodes_;
+    mutable Order byTitle_, byAdded_, byRating_;
+    // The searches of the texts typed so far, each text extending the one
+    // before it.
+    mutable std::vector<Search> searches_;
+    mutable std::vector<uint8_t> mask_;
 };

@@ -238,6 +238,56 @@ private Q_SLOTS:
                 }
     }
 
+    // The prepared index against the plain filter, keystroke by keystroke on
+    // one index (so its kept searches are used), over titles in several
+    // scripts and enough items that both ways of sorting the matches run.
+    void indexFollowsTyping() {
+        const char* words[] = {"Lone STAR", "stars",         "Café Noir", "CAFÉ",       "Żółw",  "ŻÓŁW wodny",
+                               "Ночь",      "НОЧЬ в городе", "東京",      "東京 Story", "sta r", "Night"};
+        ContentList items;
+        for (int i = 0; i < 400; ++i) {
+            const QString title = QString::fromUtf8(words[i % std::size(words)]) + QStringLiteral(" %1").arg(i);
+            auto c = std::make_shared<ContentModel>(
+                QString::number(i), QStringLiteral("c%1").arg(i % 5), title, QString(), QString::number((i * 37) % 400),
+                QString(), QString::number((i * 53) % 400), QString(), QString(), false, false, 0.0);
+            c->liked = i % 3 == 0;
+            items.append(c);
+        }
+        auto ids = [](const ContentList& l) {
+            QStringList out;
+            for (auto& c : l)
+                out << c->id;
+            return out.join(QLatin1Char(','));
+        };
+        const ContentIndex index(items);
+        // Typing, deleting, retyping, jumping to another text; upper and lower
+        // case of accented, Polish, Cyrillic and Japanese letters.
+        const char* typed[] = {"",       " ",   "s",      "st",   "sta", "star", "stars",  "star",   "st",
+                               "s",      "",    "c",      "ca",   "caf", "café", "CAFÉ",   "café n", "ż",
+                               "żÓ",     "ŻÓŁ", "żółw 1", "żółw", "н",   "ноч",  "НОЧЬ В", "東",     "東京",
+                               "東京 s", "1",   "12",     "123",  "x",   "",     "a r"};
+        for (const char* category : {"all", "c3", "favorites", "none"})
+            for (int sort = 0; sort <= 4; ++sort)
+                for (const char* t : typed) {
+                    const QString text = QString::fromUtf8(t);
+                    const QString want = ids(
+                        ContentFilter::filterAndSort(items, QString::fromLatin1(category), text, ContentSort(sort)));
+                    QVERIFY2(ids(index.filterAndSort(QString::fromLatin1(category), text, ContentSort(sort))) == want,
+                             qPrintable(QStringLiteral("%1 / %2 / %3").arg(QLatin1String(category), text).arg(sort)));
+                }
+        // Flags change in place between keystrokes; the kept searches do not
+        // hide that.
+        QCOMPARE(
+            index.filterAndSortRows(QStringLiteral("favorites"), QStringLiteral("Café"), ContentSort::Default).size(),
+            size_t(34)); // the liked of the Café titles: items 3, 15, ..., 399
+        items[2]->liked = false;
+        items[14]->liked = true;
+        const std::vector<int> rows =
+            index.filterAndSortRows(QStringLiteral("favorites"), QStringLiteral("Café"), ContentSort::Default);
+        QVERIFY(std::find(rows.begin(), rows.end(), 2) == rows.end());
+        QVERIFY(std::find(rows.begin(), rows.end(), 14) != rows.end());
+    }
+
     // Records made in blocks live as long as anyone holds them, whoever made
     // them is gone, and are freed on any thread; the block goes back to the
     // system with its last record, a weak reference included.
