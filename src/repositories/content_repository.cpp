@@ -303,8 +303,7 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
         if (built.overBudget) noteRefusal(*scope, LoadRefusal::tooLarge);
         if (!built.ok) co_return List();
         if (!built.toStore.isEmpty())
-            StorageRepository::saveUtf8Data(scope->box, cacheKey(kind, categories),
-                                            built.toStore);
+            StorageRepository::saveUtf8Data(scope->box, cacheKey(kind, categories), built.toStore);
         co_return built.list;
     } catch (const std::exception& e) {
         logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
@@ -554,8 +553,7 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
             }
         }
         if (!toStore.isEmpty())
-            StorageRepository::saveUtf8Data(scope->box, cacheKey(ContentsType::m3u, false),
-                                            toStore);
+            StorageRepository::saveUtf8Data(scope->box, cacheKey(ContentsType::m3u, false), toStore);
 
         M3uWords words;
         words.continueWatching = word("continue_watching", "Continue Watching");
