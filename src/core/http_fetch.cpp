@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -88,6 +89,10 @@ private:
         // A compressed answer announces its compressed length; the decoded
         // bytes are counted as they arrive.
         if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
+        // Room for the whole answer up front: a 50 MB list then lands in
+        // place, a piece per event, instead of being moved on every growth.
+        else if (ok && announced > body_.capacity())
+            body_.reserve(qsizetype(announced));
     }
 
     void onReadyRead() {
@@ -99,7 +104,14 @@ private:
             fail(FetchError::tooLarge);
             return;
         }
-        body_.append(reply_->read(available));
+        // Read straight into the body; grow it by doubling so that an answer
+        // of unknown length is moved a few times, not once per piece.
+        const qsizetype had = body_.size();
+        const qsizetype need = had + qsizetype(available);
+        if (need > body_.capacity()) body_.reserve(std::max(need, 2 * body_.capacity()));
+        body_.resize(need);
+        const qint64 got = reply_->read(body_.data() + had, available);
+        body_.resize(had + qsizetype(std::max<qint64>(got, 0)));
         if (head_.accept && !headChecked_ && body_.size() >= head_.headBytes) {
             headChecked_ = true;
             const QString type = reply_->header(QNetworkRequest::ContentTypeHeader).toString();

@@ -10,6 +10,7 @@
 
 #include <QCoroFuture>
 #include <QFile>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <boost/json/monotonic_resource.hpp>
@@ -52,10 +53,21 @@ std::optional<json::value> parseJson(std::string_view text, json::storage_ptr sp
     return v;
 }
 
-// The JSON encoding of a text (one JSON string), kept as a QString for the box.
-QString jsonQuote(const QString& text) {
+// The JSON encoding of a text (one JSON string), as UTF-8 for the box.
+QByteArray jsonQuote(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return utf8ToQString(json::serialize(json::string_view(utf8.constData(), size_t(utf8.size()))));
+    const std::string quoted = json::serialize(json::string_view(utf8.constData(), size_t(utf8.size())));
+    return QByteArray(quoted.data(), qsizetype(quoted.size()));
+}
+
+// Bytes that always read back as the same text: invalid UTF-8 is replaced.
+QByteArray validUtf8(const QByteArray& bytes) {
+    return bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
+}
+
+// Freeing a large list takes a while: a worker drops the last reference.
+template <typename T> void dropOffThread(T&& value) {
+    QThreadPool::globalInstance()->start([v = std::forward<T>(value)]() mutable { v = {}; });
 }
 
 // The progress of a movie from "continue-watch-movies": the first entry whose
@@ -120,7 +132,7 @@ template <typename List> struct Built {
     bool ok = false;
     bool overBudget = false;
     List list;
-    QString toStore;
+    QByteArray toStore;
 };
 
 LoadRefusal refusalOf(FetchError e) {
@@ -195,10 +207,10 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories, co
     const QDateTime current = now();
     const QString dateKey = QString::fromLatin1(updateDateKey);
     const QString date = storage_.getCoreData(dateKey);
-    const QString value = StorageRepository::getStringData(box, out.key);
+    const QByteArray value = StorageRepository::getUtf8Data(box, out.key);
     auto renew = [&] {
         storage_.saveCoreData(dateKey, current.toString(kDatePattern));
-        out.data = QString();
+        out.data = QByteArray();
         return out;
     };
     if (date.isEmpty()) return renew();
@@ -229,12 +241,11 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
         const SavedData saved = getSavedData(kind, categories, scope->box);
         if (!saved.data) co_return List();
         if (!saved.data->isEmpty()) {
-            const QString cached = *saved.data;
+            const QByteArray cached = *saved.data;
             QFuture<Built<List>> cacheJob = QtConcurrent::run([cached, build]() -> Built<List> {
                 Built<List> b;
-                const QByteArray utf8 = cached.toUtf8();
                 try {
-                    b.list = build(std::string_view(utf8.constData(), size_t(utf8.size())));
+                    b.list = build(std::string_view(cached.constData(), size_t(cached.size())));
                     b.ok = true;
                 } catch (const XtreamListParser::NotAList&) {
                     // unreadable cache: ask the panel instead
@@ -245,7 +256,10 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
                 return b;
             });
             Built<List> fromCache = co_await cacheJob;
-            if (!isCurrent(*scope)) co_return List();
+            if (!isCurrent(*scope)) {
+                dropOffThread(std::move(fromCache.list));
+                co_return List();
+            }
             if (fromCache.ok) co_return fromCache.list;
         }
         const QString url =
@@ -274,19 +288,22 @@ QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType k
                 return b;
             }
             b.ok = true;
-            // The panel's own text is valid JSON of the same list: stored as it came.
-            if (!b.list.isEmpty()) b.toStore = QString::fromUtf8(body);
+            // The panel's own text is valid JSON of the same list: stored as it
+            // came, unless invalid UTF-8 has to be replaced first.
+            if (!b.list.isEmpty()) b.toStore = validUtf8(body);
             return b;
         });
         Built<List> built = co_await panelJob;
         // A load overtaken meanwhile stores nothing: its box may still be the
         // one in use, but its answer may be the other playlist's.
-        if (!isCurrent(*scope)) co_return List();
+        if (!isCurrent(*scope)) {
+            dropOffThread(std::move(built.list));
+            co_return List();
+        }
         if (built.overBudget) noteRefusal(*scope, LoadRefusal::tooLarge);
         if (!built.ok) co_return List();
         if (!built.toStore.isEmpty())
-            StorageRepository::saveStringData(scope->box, cacheKey(kind, categories),
-                                              built.toStore);
+            StorageRepository::saveUtf8Data(scope->box, cacheKey(kind, categories), built.toStore);
         co_return built.list;
     } catch (const std::exception& e) {
         logError(QStringLiteral("catalogue error: ") + QString::fromUtf8(e.what()));
@@ -502,12 +519,11 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
         const SavedData saved = getSavedData(ContentsType::m3u, false, scope->box);
         if (!saved.data) co_return M3uCatalogue();
         QByteArray text;
-        QString toStore;
+        QByteArray toStore;
         if (!saved.data->isEmpty()) {
-            const QString cached = *saved.data;
+            const QByteArray cached = *saved.data;
             QFuture<QByteArray> decodeJob = QtConcurrent::run([cached]() -> QByteArray {
-                const QByteArray utf8 = cached.toUtf8();
-                auto v = parseJson(std::string_view(utf8.constData(), size_t(utf8.size())));
+                auto v = parseJson(std::string_view(cached.constData(), size_t(cached.size())));
                 if (!v || !v->is_string()) return QByteArray();
                 const auto& s = v->get_string();
                 return QByteArray(s.data(), qsizetype(s.size()));
@@ -530,15 +546,14 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
             if (!text.isEmpty()) {
                 // The cache holds the playlist as one JSON string; invalid UTF-8
                 // is replaced so the stored text always reads back.
-                QFuture<QString> quoteJob =
+                QFuture<QByteArray> quoteJob =
                     QtConcurrent::run([text]() { return jsonQuote(QString::fromUtf8(text)); });
                 toStore = co_await quoteJob;
                 if (!isCurrent(*scope)) co_return M3uCatalogue();
             }
         }
         if (!toStore.isEmpty())
-            StorageRepository::saveStringData(scope->box, cacheKey(ContentsType::m3u, false),
-                                              toStore);
+            StorageRepository::saveUtf8Data(scope->box, cacheKey(ContentsType::m3u, false), toStore);
 
         M3uWords words;
         words.continueWatching = word("continue_watching", "Continue Watching");
@@ -556,7 +571,10 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
                 });
         });
         M3uCatalogue parsed = co_await parseJob;
-        if (!isCurrent(*scope)) co_return M3uCatalogue();
+        if (!isCurrent(*scope)) {
+            dropOffThread(std::move(parsed));
+            co_return M3uCatalogue();
+        }
         co_return parsed;
     } catch (const std::exception& e) {
         logError(QString::fromUtf8(e.what()));

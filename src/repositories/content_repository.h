@@ -42,12 +42,12 @@ struct LoadScope {
 };
 using LoadScopePtr = std::shared_ptr<LoadScope>;
 
-// A cache read: the key and, when the cache may be used, its text (a JSON
-// list, or for m3u the JSON string of the playlist).
+// A cache read: the key and, when the cache may be used, its UTF-8 text (a
+// JSON list, or for m3u the JSON string of the playlist), shared with the box.
 struct SavedData {
     QString key;
     // None: the read failed. Empty text: the cache may not be used.
-    std::optional<QString> data;
+    std::optional<QByteArray> data;
 };
 
 // A channel's guide: absent programs when the panel sent none.

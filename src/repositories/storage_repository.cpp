@@ -125,6 +125,14 @@ void StorageRepository::saveStringData(Box* box, const QString& key, const QStri
     if (box) box->put(key, value);
 }
 
+QByteArray StorageRepository::getUtf8Data(const Box* box, const QString& key) {
+    return box ? box->getUtf8(key) : QByteArray();
+}
+
+void StorageRepository::saveUtf8Data(Box* box, const QString& key, const QByteArray& utf8) {
+    if (box) box->putUtf8(key, utf8);
+}
+
 QStringList StorageRepository::getLockedCategories(ContentsType kind) const {
     switch (kind) {
     case ContentsType::movie:

@@ -42,6 +42,10 @@ public:
     // The same on a given data box (a load writes into the box it started with).
     static QString getStringData(const Box* box, const QString& key);
     static void saveStringData(Box* box, const QString& key, const QString& value);
+    // The same text as UTF-8 bytes, shared with the box rather than converted:
+    // for lists of many megabytes, which the UI thread must not convert.
+    static QByteArray getUtf8Data(const Box* box, const QString& key);
+    static void saveUtf8Data(Box* box, const QString& key, const QByteArray& utf8);
 
     // The kind's watched and favourite list keys; "" for kinds without lists.
     static QString watchedKey(ContentsType kind);

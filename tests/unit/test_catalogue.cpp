@@ -189,7 +189,7 @@ private Q_SLOTS:
         const SavedData d = repo->getSavedData(ContentsType::movie, false);
         QCOMPARE(d.key, QStringLiteral("saved-movies"));
         QVERIFY(d.data.has_value());
-        QCOMPARE(*d.data, used ? value : QString());
+        QCOMPARE(*d.data, used ? value.toUtf8() : QByteArray());
         QCOMPARE(storage->getCoreData(QStringLiteral("saved-content-update-date")), stampAfter);
         QVERIFY(repo->getSavedData(ContentsType::episod, false).key.isEmpty());
     }
