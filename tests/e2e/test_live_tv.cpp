@@ -3,6 +3,7 @@
 // strip fills, full screen on the same stream, Escape back to the list and
 // Escape back home. Screenshots land in e2e-shots/ (and ILO_SHOTS_DIR when set).
 
+#include "app_window.h"
 #include "blocs/content/content_bloc.h"
 #include "core/portal_config.h"
 #include "devserver_fixture.h"
@@ -39,9 +40,7 @@ int distinctColours(const QImage& img) {
     return int(seen.size());
 }
 
-QImage screenShot() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 void keep(const QImage& img, const QString& name) {
     QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
@@ -69,14 +68,10 @@ private Q_SLOTS:
         auto server = startDevServer(serverData.path());
         QVERIFY(server);
         setPortalBaseUrls({server->portalApiUrl()});
-        auto root = std::make_unique<AppRoot>();
-        root->setUpWindow();
-        root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        root->start();
+        auto root = showAndStartApp();
+        QVERIFY(root);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED,
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
         QVERIFY(!root->contentBloc()->state().channels.isEmpty());
         auto* home = qobject_cast<HomeScreen*>(root->navigator()->top());
 
@@ -115,8 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->preview());
         QCOMPARE(root->navigator()->top(), screen);
         // The preview's new surface takes the picture over within a few frames.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            distinctColours(areaOf(screenShot(), screen->preview()->videoPane())) > 20, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(areaOf(screenShot(), screen->preview()->videoPane())) > 20, 8000);
 
         // The catch-up list, for a look.
         screen->showCatchUp();
@@ -128,8 +122,7 @@ private Q_SLOTS:
 
         // An adult category asks for the PIN first.
         for (int row = 0; row < screen->categoryModel()->rowCount(); ++row) {
-            if (!screen->categoryModel()->category(row)->title.contains(QStringLiteral("Adult")))
-                continue;
+            if (!screen->categoryModel()->category(row)->title.contains(QStringLiteral("Adult"))) continue;
             QListView* view = screen->categoryView();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(screen->categoryModel()->index(row)).center());

@@ -3,6 +3,7 @@
 // picture, Escape back to the same detail screen, and the grid showing the
 // new progress once the detail screen is left.
 
+#include "app_window.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
@@ -37,9 +38,7 @@
 #include <memory>
 
 namespace {
-QImage screenShot() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 int distinctColours(const QImage& img) {
     QSet<QRgb> seen;
@@ -74,15 +73,11 @@ private Q_SLOTS:
         QVERIFY(server);
         setPortalBaseUrls({server->portalApiUrl()});
 
-        auto root = std::make_unique<AppRoot>();
-        root->setUpWindow();
-        root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        root->start();
+        auto root = showAndStartApp();
+        QVERIFY(root);
         Navigator* nav = root->navigator();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(nav->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED,
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
         QVERIFY(!root->contentBloc()->state().movies.isEmpty());
 
         qobject_cast<HomeScreen*>(nav->top())->pressMenu(int(HomeMenu::Movies));
@@ -147,23 +142,18 @@ private Q_SLOTS:
         auto server = startDevServer(serverData.path(), options);
         QVERIFY(server);
         setPortalBaseUrls({server->portalApiUrl()});
-        auto root = std::make_unique<AppRoot>();
-        root->setUpWindow();
-        root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
-        root->start();
+        auto root = showAndStartApp();
+        QVERIFY(root);
         Navigator* nav = root->navigator();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(nav->top()), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED,
-                                  120000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 120000);
         QCOMPARE(root->contentBloc()->state().movies.size(), 150000);
 
         qobject_cast<HomeScreen*>(nav->top())->pressMenu(int(HomeMenu::Movies));
         auto* grid = qobject_cast<ContentScreen*>(nav->top());
         QVERIFY(grid);
         QTRY_COMPARE(grid->gridModel()->rowCount(), 150000);
-        grid->gridView()->verticalScrollBar()->setValue(
-            grid->gridView()->verticalScrollBar()->maximum() / 2);
+        grid->gridView()->verticalScrollBar()->setValue(grid->gridView()->verticalScrollBar()->maximum() / 2);
         QTest::qWait(1500);
         screenShot().save(artifact(QStringLiteral("movies-150000.png")));
 
@@ -176,9 +166,8 @@ private Q_SLOTS:
         QTest::qWait(300);
 
         const int adultRow = int(grid->categoryModel()->rows().size()) - 1;
-        QTest::mouseClick(
-            grid->categoryView()->viewport(), Qt::LeftButton, {},
-            grid->categoryView()->visualRect(grid->categoryModel()->index(adultRow)).center());
+        QTest::mouseClick(grid->categoryView()->viewport(), Qt::LeftButton, {},
+                          grid->categoryView()->visualRect(grid->categoryModel()->index(adultRow)).center());
         QTRY_VERIFY(root->findChild<PinCodeWidget*>());
         auto* pin = root->findChild<PinCodeWidget*>();
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("12"));
@@ -196,8 +185,7 @@ private Q_SLOTS:
         QTRY_VERIFY(series->gridModel()->rowCount() > 0);
         series->selectItem(0);
         QTRY_VERIFY(qobject_cast<ContentDetailScreen*>(nav->top()));
-        QTRY_COMPARE_WITH_TIMEOUT(root->episodsBloc()->state().status, EpisodsProcessStatus::LOADED,
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(root->episodsBloc()->state().status, EpisodsProcessStatus::LOADED, 10000);
         QTest::qWait(1000);
         screenShot().save(artifact(QStringLiteral("series-detail.png")));
     }

@@ -8,6 +8,7 @@
 // (or in ILO_TOUR_DIR) and checks it for what a person would read or see:
 // the texts shown in the window and, where a picture matters, its pixels.
 
+#include "app_window.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/app_values.h"
@@ -194,12 +195,9 @@ private Q_SLOTS:
         setPortalBaseUrls({server_->portalApiUrl()});
         webSiteUrl = server_->webSiteUrl();
 
-        root_ = std::make_unique<AppRoot>();
+        root_ = showAndStartApp();
+        QVERIFY(root_);
         AppRoot* root = root_.get();
-        root->setUpWindow();
-        root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(root));
-        root->start();
         Navigator* nav = root->navigator();
 
         // 1. The splash: the logo and the device values (empty until the
