@@ -26,6 +26,7 @@
 #include "views/contents/category_list_model.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
+#include "widgets/filled_box.h"
 #include "widgets/loading_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/parental_lock.h"
@@ -52,15 +53,6 @@ QLabel* pictureLabel(const QPixmap& pm) {
     l->setStyleSheet(QStringLiteral("background: transparent;"));
     return l;
 }
-
-// The body's backdrop: black at 26 %.
-class ShadeBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
-};
 
 void listLook(VirtualListView* v, int rowHeight) {
     v->setObjectName(QStringLiteral("list"));
@@ -144,7 +136,7 @@ QWidget* ChannelsScreen::buildBody() {
     auto* outer = new QWidget;
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(10, 0, 10, 10);
-    auto* body = new ShadeBox;
+    auto* body = new FilledBox(AppColors::black(0.26)); // the body's backdrop
     outerLayout->addWidget(body);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(10, 10, 10, 10);

@@ -12,6 +12,7 @@
 #include "views/contents/content_detail_screen.h"
 #include "views/latest/added_order.h"
 #include "views/latest/latest_tile.h"
+#include "widgets/filled_box.h"
 #include "widgets/normal_btn.h"
 #include "widgets/parental_lock.h"
 
@@ -22,14 +23,6 @@
 #include <qcoro/qcorotimer.h>
 
 namespace {
-class DarkPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
-};
-
 // The first shownCount rows of a list of n.
 std::vector<int> firstRows(qsizetype n) {
     std::vector<int> rows(size_t(std::min<qsizetype>(n, LatestScreen::shownCount)));
@@ -82,7 +75,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     }
     buttonRow->addStretch(1);
 
-    auto* panel = new DarkPanel;
+    auto* panel = new FilledBox(AppColors::black(0.26));
     pages_ = new LoadingPages(panel);
 
     grid_ = new VirtualGridView;

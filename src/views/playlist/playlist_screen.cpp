@@ -11,6 +11,7 @@
 #include "ui/ui_util.h"
 #include "views/playlist/add_playlist_view.h"
 #include "views/playlist/playlist_item.h"
+#include "widgets/filled_box.h"
 #include "widgets/normal_btn.h"
 
 #include <QGridLayout>
@@ -24,18 +25,6 @@
 #include <qcoro/qcorotimer.h>
 
 namespace {
-// A box painted in one colour (the translucent panel, the form's grey box).
-class FilledBox : public QWidget {
-public:
-    explicit FilledBox(const QColor& color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
-
-private:
-    QColor color_;
-};
-
 NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
     return new NormalBtn({.title = title,
                           .width = 250,

@@ -15,6 +15,7 @@
 #include "views/setting/setting_language_widget.h"
 #include "views/setting/setting_subtitle_widget.h"
 #include "views/setting/user_account_screen.h"
+#include "widgets/filled_box.h"
 #include "widgets/lock_category_list.h"
 #include "widgets/normal_btn.h"
 #include "widgets/setting_lock_widget.h"
@@ -51,25 +52,6 @@ QString text(const char* key, const char* fallback) {
     return getText(QString::fromLatin1(key), QString::fromLatin1(fallback));
 }
 
-// A box filled in one colour with rounded corners.
-class Panel : public QWidget {
-public:
-    Panel(const QColor& color, qreal radius) : color_(color), radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color_);
-        p.drawRoundedRect(rect(), radius_, radius_);
-    }
-
-private:
-    QColor color_;
-    qreal radius_;
-};
-
 // The two buttons under a dialog's content: Cancel and the dialog's own.
 NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
     return new NormalBtn({.title = title,
@@ -90,10 +72,10 @@ SettingDeps SettingDeps::fromRegistry() {
 SettingScreen::SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps, QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), context_(context), deps_(deps) {
     setObjectName(QStringLiteral("settingScreen"));
-    auto* outer = new Panel(AppColors::black(0.26), 0);
+    auto* outer = new FilledBox(AppColors::black(0.26));
     auto* outerCol = new QVBoxLayout(outer);
     outerCol->setContentsMargins(40, 40, 40, 40);
-    auto* inner = new Panel(Qt::transparent, 12);
+    auto* inner = new FilledBox(Qt::transparent, 12);
     grid_ = inner;
     new QGridLayout(inner);
     outerCol->addWidget(inner);

@@ -8,6 +8,7 @@
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
 #include "widgets/copy_text_widget.h"
+#include "widgets/filled_box.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-class DarkPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppColors::black(0.26)); }
-};
-
 // A text button showing an address in amber.
 class LinkButton : public QPushButton {
 public:
@@ -85,7 +78,7 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
                              AppFonts::withSize(AppFonts::titleLarge(), 30), AppColors::orange,
                              Qt::AlignHCenter | Qt::AlignVCenter));
 
-    auto* panel = new DarkPanel;
+    auto* panel = new FilledBox(AppColors::black(0.26));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(30);
