@@ -1,6 +1,7 @@
 #include "content_repository.h"
 
 #include "core/app_values.h"
+#include "core/drop_off_thread.h"
 #include "core/http_fetch.h"
 #include "core/json_budget.h"
 #include "core/json_utf8.h"
@@ -10,7 +11,6 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <boost/json/monotonic_resource.hpp>
@@ -63,11 +63,6 @@ QByteArray jsonQuote(const QString& text) {
 // Bytes that always read back as the same text: invalid UTF-8 is replaced.
 QByteArray validUtf8(const QByteArray& bytes) {
     return bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
-}
-
-// Freeing a large list takes a while: a worker drops the last reference.
-template <typename T> void dropOffThread(T&& value) {
-    QThreadPool::globalInstance()->start([v = std::forward<T>(value)]() mutable { v = {}; });
 }
 
 // The progress of a movie from "continue-watch-movies": the first entry whose

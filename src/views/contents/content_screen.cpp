@@ -1,6 +1,7 @@
 #include "views/contents/content_screen.h"
 
 #include "blocs/content/content_bloc.h"
+#include "core/drop_off_thread.h"
 #include "core/language_text.h"
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
@@ -25,6 +26,7 @@
 #include "widgets/search_view.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
@@ -59,7 +62,42 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
     rebuild();
 }
 
-ContentScreen::~ContentScreen() = default;
+ContentScreen::~ContentScreen() { dropOffThread(std::move(index_)); }
+
+namespace {
+// Lists from this size on are indexed on a worker: 150 000 titles take a few
+// hundred milliseconds with their sort orders; a few thousand, a millisecond.
+constexpr qsizetype kIndexOnWorkerFrom = 5000;
+} // namespace
+
+bool ContentScreen::indexReady(const ContentList& items) {
+    if (index_ && index_->items() == items) return true;
+    if (items.size() < kIndexOnWorkerFrom) {
+        dropOffThread(std::exchange(index_, std::make_shared<ContentIndex>(items)));
+        return true;
+    }
+    if (indexing_ == items && !indexing_.isEmpty()) return false;
+    indexing_ = items;
+    auto* watcher = new QFutureWatcher<std::shared_ptr<ContentIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        std::shared_ptr<ContentIndex> built = watcher->result();
+        // A newer list may be on its way meanwhile: only the latest counts.
+        if (built->items() != indexing_) {
+            dropOffThread(std::move(built));
+            return;
+        }
+        indexing_.clear();
+        dropOffThread(std::exchange(index_, std::move(built)));
+        rebuild();
+    });
+    watcher->setFuture(QtConcurrent::run([items] {
+        auto index = std::make_shared<ContentIndex>(items);
+        index->prepareOrders();
+        return index;
+    }));
+    return false;
+}
 
 QWidget* ContentScreen::buildHeader() {
     auto* header = new QWidget;
@@ -143,9 +181,13 @@ void ContentScreen::rebuild() {
         pages_->showLoading();
         return;
     }
+    const ContentList& items = itemsOf(s, kind_);
+    if (!indexReady(items)) {
+        pages_->showLoading();
+        return;
+    }
     pages_->setCurrentIndex(browsePage_);
 
-    const ContentList& items = itemsOf(s, kind_);
     CategoryList shownCategories;
     for (const auto& c : categoriesOf(s, kind_))
         if (!locked_.contains(c->id)) shownCategories.append(c);
@@ -155,7 +197,10 @@ void ContentScreen::rebuild() {
     categoryModel_->setRows(shownCategories, items);
     categoryModel_->setSelected(chosen_);
 
-    if (!index_ || index_->items() != items) index_ = std::make_unique<ContentIndex>(items);
+    if (!indexReady(items)) {
+        pages_->showLoading();
+        return;
+    }
     std::vector<int> rows;
     if (shown_) rows = index_->filterAndSortRows(shown_->id, s.searchTitle, sort_);
     if (!gridModel_->show(index_->items(), std::move(rows)))

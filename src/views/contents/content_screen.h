@@ -68,6 +68,8 @@ protected:
 
 private:
     void rebuild();
+    // Whether index_ is the state's list's, else starts indexing it.
+    bool indexReady(const ContentList& items);
     void layoutGrid();
     void goToDetail(const ContentPtr& item);
     void scrollGridToTop();
@@ -83,8 +85,10 @@ private:
     bool categoriesFocused_ = true;
     bool navigationAllowed_ = true;
     // The search and sort index of the state's item list, rebuilt when the
-    // list holds other records.
-    std::unique_ptr<ContentIndex> index_;
+    // list holds other records. A big list is indexed on a worker (its sort
+    // orders too) while the spinner shows; indexing_ is the list being indexed.
+    std::shared_ptr<ContentIndex> index_;
+    ContentList indexing_;
 
     LoadingPages* pages_ = nullptr;
     int browsePage_ = 0;
