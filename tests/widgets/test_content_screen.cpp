@@ -286,6 +286,18 @@ private Q_SLOTS:
         QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("New 1"));
         search(QStringLiteral("new 69"));
         QCOMPARE(screen->gridModel()->rowCount(), 111); // 69, 690-699, 6900-6999
+
+        // The counts were made with the index, and a search leaves them; a
+        // flag changed in place counts once its state comes.
+        QCOMPARE(screen->categoryModel()->count(1), 0);
+        QCOMPARE(screen->categoryModel()->count(2), 7000);
+        QCOMPARE(screen->categoryModel()->count(3), 7000);
+        ContentState liked = f->content->state();
+        liked.movies[5]->liked = true;
+        liked.status = ContentProcessStatus::LIKED;
+        f->content->publish(liked);
+        QCOMPARE(screen->categoryModel()->count(1), 1);
+        QCOMPARE(screen->gridModel()->rowCount(), 111);
     }
 
     void escapeClosesAndClearsTheSearch() {

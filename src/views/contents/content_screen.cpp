@@ -58,7 +58,17 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
-    connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
+    connect(deps_.blocs.content, &BlocBase::stateChanged, this, [this] {
+        // A search changes no list and no flag: the counts stay. Its first
+        // step (SEARCH) changes nothing shown at all.
+        const ContentProcessStatus status = deps_.blocs.content->state().status;
+        if (status == ContentProcessStatus::SEARCH) return;
+        if (status != ContentProcessStatus::SEARCHED) {
+            countsStale_ = true;
+            ++flagStates_;
+        }
+        rebuild();
+    });
     rebuild();
 }
 
@@ -78,23 +88,30 @@ bool ContentScreen::indexReady(const ContentList& items) {
     }
     if (indexing_ == items && !indexing_.isEmpty()) return false;
     indexing_ = items;
-    auto* watcher = new QFutureWatcher<std::shared_ptr<ContentIndex>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    // The category counts are made there too: they are a pass over the list.
+    struct Built {
+        std::shared_ptr<ContentIndex> index;
+        QHash<QString, int> counts;
+    };
+    auto* watcher = new QFutureWatcher<Built>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, states = flagStates_] {
         watcher->deleteLater();
-        std::shared_ptr<ContentIndex> built = watcher->result();
+        Built built = watcher->result();
         // A newer list may be on its way meanwhile: only the latest counts.
-        if (built->items() != indexing_) {
-            dropOffThread(std::move(built));
+        if (built.index->items() != indexing_) {
+            dropOffThread(std::move(built.index));
             return;
         }
         indexing_.clear();
-        dropOffThread(std::exchange(index_, std::move(built)));
+        dropOffThread(std::exchange(index_, std::move(built.index)));
+        // Flags changed since the counting began: the counts are made again.
+        if (states == flagStates_) readyCounts_ = std::move(built.counts);
         rebuild();
     });
     watcher->setFuture(QtConcurrent::run([items] {
         auto index = std::make_shared<ContentIndex>(items);
         index->prepareOrders();
-        return index;
+        return Built{std::move(index), CategoryListModel::countItems(items)};
     }));
     return false;
 }
@@ -194,13 +211,17 @@ void ContentScreen::rebuild() {
     // Until the user chooses, the third row: "all" of a panel, the first own
     // category of an M3U playlist. With fewer rows nothing is shown.
     if (chosen_ < 0) shown_ = shownCategories.size() >= 3 ? shownCategories[2] : nullptr;
-    categoryModel_->setRows(shownCategories, items);
+    if (countsStale_ && readyCounts_) {
+        categoryModel_->setRowsAndCounts(shownCategories, *std::exchange(readyCounts_, std::nullopt));
+        countsStale_ = false;
+    } else if (countsStale_) {
+        categoryModel_->setRows(shownCategories, items);
+        countsStale_ = false;
+    } else {
+        categoryModel_->setRowsKeepingCounts(shownCategories);
+    }
     categoryModel_->setSelected(chosen_);
 
-    if (!indexReady(items)) {
-        pages_->showLoading();
-        return;
-    }
     std::vector<int> rows;
     if (shown_) rows = index_->filterAndSortRows(shown_->id, s.searchTitle, sort_);
     if (!gridModel_->show(index_->items(), std::move(rows)))
