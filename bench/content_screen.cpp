@@ -16,6 +16,7 @@
 #include "ui/ui_resources.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_grid_model.h"
+#include "views/latest/latest_screen.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     QObject::connect(&content, &BlocBase::stateChanged, [&] {
         if (content.state().status == ContentProcessStatus::SEARCHED) searched = std::chrono::steady_clock::now();
     });
+
+    // As in the player: the home screen's latest items lie under the screen.
+    LatestScreen home(ContentDeps::fromRegistry(blocs), [] { return nullptr; });
+    home.resize(1280, 720);
 
     // Opening: the screen's widgets are made and shown with the spinner,
     // then the list is indexed; the longest stall is from the spinner on.
