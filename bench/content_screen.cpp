@@ -64,6 +64,15 @@ int main(int argc, char** argv) {
     LatestScreen home(ContentDeps::fromRegistry(blocs), [] { return nullptr; });
     home.resize(1280, 720);
 
+    // The series screen (empty here) opened and closed first, so fonts and
+    // pictures are as warm as in a player that shows its home screen.
+    {
+        ContentScreen warm(ContentDeps::fromRegistry(blocs), ContentsType::series);
+        warm.resize(1280, 720);
+        warm.show();
+        app.processEvents();
+    }
+
     // Opening: the screen's widgets are made and shown with the spinner,
     // then the list is indexed; the longest stall is from the spinner on.
     auto t0 = std::chrono::steady_clock::now();
