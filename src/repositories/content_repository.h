@@ -11,6 +11,7 @@
 #include "records/contents_type.h"
 #include "records/program_model.h"
 #include "repositories/m3u_parser.h"
+#include "storage/box_value.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -48,6 +49,10 @@ struct SavedData {
     QString key;
     // None: the read failed. Empty text: the cache may not be used.
     std::optional<QByteArray> data;
+    // The usable cache as the box holds it. Looked up without reading it
+    // (readNow false), data stays empty: a big list lies in the box file and
+    // is read by the worker that parses it, never on the UI thread.
+    BoxValue cached;
 };
 
 // A channel's guide: absent programs when the panel sent none.
@@ -58,8 +63,7 @@ struct ProgramsAnswer {
 
 class ContentRepository {
 public:
-    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
-                      UtilRepository& util);
+    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util);
 
     // The local clock of the cache rule; tests move it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -74,7 +78,7 @@ public:
     bool isCurrent(const LoadScope& scope) const;
 
     SavedData getSavedData(ContentsType kind, bool categories);
-    SavedData getSavedData(ContentsType kind, bool categories, const Box* box);
+    SavedData getSavedData(ContentsType kind, bool categories, const Box* box, bool readNow = true);
     // Without a scope: one untracked load on the data box in use now.
     QCoro::Task<CategoryList> getCategories(ContentsType kind, LoadScopePtr scope = {});
     QCoro::Task<ContentList> getContents(ContentsType kind, LoadScopePtr scope = {});
@@ -90,8 +94,7 @@ public:
     static bool looksLikeM3u(const QString& contentType, const QByteArray& head);
 
     // Building blocks, public for the tests and the command line.
-    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs,
-                                           qint64 offset);
+    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs, qint64 offset);
     static ViewingMarks readMarks(const StorageRepository& storage);
     static ViewingMarks readMarks(const Box* box);
     // A panel's movie or series list text to records, as the loader builds
@@ -112,8 +115,7 @@ private:
     // answer in the scope's box) and builds its records on a worker thread.
     // Empty on any error, and when the load went stale.
     template <typename List, typename Build>
-    QCoro::Task<List> loadList(LoadScopePtr scope, ContentsType kind, bool categories,
-                               const char* action, Build build);
+    QCoro::Task<List> loadList(LoadScopePtr scope, ContentsType kind, bool categories, const char* action, Build build);
 
     QNetworkAccessManager* http_;
     StorageRepository& storage_;
