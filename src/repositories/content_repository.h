@@ -63,7 +63,8 @@ struct ProgramsAnswer {
 
 class ContentRepository {
 public:
-    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage, UtilRepository& util);
+    ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
+                      UtilRepository& util);
 
     // The local clock of the cache rule; tests move it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -94,7 +95,8 @@ public:
     static bool looksLikeM3u(const QString& contentType, const QByteArray& head);
 
     // Building blocks, public for the tests and the command line.
-    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs, qint64 offset);
+    static ProgramsAnswer programsFromJson(const boost::json::object& answer, qint64 nowSecs,
+                                           qint64 offset);
     static ViewingMarks readMarks(const StorageRepository& storage);
     static ViewingMarks readMarks(const Box* box);
     // A panel's movie or series list text to records, as the loader builds
@@ -115,7 +117,8 @@ private:
     // answer in the scope's box) and builds its records on a worker thread.
     // Empty on any error, and when the load went stale.
     template <typename List, typename Build>
-    QCoro::Task<List> loadList(LoadScopePtr scope, ContentsType kind, bool categories, const char* action, Build build);
+    QCoro::Task<List> loadList(LoadScopePtr scope, ContentsType kind, bool categories,
+                               const char* action, Build build);
 
     QNetworkAccessManager* http_;
     StorageRepository& storage_;
