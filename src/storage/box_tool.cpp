@@ -51,8 +51,10 @@ bool BoxTool::dump(const QString& dir, const QString& name, std::FILE* out, QStr
 
 bool BoxTool::put(const QString& dir, const QString& name, const QString& key, const QString& value,
                   QString* error) {
-    QHash<QString, BoxCodec::StoredValue> values;
-    auto file = BoxFile::open(dir, BoxStore::fileNameFor(name), &values, error);
+    // The values are not needed, only the file checked and repaired: no text
+    // is kept in memory.
+    QHash<QString, BoxValue> values;
+    auto file = BoxFile::open(dir, BoxStore::fileNameFor(name), &values, 0, error);
     if (!file) return false;
     values.clear();
     return file->append({{key, value.toUtf8()}}, error);
