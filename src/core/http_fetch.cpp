@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -53,15 +54,15 @@ public:
     FetchResult finish() {
         watchdog_.stop();
         deadline_.stop();
-        if (error_ == FetchError::none) onReadyRead();
+        while (error_ == FetchError::none && drain(std::numeric_limits<qint64>::max())) {
+        }
         FetchResult r;
         r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.contentType = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
         const QNetworkReply::NetworkError netError = reply_->error();
         if (error_ != FetchError::none) r.error = error_;
         // Errors below 100 are the connection's (refused, closed mid-answer…).
-        else if (netError != QNetworkReply::NoError &&
-                 netError < QNetworkReply::ContentAccessDenied)
+        else if (netError != QNetworkReply::NoError && netError < QNetworkReply::ContentAccessDenied)
             r.error = FetchError::connection;
         else if (r.status < 200 || r.status > 299)
             r.error = FetchError::status;
@@ -84,8 +85,7 @@ private:
     void onHeaders() {
         progressed();
         bool ok = false;
-        const qint64 announced =
-            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         // A compressed answer announces its compressed length; the decoded
         // bytes are counted as they arrive.
         if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
@@ -98,25 +98,48 @@ private:
     void onReadyRead() {
         if (error_ != FetchError::none) return;
         progressed();
+        drain(kPiece);
+    }
+
+    // Moves at most `most` bytes from the reply into the body. When more is
+    // waiting (pieces pile up while the UI thread is busy), the rest follows
+    // from the event loop, a piece at a time, so the window keeps painting
+    // while a 50 MB answer arrives. Returns whether anything was moved.
+    bool drain(qint64 most) {
         const qint64 available = reply_->bytesAvailable();
-        if (available <= 0) return;
+        if (available <= 0) return false;
         if (body_.size() + available > limits_.maxBytes) {
             fail(FetchError::tooLarge);
-            return;
+            return false;
         }
+        const qint64 take = std::min(available, most);
         // Read straight into the body; grow it by doubling so that an answer
         // of unknown length is moved a few times, not once per piece.
         const qsizetype had = body_.size();
-        const qsizetype need = had + qsizetype(available);
+        const qsizetype need = had + qsizetype(take);
         if (need > body_.capacity()) body_.reserve(std::max(need, 2 * body_.capacity()));
         body_.resize(need);
-        const qint64 got = reply_->read(body_.data() + had, available);
+        const qint64 got = reply_->read(body_.data() + had, take);
         body_.resize(had + qsizetype(std::max<qint64>(got, 0)));
         if (head_.accept && !headChecked_ && body_.size() >= head_.headBytes) {
             headChecked_ = true;
             const QString type = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
-            if (!head_.accept(type, body_)) fail(FetchError::refused);
+            if (!head_.accept(type, body_)) {
+                fail(FetchError::refused);
+                return false;
+            }
         }
+        if (got > 0 && available > take && !drainPosted_) {
+            drainPosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    drainPosted_ = false;
+                    if (error_ == FetchError::none) drain(kPiece);
+                },
+                Qt::QueuedConnection);
+        }
+        return got > 0;
     }
 
     void fail(FetchError e) {
@@ -136,16 +159,15 @@ private:
     QByteArray body_;
     FetchError error_ = FetchError::none;
     bool headChecked_ = false;
+    bool drainPosted_ = false;
+    // The most one event moves out of the reply: about a millisecond of copying.
+    static constexpr qint64 kPiece = 1 << 20;
 };
 
 } // namespace
 
-std::chrono::milliseconds httpConnectTimeout() {
-    return timeouts().connect;
-}
-std::chrono::milliseconds httpStallTimeout() {
-    return timeouts().stall;
-}
+std::chrono::milliseconds httpConnectTimeout() { return timeouts().connect; }
+std::chrono::milliseconds httpStallTimeout() { return timeouts().stall; }
 
 std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes) {
     return maxBytes > FetchSize::small ? timeouts().total * 5 : timeouts().total;
@@ -158,12 +180,10 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
     timeouts().total = total;
 }
 
-QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
-                                   std::optional<QByteArray> postBody, FetchLimits limits,
-                                   FetchHeadCheck head) {
+QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
+                                   FetchLimits limits, FetchHeadCheck head) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return FetchResult{};
     if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
     if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
@@ -171,8 +191,7 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
     if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
 
     QNetworkRequest request(url);
-    if (postBody)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
     // The reply is read as it arrives, never buffered whole by Qt.
     reply->setReadBufferSize(1 << 20);
