@@ -49,11 +49,17 @@ public:
         connect(reply, &QNetworkReply::uploadProgress, this, &Exchange::progressed);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::onHeaders);
         connect(reply, &QNetworkReply::readyRead, this, &Exchange::onReadyRead);
+        drainTimer_.setSingleShot(true);
+        drainTimer_.setInterval(0);
+        connect(&drainTimer_, &QTimer::timeout, this, [this] {
+            if (error_ == FetchError::none && drain(kPiece)) drainLater();
+        });
     }
 
     FetchResult finish() {
         watchdog_.stop();
         deadline_.stop();
+        drainTimer_.stop();
         while (error_ == FetchError::none && drain(std::numeric_limits<qint64>::max())) {
         }
         FetchResult r;
@@ -95,16 +101,23 @@ private:
             body_.reserve(qsizetype(announced));
     }
 
+    // The bytes are moved on a zero timer, at most a piece per turn: Qt may
+    // announce many pieces in one pass of the event loop (they pile up while
+    // the UI thread is busy), and timers take turns with painting, so the
+    // window keeps painting while a 50 MB answer arrives.
     void onReadyRead() {
         if (error_ != FetchError::none) return;
         progressed();
-        drain(kPiece);
+        drainLater();
+    }
+    // A timer object: a zero single-shot call would be posted, and every
+    // posted call runs in the same pass of the event loop.
+    void drainLater() {
+        if (!drainTimer_.isActive()) drainTimer_.start();
     }
 
-    // Moves at most `most` bytes from the reply into the body. When more is
-    // waiting (pieces pile up while the UI thread is busy), the rest follows
-    // from the event loop, a piece at a time, so the window keeps painting
-    // while a 50 MB answer arrives. Returns whether anything was moved.
+    // Moves at most `most` bytes from the reply into the body. Returns
+    // whether anything was moved.
     bool drain(qint64 most) {
         const qint64 available = reply_->bytesAvailable();
         if (available <= 0) return false;
@@ -129,16 +142,6 @@ private:
                 return false;
             }
         }
-        if (got > 0 && available > take && !drainPosted_) {
-            drainPosted_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    drainPosted_ = false;
-                    if (error_ == FetchError::none) drain(kPiece);
-                },
-                Qt::QueuedConnection);
-        }
         return got > 0;
     }
 
@@ -156,10 +159,10 @@ private:
     FetchHeadCheck head_;
     QTimer watchdog_;
     QTimer deadline_;
+    QTimer drainTimer_;
     QByteArray body_;
     FetchError error_ = FetchError::none;
     bool headChecked_ = false;
-    bool drainPosted_ = false;
     // The most one event moves out of the reply: about a millisecond of copying.
     static constexpr qint64 kPiece = 1 << 20;
 };
