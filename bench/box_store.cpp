@@ -252,6 +252,25 @@ void growth(const QString& dir) {
     if (rss.size() == 3)
         std::printf("  memory held after opening it: %.1f MB (peak of the process %.1f MB)\n",
                     (rss[1] - rss[0]) / 1024.0, rss[2] / 1024.0);
+
+    // What a load from the cache now pays on its worker: the list read back
+    // from the file (and checked) instead of kept in memory.
+    Box* box = BoxStore::openBoxIn(dir, "ilo-growth");
+    const QString path = dir + "/ilo-growth.ilobox";
+    std::vector<double> reads, plain;
+    qsizetype size = 0;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer t;
+        t.start();
+        size = box->getUtf8(QStringLiteral("saved-movies")).size();
+        reads.push_back(t.nsecsElapsed() / 1e6);
+        double cpu = 0;
+        plain.push_back(plainRead(path, &cpu) * double(size) / double(fileSize));
+    }
+    std::printf("  reading the %.1f MB movie list back from the file (getUtf8, on a loader's worker):\n", mb(size));
+    bench::report("getUtf8 of the movie list", bench::stats(reads));
+    bench::report("plain read of as many bytes (QFile, scaled)", bench::stats(plain));
+    BoxStore::closeAll();
 }
 
 void smallPuts(const QString& dir) {

@@ -59,12 +59,6 @@ std::string generate() {
     return out;
 }
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 // One show whose episodes alternate between two seasons.
 std::string alternatingSeasons(int entries) {
     std::string out = "#EXTM3U\n";
@@ -142,11 +136,11 @@ int main(int argc, char** argv) {
     const long rssBefore = bench::rssMb();
     bench::resetPeakRss();
     for (int r = 0; r < kRuns; ++r) {
-        const double c0 = threadCpuMs();
+        const double c0 = bench::threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         M3uCatalogue c = M3uParser::parse(text);
         ours.push_back(bench::msSince(t0));
-        oursCpu.push_back(threadCpuMs() - c0);
+        oursCpu.push_back(bench::threadCpuMs() - c0);
         if (r == kRuns - 1) last = std::move(c);
     }
     qsizetype episodes = 0;

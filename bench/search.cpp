@@ -1,33 +1,16 @@
 // bench_search: the content screen's filter + sort over 150 000 titles for
 // one keystroke. Budget: one frame (16 ms).
 
+#include "bench_titles.h"
 #include "bench_util.h"
 #include "records/content_filter.h"
 
 #include <ctime>
 #include <fstream>
-#include <random>
 
 int main() {
     constexpr int kItems = 150000, kRuns = 21;
-    std::mt19937 rng(7);
-    const char* words[] = {"the", "star", "night", "river", "golden", "lost", "city",  "return", "dark", "love",
-                           "war", "king", "Café",  "Żółw",  "東京",   "Ночь", "ocean", "storm",  "wild", "silent"};
-    ContentList items;
-    items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        QString title;
-        const int n = 2 + int(rng() % 3);
-        for (int w = 0; w < n; ++w) {
-            if (w) title += QLatin1Char(' ');
-            QString word = QString::fromUtf8(words[rng() % std::size(words)]);
-            if (rng() % 3 == 0) word[0] = word[0].toUpper();
-            title += word;
-        }
-        items.append(std::make_shared<ContentModel>(
-            QString::number(i), QString::number(rng() % 40), title, QString(), QString::number((rng() % 100) / 10.0),
-            QString(), QString::number(1600000000 + rng() % 100000000), QString(), QString(), false, false, 0.0));
-    }
+    const ContentList items = bench::movieList(kItems);
     std::printf("bench_search: %d titles, %d runs per case\n", kItems, kRuns);
     // Once per published catalogue (the screen builds it when the list changes).
     auto t0 = std::chrono::steady_clock::now();

@@ -5,6 +5,8 @@
 // - a read-write open either fails and leaves the file alone, or keeps the
 //   good frames and moves exactly the cut bytes to the ".cut-" file;
 // - every value that an open accepts decodes and prints as JSON;
+// - texts left in the file by an open read back the same as when kept in
+//   memory;
 // - after a repair, an append and a reopen read back cleanly.
 
 #include "storage/box_codec.h"
@@ -103,6 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(readFile(path) == original);
     checkValues(ro);
+    {
+        // Every text over 8 bytes left in the file and read from there.
+        QHash<QString, BoxValue> placed;
+        QString error;
+        auto file = BoxFile::open(dir, "f.ilobox", &placed, 8, &error, BoxFile::Mode::readOnly);
+        check(bool(file) == (roEnd >= 0));
+        check(placed.size() == ro.size());
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+            const BoxCodec::StoredValue& kept = ro[it.key()];
+            check(it->isOnDisk() == (kept.isText && kept.bytes.size() > 8));
+            if (it->isOnDisk()) check(it->utf8() == kept.bytes);
+        }
+    }
 
     auto file = BoxFile::open(dir, "f.ilobox", &rw, &rwError);
     check(bool(file) == (roEnd >= 0));

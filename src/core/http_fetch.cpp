@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -48,20 +49,26 @@ public:
         connect(reply, &QNetworkReply::uploadProgress, this, &Exchange::progressed);
         connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::onHeaders);
         connect(reply, &QNetworkReply::readyRead, this, &Exchange::onReadyRead);
+        drainTimer_.setSingleShot(true);
+        drainTimer_.setInterval(0);
+        connect(&drainTimer_, &QTimer::timeout, this, [this] {
+            if (error_ == FetchError::none && drain(kPiece)) drainLater();
+        });
     }
 
     FetchResult finish() {
         watchdog_.stop();
         deadline_.stop();
-        if (error_ == FetchError::none) onReadyRead();
+        drainTimer_.stop();
+        while (error_ == FetchError::none && drain(std::numeric_limits<qint64>::max())) {
+        }
         FetchResult r;
         r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.contentType = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
         const QNetworkReply::NetworkError netError = reply_->error();
         if (error_ != FetchError::none) r.error = error_;
         // Errors below 100 are the connection's (refused, closed mid-answer…).
-        else if (netError != QNetworkReply::NoError &&
-                 netError < QNetworkReply::ContentAccessDenied)
+        else if (netError != QNetworkReply::NoError && netError < QNetworkReply::ContentAccessDenied)
             r.error = FetchError::connection;
         else if (r.status < 200 || r.status > 299)
             r.error = FetchError::status;
@@ -84,8 +91,7 @@ private:
     void onHeaders() {
         progressed();
         bool ok = false;
-        const qint64 announced =
-            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        const qint64 announced = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         // A compressed answer announces its compressed length; the decoded
         // bytes are counted as they arrive.
         if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
@@ -95,28 +101,48 @@ private:
             body_.reserve(qsizetype(announced));
     }
 
+    // The bytes are moved on a zero timer, at most a piece per turn: Qt may
+    // announce many pieces in one pass of the event loop (they pile up while
+    // the UI thread is busy), and timers take turns with painting, so the
+    // window keeps painting while a 50 MB answer arrives.
     void onReadyRead() {
         if (error_ != FetchError::none) return;
         progressed();
+        drainLater();
+    }
+    // A timer object: a zero single-shot call would be posted, and every
+    // posted call runs in the same pass of the event loop.
+    void drainLater() {
+        if (!drainTimer_.isActive()) drainTimer_.start();
+    }
+
+    // Moves at most `most` bytes from the reply into the body. Returns
+    // whether anything was moved.
+    bool drain(qint64 most) {
         const qint64 available = reply_->bytesAvailable();
-        if (available <= 0) return;
+        if (available <= 0) return false;
         if (body_.size() + available > limits_.maxBytes) {
             fail(FetchError::tooLarge);
-            return;
+            return false;
         }
+        const qint64 take = std::min(available, most);
         // Read straight into the body; grow it by doubling so that an answer
         // of unknown length is moved a few times, not once per piece.
         const qsizetype had = body_.size();
-        const qsizetype need = had + qsizetype(available);
+        const qsizetype need = had + qsizetype(take);
         if (need > body_.capacity()) body_.reserve(std::max(need, 2 * body_.capacity()));
         body_.resize(need);
-        const qint64 got = reply_->read(body_.data() + had, available);
+        const qint64 got = reply_->read(body_.data() + had, take);
         body_.resize(had + qsizetype(std::max<qint64>(got, 0)));
         if (head_.accept && !headChecked_ && body_.size() >= head_.headBytes) {
             headChecked_ = true;
             const QString type = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
-            if (!head_.accept(type, body_)) fail(FetchError::refused);
+            if (!head_.accept(type, body_)) {
+                fail(FetchError::refused);
+                return false;
+            }
         }
+        return got > 0;
     }
 
     void fail(FetchError e) {
@@ -133,19 +159,18 @@ private:
     FetchHeadCheck head_;
     QTimer watchdog_;
     QTimer deadline_;
+    QTimer drainTimer_;
     QByteArray body_;
     FetchError error_ = FetchError::none;
     bool headChecked_ = false;
+    // The most one event moves out of the reply: about a millisecond of copying.
+    static constexpr qint64 kPiece = 1 << 20;
 };
 
 } // namespace
 
-std::chrono::milliseconds httpConnectTimeout() {
-    return timeouts().connect;
-}
-std::chrono::milliseconds httpStallTimeout() {
-    return timeouts().stall;
-}
+std::chrono::milliseconds httpConnectTimeout() { return timeouts().connect; }
+std::chrono::milliseconds httpStallTimeout() { return timeouts().stall; }
 
 std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes) {
     return maxBytes > FetchSize::small ? timeouts().total * 5 : timeouts().total;
@@ -158,12 +183,10 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
     timeouts().total = total;
 }
 
-QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
-                                   std::optional<QByteArray> postBody, FetchLimits limits,
-                                   FetchHeadCheck head) {
+QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
+                                   FetchLimits limits, FetchHeadCheck head) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return FetchResult{};
     if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
     if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
@@ -171,8 +194,7 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
     if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
 
     QNetworkRequest request(url);
-    if (postBody)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
     // The reply is read as it arrives, never buffered whole by Qt.
     reply->setReadBufferSize(1 << 20);

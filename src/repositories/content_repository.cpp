@@ -1,16 +1,17 @@
 #include "content_repository.h"
 
 #include "core/app_values.h"
+#include "core/drop_off_thread.h"
 #include "core/http_fetch.h"
 #include "core/json_budget.h"
 #include "core/json_utf8.h"
 #include "records/json_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
+#include "storage/box.h"
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <boost/json/monotonic_resource.hpp>
@@ -63,11 +64,6 @@ QByteArray jsonQuote(const QString& text) {
 // Bytes that always read back as the same text: invalid UTF-8 is replaced.
 QByteArray validUtf8(const QByteArray& bytes) {
     return bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
-}
-
-// Freeing a large list takes a while: a worker drops the last reference.
-template <typename T> void dropOffThread(T&& value) {
-    QThreadPool::globalInstance()->start([v = std::forward<T>(value)]() mutable { v = {}; });
 }
 
 // The progress of a movie from "continue-watch-movies": the first entry whose
@@ -200,14 +196,14 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories) {
     return getSavedData(kind, categories, storage_.dataHive());
 }
 
-SavedData ContentRepository::getSavedData(ContentsType kind, bool categories, const Box* box) {
+SavedData ContentRepository::getSavedData(ContentsType kind, bool categories, const Box* box, bool readNow) {
     SavedData out;
     out.key = cacheKey(kind, categories);
     if (out.key.isEmpty()) return out;
     const QDateTime current = now();
     const QString dateKey = QString::fromLatin1(updateDateKey);
     const QString date = storage_.getCoreData(dateKey);
-    const QByteArray value = StorageRepository::getUtf8Data(box, out.key);
+    const BoxValue value = box ? box->value(out.key) : BoxValue();
     auto renew = [&] {
         storage_.saveCoreData(dateKey, current.toString(kDatePattern));
         out.data = QByteArray();
@@ -220,7 +216,8 @@ SavedData ContentRepository::getSavedData(ContentsType kind, bool categories, co
     if (!stamp.isValid()) return renew();
     const qint64 hours = stamp.msecsTo(current) / 3600000;
     if (hours >= 24 || value.isEmpty()) return renew();
-    out.data = value;
+    out.cached = value;
+    out.data = readNow ? value.utf8() : QByteArray();
     return out;
 }
 
@@ -238,12 +235,14 @@ template <typename List, typename Build>
 QCoro::Task<List> ContentRepository::loadList(LoadScopePtr scope, ContentsType kind,
                                               bool categories, const char* action, Build build) {
     try {
-        const SavedData saved = getSavedData(kind, categories, scope->box);
+        const SavedData saved = getSavedData(kind, categories, scope->box, false);
         if (!saved.data) co_return List();
-        if (!saved.data->isEmpty()) {
-            const QByteArray cached = *saved.data;
-            QFuture<Built<List>> cacheJob = QtConcurrent::run([cached, build]() -> Built<List> {
+        if (!saved.cached.isEmpty()) {
+            const BoxValue stored = saved.cached;
+            QFuture<Built<List>> cacheJob = QtConcurrent::run([stored, build]() -> Built<List> {
                 Built<List> b;
+                const QByteArray cached = stored.utf8();
+                if (cached.isEmpty()) return b; // unreadable: ask the panel instead
                 try {
                     b.list = build(std::string_view(cached.constData(), size_t(cached.size())));
                     b.ok = true;
@@ -516,13 +515,14 @@ bool ContentRepository::looksLikeM3u(const QString& contentType, const QByteArra
 QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, LoadScopePtr scope) {
     try {
         scope = scopeOrNow(std::move(scope));
-        const SavedData saved = getSavedData(ContentsType::m3u, false, scope->box);
+        const SavedData saved = getSavedData(ContentsType::m3u, false, scope->box, false);
         if (!saved.data) co_return M3uCatalogue();
         QByteArray text;
         QByteArray toStore;
-        if (!saved.data->isEmpty()) {
-            const QByteArray cached = *saved.data;
-            QFuture<QByteArray> decodeJob = QtConcurrent::run([cached]() -> QByteArray {
+        if (!saved.cached.isEmpty()) {
+            const BoxValue stored = saved.cached;
+            QFuture<QByteArray> decodeJob = QtConcurrent::run([stored]() -> QByteArray {
+                const QByteArray cached = stored.utf8();
                 auto v = parseJson(std::string_view(cached.constData(), size_t(cached.size())));
                 if (!v || !v->is_string()) return QByteArray();
                 const auto& s = v->get_string();

@@ -11,6 +11,7 @@
 #include "records/contents_type.h"
 #include "records/program_model.h"
 #include "repositories/m3u_parser.h"
+#include "storage/box_value.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -48,6 +49,10 @@ struct SavedData {
     QString key;
     // None: the read failed. Empty text: the cache may not be used.
     std::optional<QByteArray> data;
+    // The usable cache as the box holds it. Looked up without reading it
+    // (readNow false), data stays empty: a big list lies in the box file and
+    // is read by the worker that parses it, never on the UI thread.
+    BoxValue cached;
 };
 
 // A channel's guide: absent programs when the panel sent none.
@@ -74,7 +79,7 @@ public:
     bool isCurrent(const LoadScope& scope) const;
 
     SavedData getSavedData(ContentsType kind, bool categories);
-    SavedData getSavedData(ContentsType kind, bool categories, const Box* box);
+    SavedData getSavedData(ContentsType kind, bool categories, const Box* box, bool readNow = true);
     // Without a scope: one untracked load on the data box in use now.
     QCoro::Task<CategoryList> getCategories(ContentsType kind, LoadScopePtr scope = {});
     QCoro::Task<ContentList> getContents(ContentsType kind, LoadScopePtr scope = {});

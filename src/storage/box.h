@@ -2,6 +2,7 @@
 // One open box. See box_store.h.
 
 #include "box_codec.h"
+#include "box_value.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +16,13 @@ class BoxWriter;
 class Box : public QObject {
     Q_OBJECT
 public:
+    // Texts longer than this are kept in the file, not in memory, once they
+    // are there: the cached catalogue lists (megabytes each) are read once
+    // per load, while the viewing lists and settings (a few kB) are read
+    // all the time. At this size one read costs far less than what is done
+    // with the text afterwards.
+    static constexpr qsizetype memoryLimit = 64 * 1024;
+
     ~Box() override;
 
     QString name() const { return name_; }
@@ -26,13 +34,19 @@ public:
     // Values are kept as UTF-8 and converted on each call: read a big value
     // once, or through getUtf8().
     QString getText(const QString& key) const;
-    // The text's UTF-8 bytes as kept, without a copy or a conversion.
+    // The text's UTF-8 bytes as kept, without a conversion. A big text is
+    // read from the file here: keep such reads off the UI thread.
     QByteArray getUtf8(const QString& key) const;
+    // The value as the box holds it, without reading anything: it can be
+    // read later, on any thread, even after the box is closed.
+    BoxValue value(const QString& key) const;
     QStringList keys() const;
-    int length() const { return int(values_.size()); }
+    int length() const;
 
+    // Every getter and writer may be called from any thread.
     void put(const QString& key, const QString& value);
-    // Stores a text given as UTF-8; the bytes are shared, not copied.
+    // Stores a text given as UTF-8; the bytes are shared, not copied (a big
+    // text only until it is in the file).
     void putUtf8(const QString& key, const QByteArray& utf8);
     void putAll(const QList<QPair<QString, QString>>& entries);
     void remove(const QString& key);
@@ -47,20 +61,16 @@ Q_SIGNALS:
 
 private:
     friend class BoxStore;
-    Box(QString name, std::unique_ptr<BoxFile> file, BoxWriter* writer,
-        const QHash<QString, BoxCodec::StoredValue>& values);
+    struct Table;
+    Box(QString name, std::unique_ptr<BoxFile> file, BoxWriter* writer, const QHash<QString, BoxValue>& values);
     void close();
     void enqueue(const QList<QPair<QString, QByteArray>>& entries, bool isDelete);
 
-    // Each live value once, as stored (UTF-8 for text): no file buffer, no
-    // dead frames, no second decoded copy.
-    struct Slot {
-        BoxCodec::StoredValue value;
-        quint64 generation = 0;
-    };
     QString name_;
-    QHash<QString, Slot> values_;
-    quint64 generation_ = 0;
+    // Each live value once: small ones as stored (UTF-8 for text), big ones
+    // as places in the file; no file buffer, no dead frames, no second copy.
+    // Shared with the writer thread, which points slots at the file.
+    std::shared_ptr<Table> table_;
     std::shared_ptr<BoxFile> file_;
     BoxWriter* writer_;
 };

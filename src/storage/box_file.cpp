@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -18,17 +19,12 @@
 
 namespace {
 
-QString sysError(int err = errno) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
+QString sysError(int err = errno) { return QString::fromLocal8Bit(std::strerror(err)); }
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 // Why an open(2) of one of the box's files failed, in words a user can act on.
 QString openFailure(const QString& what, const QString& path, const QString& dir, int err) {
-    if (err == ELOOP)
-        return QStringLiteral("%1 %2 is a symbolic link; refusing to follow it").arg(what, path);
+    if (err == ELOOP) return QStringLiteral("%1 %2 is a symbolic link; refusing to follow it").arg(what, path);
     if (err == EACCES || err == EROFS || err == EPERM)
         return QStringLiteral("cannot write in the data directory %1: %2").arg(dir, sysError(err));
     return QStringLiteral("cannot open %1 %2: %3").arg(what, path, sysError(err));
@@ -94,13 +90,10 @@ constexpr qint64 deadBytesFloor = 1 << 20;
 
 } // namespace
 
-BoxFile::~BoxFile() {
-    close();
-}
+BoxFile::~BoxFile() { close(); }
 
-std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName,
-                                       QHash<QString, QVariant>* values, QString* error,
-                                       Mode mode) {
+std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName, QHash<QString, QVariant>* values,
+                                       QString* error, Mode mode) {
     QHash<QString, BoxCodec::StoredValue> stored;
     auto box = open(dir, fileName, &stored, error, mode);
     if (!box) return nullptr;
@@ -111,16 +104,38 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileNa
 }
 
 std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName,
-                                       QHash<QString, BoxCodec::StoredValue>* values,
-                                       QString* error, Mode mode) {
+                                       QHash<QString, BoxCodec::StoredValue>* values, QString* error, Mode mode) {
+    QHash<QString, BoxValue> all;
+    auto box = open(dir, fileName, &all, std::numeric_limits<qsizetype>::max(), error, mode);
+    values->clear();
+    if (!box) return nullptr;
+    values->reserve(all.size());
+    for (auto it = all.begin(); it != all.end(); ++it)
+        values->insert(it.key(), it->stored());
+    return box;
+}
+
+std::unique_ptr<BoxFile> BoxFile::open(const QString& dir, const QString& fileName, QHash<QString, BoxValue>* values,
+                                       qsizetype memoryLimit, QString* error, Mode mode) {
     std::unique_ptr<BoxFile> box(new BoxFile());
     QString why;
-    if (!box->openFiles(dir, fileName, mode, &why) || !box->readFrames(values, mode, &why)) {
+    if (!box->openFiles(dir, fileName, mode, &why) || !box->readFrames(values, memoryLimit, mode, &why)) {
         if (error) *error = why;
         values->clear();
         return nullptr;
     }
     return box;
+}
+
+void BoxFile::adopt(int fd) {
+    fd_ = fd;
+    file_ = std::make_shared<BoxFd>(fd, path_);
+}
+
+BoxPlace BoxFile::place(const QString& key) const {
+    const auto it = index_.constFind(key);
+    if (it == index_.cend() || !it->dataStart || !file_) return BoxPlace();
+    return BoxPlace{file_, it->offset, it->length, it->dataStart};
 }
 
 bool BoxFile::openFiles(const QString& dirIn, const QString& fileName, Mode mode, QString* error) {
@@ -153,24 +168,21 @@ bool BoxFile::openFiles(const QString& dirIn, const QString& fileName, Mode mode
         QString base = fileName;
         if (base.endsWith(QLatin1String(".ilobox"))) base.chop(7);
         const QString lockPath = dir_ + QLatin1Char('/') + base + QStringLiteral(".lock");
-        lockFd_ =
-            ::open(native(lockPath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        lockFd_ = ::open(native(lockPath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lockFd_ < 0) {
             *error = openFailure(QStringLiteral("lock file"), lockPath, dir_, errno);
             return false;
         }
         if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            *error = errno == EWOULDBLOCK
-                         ? QStringLiteral("box %1 is locked by another process").arg(fileName)
-                         : QStringLiteral("cannot lock box %1: %2").arg(fileName, sysError());
+            *error = errno == EWOULDBLOCK ? QStringLiteral("box %1 is locked by another process").arg(fileName)
+                                          : QStringLiteral("cannot lock box %1: %2").arg(fileName, sysError());
             return false;
         }
         if (boxExists) {
             if (compactExists) ::unlink(native(compactPath).constData());
         } else if (compactExists) {
             if (!compactRegular) {
-                *error =
-                    QStringLiteral("compaction file %1 is not a regular file").arg(compactPath);
+                *error = QStringLiteral("compaction file %1 is not a regular file").arg(compactPath);
                 return false;
             }
             std::fputs("Restoring compacted file.\n", stderr);
@@ -183,17 +195,17 @@ bool BoxFile::openFiles(const QString& dirIn, const QString& fileName, Mode mode
     if (boxExists && !boxRegular && readPath == path_) {
         struct stat st {};
         ::lstat(native(path_).constData(), &st);
-        *error = S_ISLNK(st.st_mode)
-                     ? openFailure(QStringLiteral("box file"), path_, dir_, ELOOP)
-                     : QStringLiteral("box file %1 is not a regular file").arg(path_);
+        *error = S_ISLNK(st.st_mode) ? openFailure(QStringLiteral("box file"), path_, dir_, ELOOP)
+                                     : QStringLiteral("box file %1 is not a regular file").arg(path_);
         return false;
     }
     const int flags = readOnly ? O_RDONLY : O_RDWR | O_CREAT;
-    fd_ = ::open(native(readPath).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) {
+    const int fd = ::open(native(readPath).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
         *error = openFailure(QStringLiteral("box file"), readPath, dir_, errno);
         return false;
     }
+    adopt(fd);
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         *error = QStringLiteral("box file %1 is not a regular file").arg(readPath);
@@ -203,14 +215,14 @@ bool BoxFile::openFiles(const QString& dirIn, const QString& fileName, Mode mode
     return true;
 }
 
-void BoxFile::index(const QString& key, qint64 offset, quint32 length) {
+void BoxFile::index(const QString& key, qint64 offset, quint32 length, quint32 dataStart) {
     auto it = index_.find(key);
     if (it != index_.end()) {
         ++dead_;
         liveBytes_ -= it->length;
-        *it = Loc{offset, length};
+        *it = Loc{offset, length, dataStart};
     } else {
-        index_.insert(key, Loc{offset, length});
+        index_.insert(key, Loc{offset, length, dataStart});
     }
     liveBytes_ += length;
 }
@@ -223,9 +235,9 @@ void BoxFile::unindex(const QString& key) {
     index_.erase(it);
 }
 
-bool BoxFile::readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mode, QString* error) {
+bool BoxFile::readFrames(QHash<QString, BoxValue>* values, qsizetype memoryLimit, Mode mode, QString* error) {
     values->clear();
-    BoxScanner scanner(fd_, end_);
+    BoxScanner scanner(fd_, end_, memoryLimit);
     BoxCodec::FrameBody body;
     BoxCodec::StoredValue value;
     quint32 length = 0;
@@ -235,8 +247,7 @@ bool BoxFile::readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mod
         if (r == BoxScanner::Result::unreadable) {
             // Valid frames that this reader does not understand are someone's
             // data: refuse the box and leave the file alone.
-            *error = QStringLiteral("box %1 cannot be read: %2; the file is left as it is")
-                         .arg(name_, scanner.why());
+            *error = QStringLiteral("box %1 cannot be read: %2; the file is left as it is").arg(name_, scanner.why());
             return false;
         }
         if (r == BoxScanner::Result::torn) {
@@ -250,8 +261,11 @@ bool BoxFile::readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mod
             unindex(body.key);
             values->remove(body.key);
         } else {
-            index(body.key, scanner.offset(), length);
-            values->insert(body.key, std::move(value));
+            index(body.key, scanner.offset(), length, scanner.dataStart());
+            if (scanner.leftOnDisk())
+                values->insert(body.key, BoxValue(body.key, place(body.key)));
+            else
+                values->insert(body.key, BoxValue(std::move(value)));
         }
     }
     return true;
@@ -261,14 +275,11 @@ bool BoxFile::readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mod
 // the box: a damaged frame in the middle takes every later frame with it,
 // and those bytes must stay recoverable by hand.
 bool BoxFile::keepAndCut(qint64 offset, QString* error) {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     int out = -1;
     for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-        cutPath_ = path_ + QStringLiteral(".cut-") + stamp +
-                   (attempt ? QStringLiteral("-%1").arg(attempt) : QString());
-        out = ::open(native(cutPath_).constData(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        cutPath_ = path_ + QStringLiteral(".cut-") + stamp + (attempt ? QStringLiteral("-%1").arg(attempt) : QString());
+        out = ::open(native(cutPath_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (out < 0 && errno != EEXIST) break;
     }
     bool ok = out >= 0;
@@ -291,8 +302,8 @@ bool BoxFile::keepAndCut(qint64 offset, QString* error) {
     }
     syncDirectory(dir_);
     std::fputs("Recovering corrupted box.\n", stderr);
-    std::fprintf(stderr, "The %lld bytes cut off are kept in %s\n",
-                 static_cast<long long>(end_ - offset), native(cutPath_).constData());
+    std::fprintf(stderr, "The %lld bytes cut off are kept in %s\n", static_cast<long long>(end_ - offset),
+                 native(cutPath_).constData());
     if (::ftruncate(fd_, offset) != 0) {
         *error = QStringLiteral("cannot repair %1: %2").arg(path_, sysError());
         return false;
@@ -310,8 +321,7 @@ bool BoxFile::append(const QList<Entry>& entries, QString* error) {
     // written from where they lie.
     qsizetype room = 0;
     for (const Entry& e : entries)
-        room += BoxCodec::maxHeadSize + 4 +
-                (e.utf8 && e.utf8->size() <= copyLimit ? e.utf8->size() : 0);
+        room += BoxCodec::maxHeadSize + 4 + (e.utf8 && e.utf8->size() <= copyLimit ? e.utf8->size() : 0);
     QByteArray buffer;
     buffer.reserve(room);
     std::vector<iovec> io;
@@ -323,6 +333,7 @@ bool BoxFile::append(const QList<Entry>& entries, QString* error) {
             io.push_back({const_cast<char*>(data), size_t(size)});
     };
     QList<qint64> starts;
+    QList<quint32> dataStarts;
     qint64 frameStart = 0;
     for (const Entry& e : entries) {
         starts.append(frameStart);
@@ -332,6 +343,7 @@ bool BoxFile::append(const QList<Entry>& entries, QString* error) {
             if (error) *error = QStringLiteral("key too long: %1").arg(e.key.left(40));
             return false;
         }
+        dataStarts.append(quint32(buffer.size() - head));
         frameStart += BoxCodec::readLe32(buffer.constData() + head);
         const QByteArrayView textView = text ? QByteArrayView(*text) : QByteArrayView();
         const quint32 crc = BoxCodec::frameCrc(QByteArrayView(buffer).sliced(head), textView);
@@ -360,7 +372,7 @@ bool BoxFile::append(const QList<Entry>& entries, QString* error) {
         const Entry& e = entries[i];
         const qint64 next = i + 1 < entries.size() ? starts[i + 1] : frameStart;
         if (e.utf8)
-            index(e.key, oldEnd + starts[i], quint32(next - starts[i]));
+            index(e.key, oldEnd + starts[i], quint32(next - starts[i]), dataStarts[i]);
         else
             unindex(e.key);
     }
@@ -384,17 +396,18 @@ bool BoxFile::compact(QString* error) {
     live.reserve(size_t(index_.size()));
     for (auto it = index_.cbegin(); it != index_.cend(); ++it)
         live.emplace_back(it.key(), it.value());
-    std::sort(live.begin(), live.end(),
-              [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+    return rewrite(std::move(live), error);
+}
 
+// Writes the live frames into a new file and renames it over the box. The
+// old file is never changed: places taken in it keep reading their frames.
+bool BoxFile::rewrite(std::vector<std::pair<QString, Loc>> live, QString* error) {
     const QString compactPath = path_ + QLatin1Char('c');
     ::unlink(native(compactPath).constData());
-    const int out = ::open(native(compactPath).constData(),
-                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int out = ::open(native(compactPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
-        if (error)
-            *error =
-                QStringLiteral("compaction: cannot create %1: %2").arg(compactPath, sysError());
+        if (error) *error = QStringLiteral("compaction: cannot create %1: %2").arg(compactPath, sysError());
         return false;
     }
     auto fail = [&](const QString& why) {
@@ -407,8 +420,7 @@ bool BoxFile::compact(QString* error) {
     qint64 written = 0;
     for (const auto& [key, loc] : live) {
         for (qint64 done = 0; done < loc.length;) {
-            const qsizetype n =
-                qsizetype(std::min<qint64>(qint64(buffer.size()), loc.length - done));
+            const qsizetype n = qsizetype(std::min<qint64>(qint64(buffer.size()), loc.length - done));
             if (!readAllAt(fd_, loc.offset + done, buffer.data(), n))
                 return fail(QStringLiteral("the box file ended early"));
             if (!writeAllAt(out, written, buffer.data(), n)) return fail(sysError());
@@ -422,35 +434,45 @@ bool BoxFile::compact(QString* error) {
     if (::rename(native(compactPath).constData(), native(path_).constData()) != 0)
         return fail(QStringLiteral("rename failed: %1").arg(sysError()));
     syncDirectory(dir_);
-    ::close(fd_);
-    fd_ = out;
+    adopt(out); // the old descriptor closes with the last place in it
+    ++layout_;
+    index_.clear();
     qint64 offset = 0;
     for (const auto& [key, loc] : live) {
-        index_[key].offset = offset;
+        index_.insert(key, Loc{offset, loc.length, loc.dataStart});
         offset += loc.length;
     }
     end_ = offset;
+    liveBytes_ = offset;
     dead_ = 0;
     return true;
 }
 
 bool BoxFile::clear(QString* error) {
-    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) {
-        if (error) *error = QStringLiteral("cannot clear %1: %2").arg(path_, sysError());
+    if (fd_ < 0) {
+        if (error) *error = QStringLiteral("cannot clear %1: the box is closed").arg(path_);
         return false;
     }
-    index_.clear();
-    end_ = 0;
-    liveBytes_ = 0;
-    dead_ = 0;
+    if (!rewrite({}, error)) {
+        // Truncated in place instead: a value still read from the old bytes
+        // then fails its checks and reads as absent.
+        if (::ftruncate(fd_, 0) != 0) {
+            if (error) *error = QStringLiteral("cannot clear %1: %2").arg(path_, sysError());
+            return false;
+        }
+        ++layout_;
+        index_.clear();
+        end_ = 0;
+        liveBytes_ = 0;
+        dead_ = 0;
+    }
     return true;
 }
 
 void BoxFile::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // The descriptor itself closes with the last place taken in the file.
+    file_.reset();
+    fd_ = -1;
     if (lockFd_ >= 0) {
         ::flock(lockFd_, LOCK_UN);
         ::close(lockFd_);

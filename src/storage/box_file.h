@@ -4,12 +4,15 @@
 // writer thread touches it.
 
 #include "box_codec.h"
+#include "box_place.h"
+#include "box_value.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BoxFile {
 public:
@@ -28,17 +31,29 @@ public:
     // the lock and reads every good frame into *values. nullptr + *error when
     // the box cannot be opened.
     static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName,
-                                         QHash<QString, BoxCodec::StoredValue>* values,
-                                         QString* error, Mode mode = Mode::readWrite);
-    // The same with the values decoded (tests, tools).
-    static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName,
-                                         QHash<QString, QVariant>* values, QString* error,
+                                         QHash<QString, BoxCodec::StoredValue>* values, QString* error,
                                          Mode mode = Mode::readWrite);
+    // The same with texts of more than memoryLimit bytes left in the file
+    // (their values are places in it).
+    static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName, QHash<QString, BoxValue>* values,
+                                         qsizetype memoryLimit, QString* error, Mode mode = Mode::readWrite);
+    // The same with the values decoded (tests, tools).
+    static std::unique_ptr<BoxFile> open(const QString& dir, const QString& fileName, QHash<QString, QVariant>* values,
+                                         QString* error, Mode mode = Mode::readWrite);
 
     // Appends the frames of one call in one write, then compacts when due.
     bool append(const QList<Entry>& entries, QString* error);
+    // Empties the box: an empty file takes the old one's place, so that
+    // places in the old file stay readable.
     bool clear(QString* error);
     void close();
+
+    // Where the live text of `key` lies now (unset when the key is absent,
+    // its value is not a text, or the box is closed).
+    BoxPlace place(const QString& key) const;
+    // Changes whenever the file is replaced (compaction, clear): every place
+    // taken before points into the old file.
+    quint64 layout() const { return layout_; }
 
     // Compaction runs when more than 60 frames are dead and dead / live keys
     // > 0.15, or when dead bytes outweigh live bytes (and pass 1 MB): a few
@@ -60,20 +75,25 @@ public:
 private:
     BoxFile() = default;
     bool openFiles(const QString& dir, const QString& fileName, Mode mode, QString* error);
-    bool readFrames(QHash<QString, BoxCodec::StoredValue>* values, Mode mode, QString* error);
+    bool readFrames(QHash<QString, BoxValue>* values, qsizetype memoryLimit, Mode mode, QString* error);
     bool keepAndCut(qint64 offset, QString* error);
-    void index(const QString& key, qint64 offset, quint32 length);
+    void index(const QString& key, qint64 offset, quint32 length, quint32 dataStart);
     void unindex(const QString& key);
 
     struct Loc {
         qint64 offset;
         quint32 length;
+        quint32 dataStart; // of a text value, else 0
     };
+    bool rewrite(std::vector<std::pair<QString, Loc>> live, QString* error);
+    void adopt(int fd);
     QString dir_;
     QString name_;
     QString path_;
     int fd_ = -1;
+    std::shared_ptr<BoxFd> file_; // owns fd_, shared with the places taken
     int lockFd_ = -1;
+    quint64 layout_ = 0;
     QHash<QString, Loc> index_;
     qint64 end_ = 0;
     qint64 liveBytes_ = 0;

@@ -26,8 +26,8 @@ qsizetype textStart(const char* value, qsizetype valueSize) {
 }
 } // namespace
 
-BoxScanner::BoxScanner(int fd, qint64 fileSize)
-    : fd_(fd), size_(fileSize), capacity_(qsizetype(qMin<qint64>(chunkSize, fileSize))),
+BoxScanner::BoxScanner(int fd, qint64 fileSize, qsizetype memoryLimit)
+    : fd_(fd), size_(fileSize), memoryLimit_(memoryLimit), capacity_(qsizetype(qMin<qint64>(chunkSize, fileSize))),
       buf_(new char[size_t(capacity_)]) {}
 
 bool BoxScanner::fill(qsizetype n) {
@@ -65,6 +65,16 @@ bool BoxScanner::readInto(char* dest, qsizetype n, quint32& crc) {
     return true;
 }
 
+// Reads n bytes through the read buffer into the checksum only.
+bool BoxScanner::checksumThrough(qint64 n, quint32& crc) {
+    while (n > 0) {
+        const qsizetype piece = qsizetype(qMin<qint64>(n, capacity_));
+        if (!readInto(buf_.get(), piece, crc)) return false;
+        n -= piece;
+    }
+    return true;
+}
+
 BoxScanner::Result BoxScanner::unreadable(const QString& what) {
     why_ = QStringLiteral("the frame at offset %1 holds %2").arg(frameOffset_).arg(what);
     return Result::unreadable;
@@ -78,6 +88,8 @@ BoxScanner::Result BoxScanner::next(BoxCodec::FrameBody& body, BoxCodec::StoredV
     if (length < 8 || qint64(length) > size_ - frameOffset_) return Result::torn;
     body = BoxCodec::FrameBody();
     value = BoxCodec::StoredValue();
+    dataStart_ = 0;
+    leftOnDisk_ = false;
     return length <= chunkSize ? readSmall(length, body, value) : readBig(length, body, value);
 }
 
@@ -95,8 +107,11 @@ BoxScanner::Result BoxScanner::readSmall(quint32 length, BoxCodec::FrameBody& bo
         if (!value.isText) {
             const QString why = BoxCodec::checkValue(tagged);
             if (!why.isEmpty()) return unreadable(why);
+        } else {
+            dataStart_ = quint32(4 + body.valueStart + text);
         }
-        value.bytes = tagged.sliced(text).toByteArray();
+        leftOnDisk_ = value.isText && tagged.size() - text > memoryLimit_;
+        if (!leftOnDisk_) value.bytes = tagged.sliced(text).toByteArray();
     }
     pos_ += length;
     return Result::frame;
@@ -114,6 +129,7 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     // the open: a damaged length would otherwise pass for bad contents.
     const qsizetype destStart = bad.isEmpty() ? tagAt + textStart(p + tagAt, qsizetype(length) - 4 - tagAt) : 4;
     value.isText = destStart > tagAt;
+    if (value.isText && qsizetype(length) - 4 - destStart > memoryLimit_) return skipBig(length, destStart);
     value.bytes = QByteArray(qsizetype(length) - 4 - destStart, Qt::Uninitialized);
     // Written once by read(2) and kept: its pages are made up front.
     prepareFreshMemory(value.bytes.data(), size_t(value.bytes.size()));
@@ -132,9 +148,27 @@ BoxScanner::Result BoxScanner::readBig(quint32 length, BoxCodec::FrameBody& body
     }
     pos_ += 4;
     if (!bad.isEmpty()) return unreadable(bad);
+    if (value.isText) dataStart_ = quint32(destStart);
     if (!value.isText) {
         const QString why = BoxCodec::checkValue(value.bytes);
         if (!why.isEmpty()) return unreadable(why);
     }
+    return Result::frame;
+}
+
+BoxScanner::Result BoxScanner::skipBig(quint32 length, qsizetype dataStart) {
+    // A text left in the file: checksummed through the read buffer, so that
+    // a damaged frame is still found on open, and nothing of it is kept.
+    const qsizetype inBuffer = qMin<qsizetype>(len_ - pos_, qsizetype(length) - 4);
+    quint32 crc = BoxCodec::crc32(buf_.get() + pos_, inBuffer);
+    const qint64 restAt = frameOffset_ + inBuffer;
+    bufOffset_ = frameOffset_ + qint64(length) - 4;
+    pos_ = len_ = 0;
+    if (::lseek(fd_, restAt, SEEK_SET) < 0 || !checksumThrough(bufOffset_ - restAt, crc) || !fill(4) ||
+        BoxCodec::readLe32(buf_.get()) != crc)
+        return Result::torn;
+    pos_ += 4;
+    dataStart_ = quint32(dataStart);
+    leftOnDisk_ = true;
     return Result::frame;
 }

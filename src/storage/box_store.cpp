@@ -41,9 +41,7 @@ QString openKey(const QString& dir, const QString& name) {
     return QDir::cleanPath(dir) + QLatin1Char('/') + BoxStore::fileNameFor(name);
 }
 
-bool plainChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-}
+bool plainChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; }
 } // namespace
 
 void BoxStore::init(const QString& home) {
@@ -51,9 +49,7 @@ void BoxStore::init(const QString& home) {
     QDir().mkpath(home);
 }
 
-QString BoxStore::home() {
-    return state().home;
-}
+QString BoxStore::home() { return state().home; }
 
 QString BoxStore::fileNameFor(const QString& name) {
     // Lower-case first (names are case-insensitive), then percent-escape every
@@ -82,9 +78,7 @@ QString BoxStore::fileNameFor(const QString& name) {
     return QString::fromLatin1(out) + QLatin1String(extension);
 }
 
-Box* BoxStore::openBox(const QString& name, QString* error) {
-    return openBoxIn(state().home, name, error);
-}
+Box* BoxStore::openBox(const QString& name, QString* error) { return openBoxIn(state().home, name, error); }
 
 Box* BoxStore::openBoxIn(const QString& dir, const QString& name, QString* error) {
     StoreState& s = state();
@@ -94,8 +88,8 @@ Box* BoxStore::openBoxIn(const QString& dir, const QString& name, QString* error
         if (Box* box = s.open.value(key)) return box;
     }
     // The file is read outside the lock: a big box takes a while.
-    QHash<QString, BoxCodec::StoredValue> values;
-    auto file = BoxFile::open(dir, fileNameFor(name), &values, error);
+    QHash<QString, BoxValue> values;
+    auto file = BoxFile::open(dir, fileNameFor(name), &values, Box::memoryLimit, error);
     if (!file) return nullptr;
     std::lock_guard lock(s.mutex);
     if (Box* box = s.open.value(key)) return box; // cannot happen: the lock file is ours

@@ -1,7 +1,8 @@
 #pragma once
 // The box store: named key-value boxes, one append-only file each, in a home
-// directory. Reads come from memory; writes change memory at once and reach
-// the disk on a background writer thread (flush() waits for them).
+// directory. Reads come from memory, big texts from the file; writes change
+// memory at once and reach the disk on a background writer thread (flush()
+// waits for them).
 
 #include <QString>
 #include <QStringList>

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 BackgroundWidget::BackgroundWidget(QWidget* content, ThemeBloc* theme, bool splash, const QColor& color,
@@ -23,6 +24,17 @@ QString BackgroundWidget::imageName(bool splash, const QString& theme) {
     return theme;
 }
 
+// Every screen opens over a background: the picture is decoded once, not
+// once per screen (a full-window PNG is tens of milliseconds).
+QPixmap BackgroundWidget::decoded(const QString& path) {
+    const QString key = QStringLiteral("background:") + path;
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    pm = QPixmap(path);
+    if (!pm.isNull()) QPixmapCache::insert(key, pm);
+    return pm;
+}
+
 void BackgroundWidget::refresh() {
     const QString name = imageName(splash_, theme_ ? theme_->state().theme : QString());
     if (name == imageName_ && !image_.isNull()) return;
@@ -30,7 +42,7 @@ void BackgroundWidget::refresh() {
     // A stored name that names no picture of ours falls back to the default
     // instead of leaving the screen bare.
     const QString path = assetImage(name);
-    image_ = QPixmap(QFileInfo::exists(path) ? path : assetImage(QStringLiteral("background.png")));
+    image_ = decoded(QFileInfo::exists(path) ? path : assetImage(QStringLiteral("background.png")));
     update();
 }
 

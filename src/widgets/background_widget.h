@@ -28,6 +28,7 @@ protected:
 
 private:
     void refresh();
+    static QPixmap decoded(const QString& path);
 
     QWidget* content_;
     bool splash_;

@@ -21,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 using namespace std::chrono_literals;
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
 
     void fetchEndsInItsFailure_data();
     void fetchEndsInItsFailure();
+    void bigAnswerArrivesWholeWhilePiecesPileUp();
     void silentPortalLeadsToStoredCopies();
     void silentPortalWithoutCopiesShowsTheToast();
     void refusedAnswersEndTheLoadWithAToastAndAreNotCached_data();
@@ -98,6 +100,30 @@ void TestPortalLimits::fetchEndsInItsFailure() {
     const FetchResult r = QCoro::waitFor(task);
     QCOMPARE(r.error, expected);
     QVERIFY(r.body.isEmpty());
+}
+
+// An answer of many pieces is moved out of the reply a piece per event; one
+// that piled up while the UI thread was busy still arrives whole and in order.
+void TestPortalLimits::bigAnswerArrivesWholeWhilePiecesPileUp() {
+    QByteArray body;
+    for (int i = 0; body.size() < (9 << 20); ++i)
+        body += QByteArray::number(i) + ',';
+    HostileServer server(Hostility::fixed);
+    server.setFixedAnswer("application/json", body);
+    QVERIFY(server.start());
+    QNetworkAccessManager http;
+    FetchLimits limits;
+    limits.maxBytes = 16 << 20;
+    limits.total = 20s;
+    auto task = httpFetch(&http, QUrl(server.url("/big")), std::nullopt, limits);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(40); // busy: the answer piles up meanwhile
+    }
+    const FetchResult r = QCoro::waitFor(task);
+    QCOMPARE(r.error, FetchError::none);
+    QCOMPARE(r.body.size(), body.size());
+    QVERIFY(r.body == body);
 }
 
 // A portal that holds the connection open must not keep the splash up: the

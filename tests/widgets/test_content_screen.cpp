@@ -262,6 +262,44 @@ private Q_SLOTS:
         QVERIFY(!screen->isLoading());
     }
 
+    // A big list is indexed off the UI thread: the spinner shows meanwhile,
+    // and when the list is replaced during that, only the newer one is shown.
+    void bigListsShowOnceIndexed() {
+        auto big = [](const char* prefix, int n) {
+            ContentState s = catalogue();
+            s.movies.clear();
+            for (int i = 0; i < n; ++i)
+                s.movies << movie({.id = QString::number(i),
+                                   .categoryId = "10",
+                                   .title = QStringLiteral("%1 %2").arg(QLatin1String(prefix)).arg(n - i)});
+            return s;
+        };
+        ContentScreen* screen = open(big("Old", 6000));
+        QVERIFY(screen->isLoading());
+        f->content->publish(big("New", 7000));
+        QVERIFY(screen->isLoading());
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->gridModel()->rowCount(), 7000);
+        QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("New 7000"));
+
+        screen->applySort(2); // A - Z: the orders were made on the worker too
+        QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("New 1"));
+        search(QStringLiteral("new 69"));
+        QCOMPARE(screen->gridModel()->rowCount(), 111); // 69, 690-699, 6900-6999
+
+        // The counts were made with the index, and a search leaves them; a
+        // flag changed in place counts once its state comes.
+        QCOMPARE(screen->categoryModel()->count(1), 0);
+        QCOMPARE(screen->categoryModel()->count(2), 7000);
+        QCOMPARE(screen->categoryModel()->count(3), 7000);
+        ContentState liked = f->content->state();
+        liked.movies[5]->liked = true;
+        liked.status = ContentProcessStatus::LIKED;
+        f->content->publish(liked);
+        QCOMPARE(screen->categoryModel()->count(1), 1);
+        QCOMPARE(screen->gridModel()->rowCount(), 111);
+    }
+
     void escapeClosesAndClearsTheSearch() {
         ContentScreen* screen = open(catalogue());
         search(QStringLiteral("night"));

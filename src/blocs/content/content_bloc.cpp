@@ -1,6 +1,7 @@
 #include "content_bloc.h"
 
 #include "core/app_values.h"
+#include "core/drop_off_thread.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
 #include "repositories/content_repository.h"
@@ -11,7 +12,6 @@
 
 #include <QCoroTimer>
 #include <QPointer>
-#include <QThreadPool>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -142,7 +142,7 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     loading.channels = {};
     loading.searchTitle = QString();
     emitState(std::move(loading));
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    dropOffThread(std::move(old));
 
     // The loaders never fail; an exception here would be a fault of ours, and
     // the screens still deserve a LOADED state.

@@ -27,6 +27,13 @@ void CategoryListModel::setRowsAndCounts(CategoryList rows, QHash<QString, int> 
     endResetModel();
 }
 
+void CategoryListModel::setRowsKeepingCounts(CategoryList rows) {
+    if (rows == rows_) return;
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
 void CategoryListModel::setSelected(int row) {
     if (row == selected_) return;
     const int old = selected_;

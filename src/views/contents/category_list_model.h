@@ -29,6 +29,10 @@ public:
     void setRows(CategoryList rows, const ChannelList& items) {
         setRowsAndCounts(std::move(rows), countItems(items));
     }
+    // New rows and counts counted elsewhere (see countItems).
+    void setRowsAndCounts(CategoryList rows, QHash<QString, int> counts);
+    // New rows, the counts as they were (the items did not change).
+    void setRowsKeepingCounts(CategoryList rows);
     const CategoryList& rows() const { return rows_; }
     CategoryPtr category(int row) const {
         return row >= 0 && row < rows_.size() ? rows_[row] : nullptr;
@@ -56,7 +60,6 @@ public:
     }
 
 private:
-    void setRowsAndCounts(CategoryList rows, QHash<QString, int> counts);
 
     CategoryList rows_;
     QHash<QString, int> counts_;

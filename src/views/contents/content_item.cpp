@@ -17,6 +17,33 @@ QRectF ContentItem::cardRect(const QRectF& cell, bool highlighted) {
     return cell.adjusted(10, 0, -10, highlighted ? -15 : 0);
 }
 
+namespace {
+// Room around the card for its glow: the outer ring is 4 out, 2 wide.
+constexpr int kGlowMargin = 6;
+} // namespace
+
+// The glow: a soft white ring around the card, four antialiased strokes.
+// Stroked once per card size, not for every cell at every paint.
+const QPixmap& ContentItem::glow(QSizeF card, qreal dpr) const {
+    const QSize key = (card * dpr).toSize();
+    auto it = glows_.find(key);
+    if (it != glows_.end()) return *it;
+    if (glows_.size() > 8) glows_.clear(); // a few sizes: large/small, highlighted or not
+    QPixmap pm((QSizeF(card.width() + 2 * kGlowMargin, card.height() + 2 * kGlowMargin) * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(Qt::NoBrush);
+    const QRectF at(QPointF(kGlowMargin, kGlowMargin), card);
+    for (int i = 4; i >= 1; --i) {
+        g.setPen(QPen(AppColors::white(0.24 / i), 2));
+        g.drawRoundedRect(at.adjusted(-i, -i, i, i), 8 + i, 8 + i);
+    }
+    g.end();
+    return *glows_.insert(key, pm);
+}
+
 void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const {
     const ContentPtr& item = ContentGridModel::recordAt(index);
@@ -29,12 +56,8 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    // The glow: a soft white ring around the card.
-    for (int i = 4; i >= 1; --i) {
-        p->setPen(QPen(AppColors::white(0.24 / i), 2));
-        p->setBrush(Qt::NoBrush);
-        p->drawRoundedRect(card.adjusted(-i, -i, i, i), 8 + i, 8 + i);
-    }
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    p->drawPixmap(card.topLeft() - QPointF(kGlowMargin, kGlowMargin), glow(card.size(), dpr));
     QPainterPath clip;
     clip.addRoundedRect(card, 8, 8);
     p->setClipPath(clip);

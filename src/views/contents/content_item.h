@@ -7,6 +7,9 @@
 
 #include "ui/record_delegate.h"
 
+#include <QHash>
+#include <QPixmap>
+
 class ContentItem : public RecordDelegate {
     Q_OBJECT
 public:
@@ -24,5 +27,8 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    const QPixmap& glow(QSizeF card, qreal dpr) const;
+
     bool large_ = false;
+    mutable QHash<QSize, QPixmap> glows_;
 };

@@ -1,6 +1,7 @@
 #include "views/contents/content_screen.h"
 
 #include "blocs/content/content_bloc.h"
+#include "core/drop_off_thread.h"
 #include "core/language_text.h"
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
@@ -25,6 +26,7 @@
 #include "widgets/search_view.h"
 
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
@@ -55,11 +58,63 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
-    connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ContentScreen::rebuild);
+    connect(deps_.blocs.content, &BlocBase::stateChanged, this, [this] {
+        // A search changes no list and no flag: the counts stay. Its first
+        // step (SEARCH) changes nothing shown at all.
+        const ContentProcessStatus status = deps_.blocs.content->state().status;
+        if (status == ContentProcessStatus::SEARCH) return;
+        if (status != ContentProcessStatus::SEARCHED) {
+            countsStale_ = true;
+            ++flagStates_;
+        }
+        rebuild();
+    });
     rebuild();
 }
 
-ContentScreen::~ContentScreen() = default;
+ContentScreen::~ContentScreen() { dropOffThread(std::move(index_)); }
+
+namespace {
+// Lists from this size on are indexed on a worker: 150 000 titles take a few
+// hundred milliseconds with their sort orders; a few thousand, a millisecond.
+constexpr qsizetype kIndexOnWorkerFrom = 5000;
+} // namespace
+
+bool ContentScreen::indexReady(const ContentList& items) {
+    if (index_ && index_->items() == items) return true;
+    if (items.size() < kIndexOnWorkerFrom) {
+        dropOffThread(std::exchange(index_, std::make_shared<ContentIndex>(items)));
+        return true;
+    }
+    if (indexing_ == items && !indexing_.isEmpty()) return false;
+    indexing_ = items;
+    // The category counts are made there too: they are a pass over the list.
+    struct Built {
+        std::shared_ptr<ContentIndex> index;
+        QHash<QString, int> counts;
+    };
+    auto* watcher = new QFutureWatcher<Built>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, states = flagStates_] {
+        watcher->deleteLater();
+        Built built = watcher->result();
+        // A newer list may be on its way meanwhile: only the latest counts.
+        if (built.index->items() != indexing_) {
+            dropOffThread(std::move(built.index));
+            return;
+        }
+        indexing_.clear();
+        dropOffThread(std::exchange(index_, std::move(built.index)));
+        // Flags changed since the counting began: the counts are made again.
+        if (states == flagStates_) readyCounts_ = std::move(built.counts);
+        rebuild();
+    });
+    watcher->setFuture(QtConcurrent::run([items] {
+        auto index = std::make_shared<ContentIndex>(items);
+        index->prepareOrders();
+        return Built{std::move(index), CategoryListModel::countItems(items)};
+    }));
+    return false;
+}
 
 QWidget* ContentScreen::buildHeader() {
     auto* header = new QWidget;
@@ -143,19 +198,30 @@ void ContentScreen::rebuild() {
         pages_->showLoading();
         return;
     }
+    const ContentList& items = itemsOf(s, kind_);
+    if (!indexReady(items)) {
+        pages_->showLoading();
+        return;
+    }
     pages_->setCurrentIndex(browsePage_);
 
-    const ContentList& items = itemsOf(s, kind_);
     CategoryList shownCategories;
     for (const auto& c : categoriesOf(s, kind_))
         if (!locked_.contains(c->id)) shownCategories.append(c);
     // Until the user chooses, the third row: "all" of a panel, the first own
     // category of an M3U playlist. With fewer rows nothing is shown.
     if (chosen_ < 0) shown_ = shownCategories.size() >= 3 ? shownCategories[2] : nullptr;
-    categoryModel_->setRows(shownCategories, items);
+    if (countsStale_ && readyCounts_) {
+        categoryModel_->setRowsAndCounts(shownCategories, *std::exchange(readyCounts_, std::nullopt));
+        countsStale_ = false;
+    } else if (countsStale_) {
+        categoryModel_->setRows(shownCategories, items);
+        countsStale_ = false;
+    } else {
+        categoryModel_->setRowsKeepingCounts(shownCategories);
+    }
     categoryModel_->setSelected(chosen_);
 
-    if (!index_ || index_->items() != items) index_ = std::make_unique<ContentIndex>(items);
     std::vector<int> rows;
     if (shown_) rows = index_->filterAndSortRows(shown_->id, s.searchTitle, sort_);
     if (!gridModel_->show(index_->items(), std::move(rows)))

@@ -11,7 +11,9 @@
 #include "views/contents/content_deps.h"
 
 #include <QStringList>
+#include <QHash>
 #include <memory>
+#include <optional>
 
 class CategoryListModel;
 class ContentGridModel;
@@ -68,6 +70,8 @@ protected:
 
 private:
     void rebuild();
+    // Whether index_ is the state's list's, else starts indexing it.
+    bool indexReady(const ContentList& items);
     void layoutGrid();
     void goToDetail(const ContentPtr& item);
     void scrollGridToTop();
@@ -82,9 +86,18 @@ private:
     ContentSort sort_ = ContentSort::Default;
     bool categoriesFocused_ = true;
     bool navigationAllowed_ = true;
+    // The category counts need a pass over every item: only when the list
+    // or its flags may have changed, not on each keystroke or sort.
+    bool countsStale_ = true;
+    // Counts made on the worker with the index, for the list it indexed,
+    // and the number of states that may have changed flags (not searches).
+    std::optional<QHash<QString, int>> readyCounts_;
+    quint64 flagStates_ = 0;
     // The search and sort index of the state's item list, rebuilt when the
-    // list holds other records.
-    std::unique_ptr<ContentIndex> index_;
+    // list holds other records. A big list is indexed on a worker (its sort
+    // orders too) while the spinner shows; indexing_ is the list being indexed.
+    std::shared_ptr<ContentIndex> index_;
+    ContentList indexing_;
 
     LoadingPages* pages_ = nullptr;
     int browsePage_ = 0;

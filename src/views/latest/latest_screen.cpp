@@ -100,7 +100,13 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     root->addLayout(buttonRow);
     root->addWidget(panel, 1);
 
-    connect(deps_.blocs.content, &ContentBloc::stateChanged, this, [this] { rebuild(); });
+    connect(deps_.blocs.content, &ContentBloc::stateChanged, this, [this] {
+        // A search (on a screen over this one) changes nothing shown here;
+        // it would cost a pass over every item for each keystroke.
+        const ContentProcessStatus status = deps_.blocs.content->state().status;
+        if (status == ContentProcessStatus::SEARCH || status == ContentProcessStatus::SEARCHED) return;
+        rebuild();
+    });
     rebuild();
 }
 
