@@ -14,6 +14,8 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "dev_server.h"
+#include "records/record_blocks.h"
+#include "records/record_text.h"
 #include "repositories/content_repository.h"
 #include "repositories/start_up.h"
 #include "repositories/storage_repository.h"
@@ -218,6 +220,17 @@ int main(int argc, char** argv) {
         if (r == 0) parsePeak = bench::peakRssMb() - rssBeforeParse;
     }
     std::printf("  records built: %lld\n", (long long)built);
+    {
+        // What one movie record costs: the blocks its records and texts are
+        // carved from, plus its place in the list.
+        const std::size_t blocks0 = RecordBlocks::liveBlocks();
+        ContentList list = ContentRepository::contentsFromJson(
+            std::string_view(movies.constData(), size_t(movies.size())), ContentsType::movie);
+        const double blockBytes = double(RecordBlocks::liveBlocks() - blocks0) * double(RecordBlocks::blockSize);
+        std::printf("  memory per movie record: %.0f B in record blocks + %zu B in the list (sizeof(ContentModel) "
+                    "%zu B, sizeof(RecordText) %zu B)\n",
+                    blockBytes / double(list.size()), sizeof(ContentPtr), sizeof(ContentModel), sizeof(RecordText));
+    }
     std::vector<double> parseOnly;
     bench::resetPeakRss();
     const long rssBeforeTree = bench::rssMb();

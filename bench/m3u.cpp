@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     }
     qsizetype episodes = 0;
     for (const auto& s : last.series)
-        episodes += s->episods ? s->episods->size() : 0;
+        episodes += s->m3uSeasons ? s->m3uSeasons->episods.size() : 0;
     std::printf("  ours: %lld channels, %lld movies, %lld series (%lld episodes)\n", (long long)last.channels.size(),
                 (long long)last.movies.size(), (long long)last.series.size(), (long long)episodes);
     const bench::Stats our = bench::stats(ours);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         alt.push_back(bench::msSince(t0));
         if (r == 0)
             std::printf("  one show, 40 000 episodes alternating two seasons: %lld series, %lld seasons\n",
-                        (long long)c.series.size(), (long long)c.series.first()->seasons->size());
+                        (long long)c.series.size(), (long long)c.series.first()->m3uSeasons->seasons.size());
     }
     bench::report("parseM3U, alternating seasons", bench::stats(alt));
 

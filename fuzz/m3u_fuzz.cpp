@@ -25,17 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& s : c.series) {
         // Every series record carries its seasons and episodes, and its id
         // can stand in a ","-joined viewing list.
-        if (!s->seasons || !s->episods || s->episods->isEmpty() || s->seasons->isEmpty())
-            std::abort();
-        if (s->id.isEmpty() || s->id.contains(QLatin1Char(','))) std::abort();
-        for (const auto& e : *s->episods)
-            if (e->seriesId != s->id || !playable(e->m3uUrl) || e->title.contains(QChar(0)))
-                std::abort();
+        if (!s->m3uSeasons || s->m3uSeasons->episods.isEmpty() || s->m3uSeasons->seasons.isEmpty()) std::abort();
+        if (s->id.isEmpty() || s->id.toString().contains(QLatin1Char(','))) std::abort();
+        for (const auto& e : s->m3uSeasons->episods)
+            if (e->seriesId != s->id || !playable(e->m3uUrl) || e->title.toString().contains(QChar(0))) std::abort();
     }
     for (const auto& m : c.movies)
-        if (!playable(m->m3uUrl) || m->categoryId.isEmpty() || m->title.contains(QChar(0)))
-            std::abort();
+        if (!playable(m->m3uUrl) || m->categoryId.isEmpty() || m->title.toString().contains(QChar(0))) std::abort();
     for (const auto& ch : c.channels)
-        if (!playable(ch->m3uUrl) || ch->title.contains(QChar(0))) std::abort();
+        if (!playable(ch->m3uUrl) || ch->title.toString().contains(QChar(0))) std::abort();
     return 0;
 }

@@ -94,16 +94,16 @@ template <typename List> json::array firstItems(const List& list) {
 // per series, not once per season: a show of 40 000 alternating seasons).
 json::object seriesDetail(const ContentModel& series) {
     QHash<QString, qsizetype> perSeason;
-    for (const auto& e : *series.episods)
+    for (const auto& e : series.m3uSeasons->episods)
         ++perSeason[e->season];
     json::array seasons;
-    for (const auto& season : *series.seasons)
+    for (const auto& season : series.m3uSeasons->seasons)
         seasons.push_back(json::object{{"title", s(season->title)},
                                        {"season_number", s(season->seasonNumber)},
                                        {"episodes", perSeason.value(season->seasonNumber)}});
     return json::object{{"id", s(series.id)},
                         {"title", s(series.title)},
-                        {"episodes", series.episods ? series.episods->size() : 0},
+                        {"episodes", series.m3uSeasons->episods.size()},
                         {"seasons", std::move(seasons)}};
 }
 
@@ -133,7 +133,7 @@ void print(const CategoryList& movieCats, const CategoryList& seriesCats,
     // written as they are made instead of as one tree.
     bool first = true;
     for (const auto& sr : series) {
-        if (!sr->seasons || !sr->episods) continue;
+        if (!sr->m3uSeasons) continue;
         std::string one = first ? ",\n  \"series\": [\n    " : ",\n    ";
         first = false;
         pretty(one, seriesDetail(*sr), 2);

@@ -11,15 +11,15 @@
 
 class ChannelModel : public SharedItem {
 public:
-    QString categoryId;
+    RecordText categoryId;
     std::optional<ProgramList> programs;
     ProgramPtr currentProgram;
 
     ChannelModel() = default;
-    ChannelModel(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_,
-                 QString categoryId_, QString m3uUrl_, bool liked_, bool watched_)
+    ChannelModel(RecordText id_, RecordText title_, RecordText icon_, RecordText addedAt_, RecordText extension_,
+                 RecordText categoryId_, RecordText m3uUrl_, bool liked_, bool watched_)
         : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
-                   std::move(m3uUrl_), liked_, watched_),
+                     std::move(m3uUrl_), liked_, watched_),
           categoryId(std::move(categoryId_)) {}
 
     static std::shared_ptr<ChannelModel> fromJson(const boost::json::object& json);

@@ -2,8 +2,52 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <vector>
+
+namespace {
+// The lower-case form of a title as UTF-8, appended to out: the bytes
+// themselves for ASCII, QString::toLower() otherwise.
+template <typename Bytes> void appendFolded(std::string_view title, Bytes& out) {
+    if (isAsciiText(title)) {
+        for (const char c : title)
+            out.push_back(c >= 'A' && c <= 'Z' ? char(c | 0x20) : c);
+        return;
+    }
+    const QByteArray lower = QString::fromUtf8(title.data(), qsizetype(title.size())).toLower().toUtf8();
+    out.append(lower.constData(), size_t(lower.size()));
+}
+
+// a < b in the order of QString (UTF-16 code units), for valid UTF-8 texts.
+// Byte order is code point order, which differs from it only between
+// U+E000..U+FFFF and the characters beyond U+FFFF (surrogate pairs in
+// UTF-16): their lead bytes 0xEE, 0xEF move above 0xF0..0xF4.
+bool utf16Less(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    const auto m = std::mismatch(a.data(), a.data() + n, b.data());
+    if (m.first == a.data() + n) return a.size() < b.size();
+    unsigned x = static_cast<unsigned char>(*m.first), y = static_cast<unsigned char>(*m.second);
+    if (x >= 0xEE && y >= 0xEE) {
+        if (x < 0xF0) x += 0x10;
+        if (y < 0xF0) y += 0x10;
+    }
+    return x < y;
+}
+
+struct FoldedLess {
+    bool operator()(const std::string& a, const std::string& b) const { return utf16Less(a, b); }
+};
+struct FoldedGreater {
+    bool operator()(const std::string& a, const std::string& b) const { return utf16Less(b, a); }
+};
+
+std::string folded(const RecordText& title) {
+    std::string out;
+    appendFolded(title.utf8(), out);
+    return out;
+}
+} // namespace
 
 namespace ContentFilter {
 
@@ -42,11 +86,11 @@ void sortContents(ContentList& items, ContentSort sort) {
         return;
     case ContentSort::AToZ:
         sortByKey(
-            items, [](const ContentModel& c) { return c.title.toLower(); }, std::less<>());
+            items, [](const ContentModel& c) { return folded(c.title); }, FoldedLess());
         return;
     case ContentSort::ZToA:
         sortByKey(
-            items, [](const ContentModel& c) { return c.title.toLower(); }, std::greater<>());
+            items, [](const ContentModel& c) { return folded(c.title); }, FoldedGreater());
         return;
     case ContentSort::Rating:
         sortByKey(
@@ -59,7 +103,8 @@ ContentList filterAndSort(const ContentList& items, const QString& categoryId, c
                           ContentSort sort) {
     ContentList out;
     for (const auto& it : items)
-        if (inCategory(*it, categoryId) && titleMatches(it->title, searchTitle)) out.append(it);
+        if (inCategory(*it, categoryId) && (searchTitle.isEmpty() || titleMatches(it->title, searchTitle)))
+            out.append(it);
     sortContents(out, sort);
     return out;
 }
@@ -73,27 +118,30 @@ constexpr size_t kKeptSearches = 32;
 
 ContentIndex::ContentIndex(ContentList items) : items_(std::move(items)) {
     const size_t n = size_t(items_.size());
-    lowerTitles_.reserve(n);
     added_.reserve(n);
     ratings_.reserve(n);
     starts_.reserve(n + 1);
     categories_.reserve(n);
-    qsizetype total = 0;
+    size_t total = 0;
     for (const auto& it : items_)
-        total += it->title.size() + 1;
-    folded_.reserve(total + total / 4);
+        total += it->title.utf8().size() + 1;
+    folded_.reserve(total + total / 8);
     for (const auto& it : items_) {
-        lowerTitles_.push_back(it->title.toLower());
-        starts_.push_back(folded_.size());
-        folded_ += lowerTitles_.back().toUtf8();
-        folded_ += '\0';
+        starts_.push_back(qsizetype(folded_.size()));
+        appendFolded(it->title.utf8(), folded_);
+        folded_.push_back('\0');
         added_.push_back(it->addedAt.toLongLong());
         ratings_.push_back(it->rating.toDouble());
         auto code = categoryCodes_.constFind(it->categoryId);
         if (code == categoryCodes_.cend()) code = categoryCodes_.insert(it->categoryId, int(categoryCodes_.size()));
         categories_.push_back(code.value());
     }
-    starts_.push_back(folded_.size());
+    starts_.push_back(qsizetype(folded_.size()));
+}
+
+std::string_view ContentIndex::foldedTitle(int i) const {
+    const size_t from = size_t(starts_[size_t(i)]);
+    return std::string_view(folded_.data() + from, size_t(starts_[size_t(i) + 1]) - 1 - from);
 }
 
 void ContentIndex::prepareOrders() {
@@ -104,7 +152,7 @@ void ContentIndex::prepareOrders() {
 
 const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
     auto build = [&](Order& out, auto less) -> const Order& {
-        const size_t n = lowerTitles_.size();
+        const size_t n = size_t(items_.size());
         if (out.rows.size() == n) return out;
         out.rows.resize(n);
         std::iota(out.rows.begin(), out.rows.end(), 0);
@@ -119,7 +167,7 @@ const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
         return build(byAdded_, [this](int a, int b) { return added_[size_t(a)] < added_[size_t(b)]; });
     case ContentSort::Rating:
         return build(byRating_, [this](int a, int b) { return ratings_[size_t(a)] > ratings_[size_t(b)]; });
-    default: return build(byTitle_, [this](int a, int b) { return lowerTitles_[size_t(a)] < lowerTitles_[size_t(b)]; });
+    default: return build(byTitle_, [this](int a, int b) { return utf16Less(foldedTitle(a), foldedTitle(b)); });
     }
 }
 
@@ -127,8 +175,8 @@ const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
 // compare): no set-up per call, which matters with a match in every other
 // title; glibc's memmem measured slower here.
 void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) const {
-    const char* text = folded_.constData();
-    const size_t size = size_t(folded_.size());
+    const char* text = folded_.data();
+    const size_t size = folded_.size();
     const std::string_view all(text, size), n(needle.constData(), size_t(needle.size()));
     size_t from = 0, item = 0;
     while (from < size) {
@@ -145,13 +193,9 @@ void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) con
 }
 
 void ContentIndex::scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const {
-    const char* text = folded_.constData();
     const std::string_view n(needle.constData(), size_t(needle.size()));
-    for (int i : from) {
-        const std::string_view title(text + starts_[size_t(i)],
-                                     size_t(starts_[size_t(i) + 1] - 1 - starts_[size_t(i)]));
-        if (title.find(n) != std::string_view::npos) hits.push_back(i);
-    }
+    for (int i : from)
+        if (foldedTitle(i).find(n) != std::string_view::npos) hits.push_back(i);
 }
 
 const std::vector<int>& ContentIndex::matches(const QByteArray& needle) const {
@@ -186,7 +230,7 @@ std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, cons
         mode = Watched;
     else if (categoryId == QLatin1String("favorites"))
         mode = Liked;
-    const auto code = categoryCodes_.constFind(categoryId);
+    const auto code = mode == Category ? categoryCodes_.constFind(RecordText(categoryId)) : categoryCodes_.cend();
     const int category = code == categoryCodes_.cend() ? -1 : code.value();
     auto inCategory = [&](int i) {
         switch (mode) {

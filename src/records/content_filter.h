@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <string>
+#include <string_view>
 #include <vector>
 
 enum class ContentSort { Default = 0, Added = 1, AToZ = 2, ZToA = 3, Rating = 4 };
@@ -72,18 +74,19 @@ private:
     const std::vector<int>& matches(const QByteArray& needle) const;
     void scanAll(const QByteArray& needle, std::vector<int>& hits) const;
     void scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const;
+    std::string_view foldedTitle(int i) const;
 
     ContentList items_;
-    std::vector<QString> lowerTitles_;
     // Every lower-case title in UTF-8, each followed by a NUL; starts_ holds
-    // each title's offset and, last, the text's size.
-    QByteArray folded_;
+    // each title's offset and, last, the text's size. The A-Z order compares
+    // them as QString would.
+    std::string folded_;
     std::vector<qsizetype> starts_;
     std::vector<qint64> added_;
     std::vector<double> ratings_;
     // Each item's category as a number; categoryCodes_ numbers the ids.
     std::vector<int> categories_;
-    QHash<QString, int> categoryCodes_;
+    QHash<RecordText, int> categoryCodes_;
     mutable Order byTitle_, byAdded_, byRating_;
     // The searches of the texts typed so far, each text extending the one
     // before it.

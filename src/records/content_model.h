@@ -1,6 +1,6 @@
 #pragma once
 // One movie or one series. Only a series built from an M3U playlist carries
-// its seasons and episodes.
+// its seasons and episodes (behind one pointer: lists hold many records).
 
 #include "records/episod_model.h"
 #include "records/shared_item.h"
@@ -9,29 +9,33 @@
 #include <QList>
 #include <boost/json/object.hpp>
 #include <memory>
-#include <optional>
+
+// The seasons and episodes of a series read from an M3U playlist.
+struct M3uSeasons {
+    SeasonList seasons;
+    EpisodList episods;
+};
 
 class ContentModel : public SharedItem {
 public:
-    QString categoryId;
-    QString rating;
-    QString trailer;
+    // movie or series; the loaders set it (the maps carry no kind).
+    ContentsType contentKind = ContentsType::movie;
+    RecordText categoryId;
+    RecordText rating;
+    RecordText trailer;
     double progress = 0.0;
-    std::optional<SeasonList> seasons;
-    std::optional<EpisodList> episods;
+    std::shared_ptr<const M3uSeasons> m3uSeasons;
 
     ContentModel() = default;
-    ContentModel(QString id_, QString categoryId_, QString title_, QString icon_, QString rating_, QString extension_,
-                 QString addedAt_, QString m3uUrl_, QString trailer_, bool liked_, bool watched_, double progress_)
+    ContentModel(RecordText id_, RecordText categoryId_, RecordText title_, RecordText icon_, RecordText rating_,
+                 RecordText extension_, RecordText addedAt_, RecordText m3uUrl_, RecordText trailer_, bool liked_,
+                 bool watched_, double progress_)
         : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
-                   std::move(m3uUrl_), liked_, watched_),
+                     std::move(m3uUrl_), liked_, watched_),
           categoryId(std::move(categoryId_)), rating(std::move(rating_)), trailer(std::move(trailer_)),
           progress(progress_) {}
 
     static std::shared_ptr<ContentModel> fromJson(const boost::json::object& json);
-
-    // movie or series; the loaders set it (the maps carry no kind).
-    ContentsType contentKind = ContentsType::movie;
 
     ContentsType kind() const override { return contentKind; }
     double progressValue() const override { return progress; }

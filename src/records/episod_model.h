@@ -9,15 +9,16 @@
 
 class EpisodModel : public SharedItem {
 public:
-    QString seriesId;
-    QString season;
+    RecordText seriesId;
+    RecordText season;
     double progress = 0.0;
 
     EpisodModel() = default;
-    EpisodModel(QString id_, QString seriesId_, QString title_, QString icon_, QString season_, QString extension_,
-                QString addedAt_, QString m3uUrl_, bool liked_, bool watched_, double progress_)
+    EpisodModel(RecordText id_, RecordText seriesId_, RecordText title_, RecordText icon_, RecordText season_,
+                RecordText extension_, RecordText addedAt_, RecordText m3uUrl_, bool liked_, bool watched_,
+                double progress_)
         : SharedItem(std::move(id_), std::move(title_), std::move(icon_), std::move(addedAt_), std::move(extension_),
-                   std::move(m3uUrl_), liked_, watched_),
+                     std::move(m3uUrl_), liked_, watched_),
           seriesId(std::move(seriesId_)), season(std::move(season_)), progress(progress_) {}
 
     static std::shared_ptr<EpisodModel> fromJson(const boost::json::object& json);

@@ -4,6 +4,7 @@
 // fields are the records' own; flags change in place on the shared record.
 
 #include "records/contents_type.h"
+#include "records/record_text.h"
 
 #include <QString>
 
@@ -11,12 +12,12 @@ class SharedItem {
 public:
     virtual ~SharedItem() = default;
 
-    QString id;
-    QString title;
-    QString icon;
-    QString addedAt;
-    QString extension;
-    QString m3uUrl;
+    RecordText id;
+    RecordText title;
+    RecordText icon;
+    RecordText addedAt;
+    RecordText extension;
+    RecordText m3uUrl;
     bool liked = false;
     bool watched = false;
 
@@ -30,8 +31,8 @@ public:
 
 protected:
     SharedItem() = default;
-    SharedItem(QString id_, QString title_, QString icon_, QString addedAt_, QString extension_, QString m3uUrl_,
-             bool liked_, bool watched_)
+    SharedItem(RecordText id_, RecordText title_, RecordText icon_, RecordText addedAt_, RecordText extension_,
+               RecordText m3uUrl_, bool liked_, bool watched_)
         : id(std::move(id_)), title(std::move(title_)), icon(std::move(icon_)), addedAt(std::move(addedAt_)),
           extension(std::move(extension_)), m3uUrl(std::move(m3uUrl_)), liked(liked_), watched(watched_) {}
     SharedItem(const SharedItem&) = default;

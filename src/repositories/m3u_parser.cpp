@@ -1,9 +1,13 @@
 #include "m3u_parser.h"
 
 #include "core/json_utf8.h"
+#include "records/record_blocks.h"
+#include "records/utf8_keys.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -80,6 +84,16 @@ QString textOf(std::string_view bytes) {
     return t;
 }
 
+// The same as a record's text, carved from the records' blocks.
+RecordText recordTextOf(RecordBlocks& blocks, std::string_view bytes) {
+    if (!hasNul(bytes)) return RecordText::inBlock(blocks, bytes);
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (const char c : bytes)
+        if (c) kept.push_back(c);
+    return RecordText::inBlock(blocks, kept);
+}
+
 // The first ","-separated part of the group, double quotes removed.
 QString firstGroupName(const QString& group) {
     const qsizetype comma = group.indexOf(QLatin1Char(','));
@@ -105,9 +119,9 @@ struct CategoryIndex {
     CategoryList& list;
     QSet<QString> ids;
     // The category id for a group's bytes, shared by every entry of the group.
-    std::unordered_map<std::string_view, QString> byGroup;
+    std::unordered_map<std::string_view, RecordText> byGroup;
 
-    template <typename Derive> const QString& idFor(std::string_view groupBytes, Derive derive) {
+    template <typename Derive> const RecordText& idFor(std::string_view groupBytes, Derive derive) {
         auto it = byGroup.find(groupBytes);
         if (it != byGroup.end()) return it->second;
         const QString id = derive(groupBytes);
@@ -116,28 +130,38 @@ struct CategoryIndex {
             list.append(
                 std::make_shared<CategoryModel>(id, id.isEmpty() ? QStringLiteral("Unknown") : id));
         }
-        return byGroup.emplace(groupBytes, id).first->second;
+        return byGroup.emplace(groupBytes, RecordText(id)).first->second;
     }
 };
 
 // "S07" gives season 7: only a leading zero goes ("S10" stays 10, "S00" is 0).
 // The hundred possible texts are made once and shared by every episode.
 struct SeasonTexts {
-    std::array<QString, 100> number, title;
-    void get(std::string_view digits, QString& n, QString& t) {
+    std::array<RecordText, 100> number;
+    std::array<QString, 100> title;
+    void get(std::string_view digits, RecordText& n, QString& t) {
         const int k = (digits[0] - '0') * 10 + (digits[1] - '0');
         if (title[size_t(k)].isNull()) {
-            number[size_t(k)] = k < 10 ? QString::number(k) : utf8ToQString(digits);
-            title[size_t(k)] = QStringLiteral("Season ") + number[size_t(k)];
+            const QString text = k < 10 ? QString::number(k) : utf8ToQString(digits);
+            number[size_t(k)] = text;
+            title[size_t(k)] = QStringLiteral("Season ") + text;
         }
         n = number[size_t(k)];
         t = title[size_t(k)];
     }
 };
 
-bool holds(const QSet<QString>& set, const QString& id) {
-    return !set.isEmpty() && set.contains(id);
-}
+// The marks as UTF-8 keys, built once per playlist.
+struct MarkKeys {
+    Utf8Keys favoriteMovies, watchedMovies, favoriteSeries, watchedSeries, favoriteEpisods, watchedEpisods,
+        favoriteChannels, watchedChannels;
+    explicit MarkKeys(const ViewingMarks& m)
+        : favoriteMovies(m.favoriteMovies), watchedMovies(m.watchedMovies), favoriteSeries(m.favoriteSeries),
+          watchedSeries(m.watchedSeries), favoriteEpisods(m.favoriteEpisods), watchedEpisods(m.watchedEpisods),
+          favoriteChannels(m.favoriteChannels), watchedChannels(m.watchedChannels) {}
+};
+
+bool holds(const Utf8Keys& set, const RecordText& id) { return !set.isEmpty() && set.contains(id.utf8()); }
 
 struct EntryError {
     QString what;
@@ -152,8 +176,13 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     M3uCatalogue out;
     if (!contains(text, "tvg-")) return out;
 
+    // The records and their longer texts, carved from blocks.
+    RecordBlocks blocks;
+    const MarkKeys keys(marks);
     const QString uncategorized = QStringLiteral("Uncategorized");
-    const QString unknown = QStringLiteral("Unknown");
+    const RecordText unknown = RecordText::fromUtf8("Unknown"), zeroRating = RecordText::fromUtf8("0.0"),
+                     zero = RecordText::fromUtf8("0"), mp4 = RecordText::fromUtf8("mp4"),
+                     ts = RecordText::fromUtf8("ts");
     // Movies keep the whole group; channels and series its first name.
     // A group of nothing but NUL bytes is as empty as no group.
     auto groupText = [&](std::string_view g) {
@@ -171,14 +200,13 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     EpisodList currentEpisods;
     // The series of the previous episode: its episodes share the id text.
     std::string_view lastNameBytes;
-    QString lastSeriesName, lastSeriesId;
+    RecordText lastSeriesName, lastSeriesId;
     bool haveLast = false;
 
     auto closeSeries = [&] {
         if (out.series.isEmpty()) return;
-        auto& last = out.series.last();
-        last->seasons = std::move(currentSeasons);
-        last->episods = std::move(currentEpisods);
+        out.series.last()->m3uSeasons =
+            std::make_shared<const M3uSeasons>(M3uSeasons{std::move(currentSeasons), std::move(currentEpisods)});
         currentSeasons = {};
         currentEpisods = {};
     };
@@ -217,31 +245,34 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
             const bool isMovie = contains(address, "/movie/") || contains(address, "vod") ||
                                  contains(address, "=movie");
             const bool isSeries = !isMovie && contains(address, "/series/");
-            const QString id = QString::number(i);
+            char digits[16];
+            const RecordText id = RecordText::fromUtf8(
+                std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)));
 
             if (isSeries) {
                 const size_t at = seasonMark(nameBytes);
                 if (at == std::string_view::npos)
                     throw EntryError{QStringLiteral("no season mark in the name")};
-                QString seasonNumber, seasonTitle;
+                RecordText seasonNumber;
+                QString seasonTitle;
                 seasonTexts.get(nameBytes.substr(at + 1, 2), seasonNumber, seasonTitle);
                 const std::string_view seriesBytes = nameBytes.substr(0, at);
                 if (!haveLast || seriesBytes != lastNameBytes) {
                     lastNameBytes = seriesBytes;
-                    lastSeriesName = textOf(seriesBytes);
-                    lastSeriesId = seriesIdOf(lastSeriesName);
+                    const QString name = textOf(seriesBytes);
+                    lastSeriesName = name;
+                    lastSeriesId = seriesIdOf(name);
                     haveLast = true;
                 }
-                const QString& seriesId = lastSeriesId;
-                const QString& categoryId = seriesCats.idFor(groupBytes, firstGroup);
+                const RecordText& seriesId = lastSeriesId;
+                const RecordText& categoryId = seriesCats.idFor(groupBytes, firstGroup);
 
                 if (out.series.isEmpty() || out.series.last()->id != seriesId) {
                     closeSeries();
-                    auto series = std::make_shared<ContentModel>(
-                        seriesId, categoryId, lastSeriesName.isEmpty() ? unknown : lastSeriesName,
-                        QString(), QStringLiteral("0.0"), QString(), QStringLiteral("0"), QString(),
-                        QString(), holds(marks.favoriteSeries, seriesId),
-                        holds(marks.watchedSeries, seriesId), 0.0);
+                    auto series = blocks.make<ContentModel>(
+                        seriesId, categoryId, lastSeriesName.isEmpty() ? unknown : lastSeriesName, RecordText(),
+                        zeroRating, RecordText(), zero, RecordText(), RecordText(),
+                        holds(keys.favoriteSeries, seriesId), holds(keys.watchedSeries, seriesId), 0.0);
                     series->contentKind = ContentsType::series;
                     out.series.append(std::move(series));
                 }
@@ -250,30 +281,31 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                     currentSeasons.append(std::make_shared<SeasonModel>(seasonTitle, QString(),
                                                                         seasonNumber, QString()));
                 bool liked = false, seen = false;
-                if (!marks.favoriteEpisods.isEmpty() || !marks.watchedEpisods.isEmpty()) {
-                    const QString episodKey = seriesId + QLatin1Char('-') + id;
-                    liked = holds(marks.favoriteEpisods, episodKey);
-                    seen = holds(marks.watchedEpisods, episodKey);
+                if (!keys.favoriteEpisods.isEmpty() || !keys.watchedEpisods.isEmpty()) {
+                    std::string episodKey(seriesId.utf8());
+                    episodKey += '-';
+                    episodKey += id.utf8();
+                    liked = !keys.favoriteEpisods.isEmpty() && keys.favoriteEpisods.contains(episodKey);
+                    seen = !keys.watchedEpisods.isEmpty() && keys.watchedEpisods.contains(episodKey);
                 }
-                currentEpisods.append(std::make_shared<EpisodModel>(
-                    id, seriesId, textOf(nameBytes), textOf(attribute(info, "tvg-logo=\"")),
-                    seasonNumber, QStringLiteral("mp4"), QString(), textOf(address), liked, seen,
-                    0.0));
+                currentEpisods.append(blocks.make<EpisodModel>(
+                    id, seriesId, recordTextOf(blocks, nameBytes), recordTextOf(blocks, attribute(info, "tvg-logo=\"")),
+                    seasonNumber, mp4, RecordText(), recordTextOf(blocks, address), liked, seen, 0.0));
             } else if (isMovie) {
-                const QString& categoryId = movieCats.idFor(groupBytes, wholeGroup);
-                const QString name = textOf(nameBytes);
-                out.movies.append(std::make_shared<ContentModel>(
-                    id, categoryId, name.isEmpty() ? unknown : name,
-                    textOf(attribute(info, "tvg-logo=\"")), QStringLiteral("0.0"), QString(),
-                    QStringLiteral("0"), textOf(address), QString(),
-                    holds(marks.favoriteMovies, id), holds(marks.watchedMovies, id), 0.0));
+                const RecordText& categoryId = movieCats.idFor(groupBytes, wholeGroup);
+                const RecordText name = recordTextOf(blocks, nameBytes);
+                out.movies.append(
+                    blocks.make<ContentModel>(id, categoryId, name.isEmpty() ? unknown : name,
+                                              recordTextOf(blocks, attribute(info, "tvg-logo=\"")), zeroRating,
+                                              RecordText(), zero, recordTextOf(blocks, address), RecordText(),
+                                              holds(keys.favoriteMovies, id), holds(keys.watchedMovies, id), 0.0));
             } else {
-                const QString& categoryId = channelCats.idFor(groupBytes, firstGroup);
-                const QString name = textOf(nameBytes);
-                out.channels.append(std::make_shared<ChannelModel>(
-                    id, name.isEmpty() ? unknown : name, textOf(attribute(info, "tvg-logo=\"")),
-                    QString(), QStringLiteral("ts"), categoryId, textOf(address),
-                    holds(marks.favoriteChannels, id), holds(marks.watchedChannels, id)));
+                const RecordText& categoryId = channelCats.idFor(groupBytes, firstGroup);
+                const RecordText name = recordTextOf(blocks, nameBytes);
+                out.channels.append(blocks.make<ChannelModel>(
+                    id, name.isEmpty() ? unknown : name, recordTextOf(blocks, attribute(info, "tvg-logo=\"")),
+                    RecordText(), ts, categoryId, recordTextOf(blocks, address), holds(keys.favoriteChannels, id),
+                    holds(keys.watchedChannels, id)));
             }
         } catch (const EntryError& e) {
             if (onError) onError(i, e.what);

@@ -2,9 +2,12 @@
 
 #include "records/json_text.h"
 #include "records/record_blocks.h"
+#include "records/record_text.h"
+#include "records/utf8_keys.h"
 
 #include <array>
 #include <boost/json/basic_parser_impl.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -47,10 +50,12 @@ inline std::uint64_t shortHash(const char* p, size_t n) {
 
 // The texts that repeat across a list, each made once: an open-addressing
 // table of at most 4096 texts (a panel that makes them all different gets a
-// text per element, as without the table).
+// text per element, as without the table). Short texts need no table: they
+// sit inside the record's text.
 class SharedTexts {
 public:
-    QString text(std::string_view bytes) {
+    explicit SharedTexts(RecordBlocks& blocks) : blocks_(blocks) {}
+    RecordText text(std::string_view bytes) {
         const std::uint64_t h = shortHash(bytes.data(), bytes.size());
         const size_t mask = slots_.size() - 1;
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
@@ -68,11 +73,11 @@ private:
         bool filled = false;
         std::uint64_t hash = 0;
         std::string key{};
-        QString text{};
+        RecordText text{};
     };
 
-    QString add(std::uint64_t h, std::string_view bytes) {
-        QString t = JsonText::toQString(bytes);
+    RecordText add(std::uint64_t h, std::string_view bytes) {
+        RecordText t = RecordText::inBlock(blocks_, bytes);
         if (used_ >= kMaxTexts) return t;
         if (2 * (used_ + 1) > slots_.size()) grow();
         ++used_;
@@ -93,6 +98,7 @@ private:
             if (s.filled) place(std::move(s));
     }
 
+    RecordBlocks& blocks_;
     std::vector<Slot> slots_ = std::vector<Slot>(64);
     size_t used_ = 0;
 };
@@ -101,8 +107,14 @@ enum Field { Id, Category, Name, Icon, Rating, Extension, Trailer, Added, FieldC
 
 struct Value {
     enum Kind { Absent, Null, String, Other } kind = Absent;
-    QString text; // the text form (strings unchanged)
+    RecordText text; // the text form (strings unchanged)
 };
+
+// The decimal text of a whole number.
+template <typename Int> std::string_view decimal(Int i, char (&buf)[24]) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, i);
+    return std::string_view(buf, size_t(r.ptr - buf));
+}
 
 struct Handler {
     static constexpr std::size_t max_array_size = std::size_t(-1);
@@ -110,19 +122,25 @@ struct Handler {
     static constexpr std::size_t max_string_size = std::size_t(-1);
     static constexpr std::size_t max_key_size = std::size_t(-1);
 
+    Handler(const XtreamListParser::Keys& k, const Utf8Keys& f, const Utf8Keys& w, const Utf8Map<double>& p)
+        : keys(k), favorites(f), watched(w), progress(p) {}
+    Handler(const Handler&) = delete;
+
     const XtreamListParser::Keys& keys;
-    const QSet<QString>& favorites;
-    const QSet<QString>& watched;
-    const QHash<QString, double>& progress;
-    ContentList out;
+    const Utf8Keys& favorites;
+    const Utf8Keys& watched;
+    const Utf8Map<double>& progress;
+    RecordBlocks blocks{};
+    ContentList out{};
 
     int depth = 0;
     Field field = None;
-    Value values[FieldCount];
-    std::string part; // a string or key split across buffers
-    // The text form of an array or object under a wanted key, built as it streams.
-    QString nested;
-    std::vector<bool> nestedFirst;
+    Value values[FieldCount]{};
+    std::string part{}; // a string or key split across buffers
+    // The text form (UTF-8) of an array or object under a wanted key, built
+    // as it streams.
+    std::string nested{};
+    std::vector<bool> nestedFirst{};
     bool afterKey = false;
 
     // The wanted keys; a key is compared by length first, which rules out
@@ -148,11 +166,10 @@ struct Handler {
     // Categories, ratings and extensions repeat across a list: one shared text
     // each instead of one per element (bounded, in case a panel makes them all
     // different).
-    SharedTexts shared;
-    RecordBlocks blocks{};
-    QString textOf(Field f, std::string_view bytes) {
-        if (f != Category && f != Rating && f != Extension) return JsonText::toQString(bytes);
-        return shared.text(bytes);
+    SharedTexts shared{blocks};
+    RecordText textOf(Field f, std::string_view bytes) {
+        if (bytes.size() > 15 && (f == Category || f == Rating || f == Extension)) return shared.text(bytes);
+        return RecordText::inBlock(blocks, bytes);
     }
 
     bool recordFailed = false;
@@ -168,12 +185,12 @@ struct Handler {
             afterKey = false;
             return;
         }
-        if (!nestedFirst.back()) nested += QStringLiteral(", ");
+        if (!nestedFirst.back()) nested += ", ";
         nestedFirst.back() = false;
     }
-    // A scalar value at the current place; makeText gives its text form, and
-    // is only called when the value is wanted.
-    template <typename MakeText> bool scalar(Value::Kind kind, MakeText makeText, json::error_code& ec) {
+    // A scalar value at the current place; withText(use) calls use with its
+    // UTF-8 text form, and only when the value is wanted.
+    template <typename WithText> bool scalar(Value::Kind kind, WithText withText, json::error_code& ec) {
         if (depth == 0) {
             ec = json::error::syntax; // not a list at all
             return false;
@@ -181,26 +198,27 @@ struct Handler {
         if (depth == 1) return fail(ec); // list elements must be objects
         if (inNested()) {
             nestedSep();
-            nested += makeText();
+            withText([this](std::string_view t) { nested += t; });
             return true;
         }
-        if (depth == 2 && field != None) values[field] = Value{kind, makeText()};
+        if (depth == 2 && field != None)
+            withText([this, kind](std::string_view t) { values[field] = Value{kind, textOf(field, t)}; });
         return true;
     }
 
     bool on_document_begin(json::error_code&) { return true; }
     bool on_document_end(json::error_code&) { return true; }
-    bool on_array_begin(json::error_code& ec) { return begin(QLatin1Char('['), ec, true); }
-    bool on_array_end(std::size_t, json::error_code&) { return end(QLatin1Char(']')); }
-    bool on_object_begin(json::error_code& ec) { return begin(QLatin1Char('{'), ec, false); }
+    bool on_array_begin(json::error_code& ec) { return begin('[', ec, true); }
+    bool on_array_end(std::size_t, json::error_code&) { return end(']'); }
+    bool on_object_begin(json::error_code& ec) { return begin('{', ec, false); }
     bool on_object_end(std::size_t, json::error_code& ec) {
         if (depth == 2) {
             --depth;
             return finishElement(ec);
         }
-        return end(QLatin1Char('}'));
+        return end('}');
     }
-    bool begin(QChar open, json::error_code& ec, bool isArray) {
+    bool begin(char open, json::error_code& ec, bool isArray) {
         if (depth == 0) {
             ++depth;
             if (isArray) return true;
@@ -219,19 +237,19 @@ struct Handler {
             nested += open;
             nestedFirst.push_back(true);
         } else if (depth == 2 && field != None) {
-            nested = open;
+            nested.assign(1, open);
             nestedFirst.push_back(true);
         }
         ++depth;
         return true;
     }
-    bool end(QChar close) {
+    bool end(char close) {
         --depth;
         if (depth == 0) return true;
         if (inNested()) {
             nested += close;
             nestedFirst.pop_back();
-            if (!inNested() && field != None) values[field] = Value{Value::Other, std::move(nested)};
+            if (!inNested() && field != None) values[field] = Value{Value::Other, textOf(field, nested)};
         }
         return true;
     }
@@ -246,7 +264,7 @@ struct Handler {
             bytes = part;
         }
         const bool ok = scalar(
-            Value::String, [&] { return inNested() ? JsonText::toQString(bytes) : textOf(field, bytes); }, ec);
+            Value::String, [bytes](auto use) { use(bytes); }, ec);
         part.clear();
         return ok;
     }
@@ -263,9 +281,10 @@ struct Handler {
             k = whole;
         }
         if (inNested()) {
-            if (!nestedFirst.back()) nested += QStringLiteral(", ");
+            if (!nestedFirst.back()) nested += ", ";
             nestedFirst.back() = false;
-            nested += JsonText::toQString(k) + QStringLiteral(": ");
+            nested += k;
+            nested += ": ";
             afterKey = true;
         } else if (depth == 2) {
             field = fieldOf(k);
@@ -275,23 +294,38 @@ struct Handler {
     bool on_number_part(json::string_view, json::error_code&) { return true; }
     bool on_int64(int64_t i, json::string_view, json::error_code& ec) {
         return scalar(
-            Value::Other, [i] { return QString::number(i); }, ec);
+            Value::Other,
+            [i](auto use) {
+                char buf[24];
+                use(decimal(i, buf));
+            },
+            ec);
     }
     bool on_uint64(uint64_t u, json::string_view, json::error_code& ec) {
         return scalar(
-            Value::Other, [u] { return QString::number(u); }, ec);
+            Value::Other,
+            [u](auto use) {
+                char buf[24];
+                use(decimal(u, buf));
+            },
+            ec);
     }
     bool on_double(double d, json::string_view, json::error_code& ec) {
         return scalar(
-            Value::Other, [d] { return JsonText::realText(d); }, ec);
+            Value::Other,
+            [d](auto use) {
+                const QByteArray t = JsonText::realText(d).toLatin1();
+                use(std::string_view(t.constData(), size_t(t.size())));
+            },
+            ec);
     }
     bool on_bool(bool b, json::error_code& ec) {
         return scalar(
-            Value::Other, [b] { return b ? QStringLiteral("true") : QStringLiteral("false"); }, ec);
+            Value::Other, [b](auto use) { use(b ? std::string_view("true") : std::string_view("false")); }, ec);
     }
     bool on_null(json::error_code& ec) {
         return scalar(
-            Value::Null, [] { return QStringLiteral("null"); }, ec);
+            Value::Null, [](auto use) { use(std::string_view("null")); }, ec);
     }
     bool on_comment_part(json::string_view, json::error_code&) { return true; }
     bool on_comment(json::string_view, json::error_code&) { return true; }
@@ -299,41 +333,41 @@ struct Handler {
     // The loader's rules for one element (see buildContents in content_repository.cpp).
     // The texts are moved out of values: the element is done with them.
     bool finishElement(json::error_code& ec) {
-        auto formOr = [&](Field f, const QString& fallback) {
+        auto formOr = [&](Field f, std::string_view fallback) {
             Value& v = values[f];
-            return v.kind == Value::Absent || v.kind == Value::Null ? fallback : std::move(v.text);
+            return v.kind == Value::Absent || v.kind == Value::Null ? RecordText::fromUtf8(fallback)
+                                                                    : std::move(v.text);
         };
         // Keys the record reads as text: null or absent give the fallback, a
         // non-string fails the element (and with it the list).
-        auto textOr = [&](Field f, const QString& fallback, bool& ok) {
+        auto textOr = [&](Field f, std::string_view fallback, bool& ok) {
             Value& v = values[f];
-            if (v.kind == Value::Absent || v.kind == Value::Null) return fallback;
+            if (v.kind == Value::Absent || v.kind == Value::Null) return RecordText::fromUtf8(fallback);
             if (v.kind != Value::String) ok = false;
             return std::move(v.text);
         };
-        QString id = values[Id].kind == Value::Absent ? QStringLiteral("null") : std::move(values[Id].text);
-        QString title = formOr(Name, QStringLiteral("Unknown"));
-        if (title.isEmpty()) title = QStringLiteral("Unknown");
-        QString added = formOr(Added, QString());
-        if (added.isEmpty()) added = QStringLiteral("0");
+        RecordText id = values[Id].kind == Value::Absent ? RecordText::fromUtf8("null") : std::move(values[Id].text);
+        RecordText title = formOr(Name, "Unknown");
+        if (title.isEmpty()) title = RecordText::fromUtf8("Unknown");
+        RecordText added = formOr(Added, {});
+        if (added.isEmpty()) added = RecordText::fromUtf8("0");
         bool ok = true;
-        QString icon = textOr(Icon, QString(), ok);
-        QString extension = textOr(Extension, QStringLiteral("mp4"), ok);
-        QString trailer = textOr(Trailer, QString(), ok);
+        RecordText icon = textOr(Icon, {}, ok);
+        RecordText extension = textOr(Extension, "mp4", ok);
+        RecordText trailer = textOr(Trailer, {}, ok);
         if (!ok) return fail(ec);
         double p = 0.0;
-        if (keys.kind == ContentsType::movie && !progress.isEmpty()) {
-            const auto it = progress.constFind(id);
-            if (it != progress.constEnd()) {
-                if (std::isnan(*it)) return fail(ec);
-                p = *it;
+        if (keys.kind == ContentsType::movie) {
+            if (const double* at = progress.find(id.utf8())) {
+                if (std::isnan(*at)) return fail(ec);
+                p = *at;
             }
         }
-        const bool liked = !favorites.isEmpty() && favorites.contains(id);
-        const bool seen = !watched.isEmpty() && watched.contains(id);
-        auto c = blocks.make<ContentModel>(std::move(id), formOr(Category, QString()), std::move(title),
-                                           std::move(icon), formOr(Rating, QStringLiteral("0")), std::move(extension),
-                                           std::move(added), QString(), std::move(trailer), liked, seen, p);
+        const bool liked = !favorites.isEmpty() && favorites.contains(id.utf8());
+        const bool seen = !watched.isEmpty() && watched.contains(id.utf8());
+        auto c = blocks.make<ContentModel>(std::move(id), formOr(Category, {}), std::move(title), std::move(icon),
+                                           formOr(Rating, "0"), std::move(extension), std::move(added), RecordText(),
+                                           std::move(trailer), liked, seen, p);
         c->contentKind = keys.kind;
         out.append(std::move(c));
         return true;
@@ -346,8 +380,11 @@ namespace XtreamListParser {
 
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites, const QSet<QString>& watched,
                   const QHash<QString, double>& progress) {
-    json::basic_parser<Handler> p(JsonText::panelParseOptions(),
-                                  Handler{keys, favorites, watched, progress, {}, 0, None, {}, {}, {}, {}, false});
+    // The marks as UTF-8 keys, once per list (nothing to build when unmarked).
+    const Utf8Keys favoriteKeys(favorites), watchedKeys(watched);
+    const Utf8Map<double> progressKeys(keys.kind == ContentsType::movie ? progress : QHash<QString, double>());
+    // The handler is made in place: its shared texts refer to its blocks.
+    json::basic_parser<Handler> p(JsonText::panelParseOptions(), keys, favoriteKeys, watchedKeys, progressKeys);
     p.handler().out.reserve(qsizetype(text.size() / 300));
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);

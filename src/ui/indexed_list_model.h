@@ -85,7 +85,7 @@ public:
         if (!r || index.model() != this) return {};
         if (role == RecordRole) return QVariant::fromValue(r);
         if constexpr (requires { r->title; }) {
-            if (role == Qt::DisplayRole) return r->title;
+            if (role == Qt::DisplayRole) return r->title.toString();
         }
         return {};
     }

@@ -40,12 +40,12 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    auto* logo = new NetworkImage(channel_ ? channel_->icon : QString(), NetworkImage::Fit::Contain, 4,
+    auto* logo = new NetworkImage(channel_ ? channel_->icon.toString() : QString(), NetworkImage::Fit::Contain, 4,
                                   [](QPainter& p, const QRectF& r) { ContentDefaultImage::paint(p, r); });
     logo->setObjectName(QStringLiteral("channelLogo"));
     logo->setFixedSize(80, 45);
     head->addWidget(logo);
-    auto* title = new QLabel(channel_ ? channel_->title : QString());
+    auto* title = new QLabel(channel_ ? channel_->title.toString() : QString());
     title->setObjectName(QStringLiteral("channelTitle"));
     title->setFont(AppFonts::headlineMedium());
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

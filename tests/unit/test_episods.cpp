@@ -143,12 +143,13 @@ private Q_SLOTS:
     void m3uSeriesNeedsNoPanel() {
         isM3u = true;
         ContentPtr s = series();
-        s->seasons = SeasonList{std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(), "1", QString())};
-        s->episods = EpisodList{std::make_shared<EpisodModel>()};
+        s->m3uSeasons = std::make_shared<const M3uSeasons>(
+            M3uSeasons{SeasonList{std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(), "1", QString())},
+                       EpisodList{std::make_shared<EpisodModel>()}});
         QCoro::waitFor(bloc->add(LoadEpisods{s, json::object()}));
         QCOMPARE(bloc->state().status, S::LOADED);
-        QCOMPARE(bloc->state().seasons, *s->seasons);
-        QCOMPARE(bloc->state().episods, *s->episods);
+        QCOMPARE(bloc->state().seasons, s->m3uSeasons->seasons);
+        QCOMPARE(bloc->state().episods, s->m3uSeasons->episods);
     }
 
     void selections() {

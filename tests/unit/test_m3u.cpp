@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(p.cat.channels[0]->extension, QStringLiteral("ts"));
         QCOMPARE(ids(p.cat.series), QStringList({"Show"}));
         QCOMPARE(p.cat.series[0]->title, QStringLiteral("Show "));
-        QCOMPARE(ids(*p.cat.series[0]->episods), QStringList({"4"}));
+        QCOMPARE(ids(p.cat.series[0]->m3uSeasons->episods), QStringList({"4"}));
         QVERIFY(p.errors.isEmpty());
         // Virtual categories first; M3U catalogues have no "all".
         QCOMPARE(ids(p.cat.movieCategories),
@@ -99,16 +99,16 @@ private Q_SLOTS:
         }));
         QCOMPARE(ids(p.cat.series), QStringList({"Alpha", "BetaX", "Alpha"}));
         const auto& a = p.cat.series[0];
-        QCOMPARE(a->seasons->size(), 2);
-        QCOMPARE(a->seasons->at(1)->title, QStringLiteral("Season 2"));
-        QCOMPARE(ids(*a->episods), QStringList({"0", "1", "2"}));
-        QCOMPARE(a->episods->at(0)->seriesId, QStringLiteral("Alpha"));
-        QCOMPARE(a->episods->at(0)->title, QStringLiteral("Alpha S01E01"));
-        QCOMPARE(a->episods->at(2)->season, QStringLiteral("2"));
-        QCOMPARE(ids(*p.cat.series[1]->episods), QStringList({"3"}));
+        QCOMPARE(a->m3uSeasons->seasons.size(), 2);
+        QCOMPARE(a->m3uSeasons->seasons.at(1)->title, QStringLiteral("Season 2"));
+        QCOMPARE(ids(a->m3uSeasons->episods), QStringList({"0", "1", "2"}));
+        QCOMPARE(a->m3uSeasons->episods.at(0)->seriesId, QStringLiteral("Alpha"));
+        QCOMPARE(a->m3uSeasons->episods.at(0)->title, QStringLiteral("Alpha S01E01"));
+        QCOMPARE(a->m3uSeasons->episods.at(2)->season, QStringLiteral("2"));
+        QCOMPARE(ids(p.cat.series[1]->m3uSeasons->episods), QStringList({"3"}));
         // The last series gets its season and episode too.
-        QCOMPARE(p.cat.series[2]->seasons->size(), 1);
-        QCOMPARE(ids(*p.cat.series[2]->episods), QStringList({"4"}));
+        QCOMPARE(p.cat.series[2]->m3uSeasons->seasons.size(), 1);
+        QCOMPARE(ids(p.cat.series[2]->m3uSeasons->episods), QStringList({"4"}));
         QCOMPARE(ids(p.cat.seriesCategories), QStringList({"recent", "favorites", "D"}));
     }
 
@@ -139,9 +139,9 @@ private Q_SLOTS:
         const std::string n = name.toStdString();
         const auto p = run(playlist({{n.c_str(), "G", "http://h/series/1.mp4"}}));
         QCOMPARE(p.cat.series.size(), 1);
-        QCOMPARE(p.cat.series[0]->seasons->at(0)->title, title);
-        QCOMPARE(p.cat.series[0]->seasons->at(0)->seasonNumber, number);
-        QCOMPARE(p.cat.series[0]->episods->at(0)->season, number);
+        QCOMPARE(p.cat.series[0]->m3uSeasons->seasons.at(0)->title, title);
+        QCOMPARE(p.cat.series[0]->m3uSeasons->seasons.at(0)->seasonNumber, number);
+        QCOMPARE(p.cat.series[0]->m3uSeasons->episods.at(0)->season, number);
     }
 
     void skippedEntries() {
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const auto p = run(playlist({{n.c_str(), "G", "http://h/series/1.mp4"}}));
         QCOMPARE(p.cat.series.size(), 1);
         QCOMPARE(p.cat.series[0]->id, id);
-        QCOMPARE(p.cat.series[0]->episods->at(0)->seriesId, id);
+        QCOMPARE(p.cat.series[0]->m3uSeasons->episods.at(0)->seriesId, id);
     }
 
     void seriesIdsInViewingLists() {
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(p.cat.series[1]->liked);
         QVERIFY(!p.cat.series[2]->liked);
         for (const auto& s : p.cat.series)
-            QVERIFY(!s->id.contains(QLatin1Char(',')) && !s->id.isEmpty());
+            QVERIFY(!s->id.toString().contains(QLatin1Char(',')) && !s->id.isEmpty());
     }
 
     void nulBytes() {
@@ -291,7 +291,7 @@ private Q_SLOTS:
         const auto p = run(std::string_view(text.constData(), size_t(text.size())));
         QCOMPARE(p.cat.channels.size(), channels);
         for (const auto& c : p.cat.channels) {
-            QVERIFY(!c->m3uUrl.endsWith(QLatin1Char('\r')));
+            QVERIFY(!c->m3uUrl.toString().endsWith(QLatin1Char('\r')));
             QVERIFY(!c->m3uUrl.isEmpty());
         }
     }
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(p.cat.movies[0]->liked && !p.cat.movies[0]->watched);
         QVERIFY(p.cat.channels[0]->watched && !p.cat.channels[0]->liked);
         QVERIFY(p.cat.series[0]->liked);
-        QVERIFY(p.cat.series[0]->episods->at(0)->watched);
+        QVERIFY(p.cat.series[0]->m3uSeasons->episods.at(0)->watched);
     }
 };
 

@@ -40,8 +40,9 @@ private Q_SLOTS:
         const ContentList m =
             ContentRepository::contentsFromJson(view(movies), ContentsType::movie);
         QCOMPARE(m.size(), 2);
-        QVERIFY(m[0]->title.startsWith(QLatin1Char('A')) && m[0]->title.endsWith(QLatin1Char('Z')));
-        QVERIFY(m[0]->title.contains(kReplacement));
+        const QString title = m[0]->title;
+        QVERIFY(title.startsWith(QLatin1Char('A')) && title.endsWith(QLatin1Char('Z')));
+        QVERIFY(title.contains(kReplacement));
         QCOMPARE(m[0]->categoryId, QStringLiteral("3"));
         QCOMPARE(m[1]->title, QStringLiteral("ok"));
 
@@ -49,7 +50,7 @@ private Q_SLOTS:
             "[{\"stream_id\":5,\"name\":\"" + name + "\",\"category_id\":\"1\"}]";
         const ChannelList c = ContentRepository::channelsFromJson(view(channels));
         QCOMPARE(c.size(), 1);
-        QVERIFY(c[0]->title.contains(kReplacement));
+        QVERIFY(c[0]->title.toString().contains(kReplacement));
 
         const QByteArray categories =
             "[{\"category_id\":\"1\",\"category_name\":\"" + name + "\"}]";

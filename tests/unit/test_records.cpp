@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(c->extension, QString());
         QCOMPARE(c->title, QStringLiteral("Unknown"));
         QCOMPARE(c->progress, 0.0);
-        QVERIFY(!c->seasons && !c->episods);
+        QVERIFY(!c->m3uSeasons);
         auto p = ContentModel::fromJson(obj(R"({"id":"9","category_id":"2","progress":0.35,"title":7})"));
         QCOMPARE(p->progress, 0.35);
         QCOMPARE(p->title, QStringLiteral("7"));
@@ -297,7 +297,7 @@ private Q_SLOTS:
         std::weak_ptr<ContentModel> watcher;
         {
             RecordBlocks blocks;
-            for (int i = 0; i < 20000; ++i) // several blocks' worth
+            for (int i = 0; i < 40000; ++i) // several blocks' worth
                 records.append(blocks.make<ContentModel>(
                     QString::number(i), QStringLiteral("c"), QStringLiteral("Title %1").arg(i), QString(), QString(),
                     QString(), QString(), QString(), QString(), false, false, 0.0));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         records[7]->liked = true;
         QVERIFY(records[7]->liked && !records[8]->liked);
         // Half go here, the rest on another thread, the first one last.
-        ContentList keep = records.mid(10000);
+        ContentList keep = records.mid(20000);
         keep.prepend(records.first());
         records.clear();
         QVERIFY(RecordBlocks::liveBlocks() > before);

@@ -384,7 +384,7 @@ private Q_SLOTS:
         hover(bar);
         auto* episodes = bar->findChild<QAbstractButton*>(QStringLiteral("episodes"));
         QCOMPARE(episodes != nullptr, kind == ContentsType::episod);
-        QCOMPARE(bar->title(), kind == ContentsType::channel ? QString() : item->title);
+        QCOMPARE(bar->title(), kind == ContentsType::channel ? QString() : item->title.toString());
         QCOMPARE(bar->findChild<ChannelInfoView*>() != nullptr, kind == ContentsType::channel);
     }
 
@@ -602,7 +602,7 @@ private:
         const auto details = QCoro::waitFor(
             locator<ContentRepository>().getDetails(ContentsType::series, ui->contentBloc()->state().series[0]->id));
         QCoro::waitFor(episods->add(LoadEpisods{ui->contentBloc()->state().series[0], details}));
-        return episods->state().episods.value(0) ? episods->state().episods[0]->id : QString();
+        return episods->state().episods.value(0) ? episods->state().episods[0]->id.toString() : QString();
     }
     // An M3U series of one season with n episodes (no panel needed).
     void loadM3uSeason(int n) {
@@ -611,12 +611,13 @@ private:
             std::make_shared<ContentModel>(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Show"), QString(),
                                            QString(), QString(), QString(), QString(), QString(), false, false, 0.0);
         show->contentKind = ContentsType::series;
-        show->seasons = SeasonList{
-            std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(), QStringLiteral("1"), QString())};
         EpisodList list;
         for (int i = 0; i < n; ++i)
             list << episode(i);
-        show->episods = list;
+        show->m3uSeasons = std::make_shared<const M3uSeasons>(
+            M3uSeasons{SeasonList{std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(),
+                                                                QStringLiteral("1"), QString())},
+                       list});
         QCoro::waitFor(episods->add(LoadEpisods{show, {}}));
         QCOMPARE(episods->state().episods.size(), n);
     }

@@ -163,10 +163,9 @@ QCoro::Task<void> EpisodsBloc::add(LoadEpisods event) {
 
     if (isM3u) {
         EpisodsState s = state().copyWith(EpisodsProcessStatus::LOADED);
-        s.seasons =
-            event.content && event.content->seasons ? *event.content->seasons : SeasonList();
-        s.episods =
-            event.content && event.content->episods ? *event.content->episods : EpisodList();
+        const M3uSeasons* m3u = event.content ? event.content->m3uSeasons.get() : nullptr;
+        s.seasons = m3u ? m3u->seasons : SeasonList();
+        s.episods = m3u ? m3u->episods : EpisodList();
         emitState(std::move(s));
         co_return;
     }

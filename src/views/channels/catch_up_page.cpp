@@ -17,7 +17,7 @@ CatchUpBox::CatchUpBox(const ChannelPtr& channel, std::function<void(int)> onPla
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    auto* title = new QLabel(channel ? channel->title : QString());
+    auto* title = new QLabel(channel ? channel->title.toString() : QString());
     title->setObjectName(QStringLiteral("catchUpTitle"));
     title->setFont(AppFonts::titleLarge());
     title->setAlignment(Qt::AlignCenter);

@@ -24,7 +24,7 @@ const std::vector<int>& ChannelFilter::sorted(const ChannelList& channels, Chann
     std::vector<QString> keys;
     keys.reserve(order_.size());
     for (const auto& c : channels)
-        keys.push_back(c ? c->title.toLower() : QString());
+        keys.push_back(c ? c->title.toString().toLower() : QString());
     if (sort == ChannelSort::AToZ)
         std::stable_sort(order_.begin(), order_.end(),
                          [&](int a, int b) { return keys[a] < keys[b]; });
@@ -50,7 +50,7 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
                                 : favorites ? c->liked
                                             : c->categoryId == categoryId;
         if (!inCategory) continue;
-        if (!search.isEmpty() && !c->title.contains(search, Qt::CaseInsensitive)) continue;
+        if (!search.isEmpty() && !c->title.toString().contains(search, Qt::CaseInsensitive)) continue;
         out.push_back(i);
     }
     return out;

@@ -119,10 +119,10 @@ int LatestScreen::tileCount() const { return grid_->model() ? grid_->model()->ro
 QString LatestScreen::tileTitle(int position) const {
     if (kind_ == ContentsType::channel) {
         const auto& c = channelModel_->record(position);
-        return c ? c->title : QString();
+        return c ? c->title.toString() : QString();
     }
     const auto& c = contentModel_->record(position);
-    return c ? c->title : QString();
+    return c ? c->title.toString() : QString();
 }
 
 void LatestScreen::layoutGrid() {

@@ -44,7 +44,7 @@ void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
 
 QString LatestChannelItem::title(const QModelIndex& index) const {
     const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
-    return c ? c->title : QString();
+    return c ? c->title.toString() : QString();
 }
 
 void LatestChannelItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
@@ -59,7 +59,7 @@ void LatestChannelItem::paintImage(QPainter& p, const QRectF& area, const QModel
 
 QString LatestContentItem::title(const QModelIndex& index) const {
     const auto& c = IndexedListModel<ContentModel>::recordAt(index);
-    return c ? c->title : QString();
+    return c ? c->title.toString() : QString();
 }
 
 void LatestContentItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {

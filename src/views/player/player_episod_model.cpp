@@ -46,6 +46,6 @@ QVariant PlayerEpisodModel::data(const QModelIndex& index, int role) const {
     const EpisodPtr e = episod(index.row());
     if (!e) return {};
     if (role == EpisodRole) return QVariant::fromValue(e);
-    if (role == Qt::DisplayRole) return e->title;
+    if (role == Qt::DisplayRole) return e->title.toString();
     return {};
 }
