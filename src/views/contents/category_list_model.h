@@ -43,14 +43,19 @@ public:
 
     // The number of items per category id, the virtual ids included.
     template <class List> static QHash<QString, int> countItems(const List& items) {
-        QHash<QString, int> counts;
+        // Counted by the records' own texts; a QString per category, not per item.
+        QHash<RecordText, int> byId;
         int progress = 0, watched = 0, liked = 0;
         for (const auto& it : items) {
-            ++counts[it->categoryId];
+            ++byId[it->categoryId];
             if constexpr (requires { it->progress; }) progress += it->progress > 0;
             watched += it->watched;
             liked += it->liked;
         }
+        QHash<QString, int> counts;
+        counts.reserve(byId.size() + 4);
+        for (auto i = byId.cbegin(); i != byId.cend(); ++i)
+            counts.insert(i.key().toString(), i.value());
         // Set after the loop so a real category with a virtual id cannot add to them.
         counts.insert(QStringLiteral("all"), int(items.size()));
         counts.insert(QStringLiteral("continue-watching"), progress);
