@@ -49,15 +49,8 @@ long statusKb(const char* field) {
 
 double mb(qint64 bytes) { return bytes / 1048576.0; }
 
-// CPU time of this thread (ms): steadier than wall time on a shared machine.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 double plainRead(const QString& path, double* cpuMs) {
-    const double cpu0 = threadCpuMs();
+    const double cpu0 = bench::threadCpuMs();
     QElapsedTimer t;
     t.start();
     QFile f(path);
@@ -65,17 +58,17 @@ double plainRead(const QString& path, double* cpuMs) {
     QByteArray all = f.readAll();
     volatile char sink = all.isEmpty() ? 0 : all.at(all.size() / 2);
     (void)sink;
-    *cpuMs = threadCpuMs() - cpu0;
+    *cpuMs = bench::threadCpuMs() - cpu0;
     return t.nsecsElapsed() / 1e6;
 }
 
 double openBox(const QString& dir, const QString& name, int* keys, double* cpuMs) {
-    const double cpu0 = threadCpuMs();
+    const double cpu0 = bench::threadCpuMs();
     QElapsedTimer t;
     t.start();
     Box* box = BoxStore::openBoxIn(dir, name);
     const double ms = t.nsecsElapsed() / 1e6;
-    *cpuMs = threadCpuMs() - cpu0;
+    *cpuMs = bench::threadCpuMs() - cpu0;
     *keys = box ? box->length() : -1;
     BoxStore::closeAll();
     return ms;

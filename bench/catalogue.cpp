@@ -19,6 +19,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/start_up.h"
 #include "repositories/storage_repository.h"
+#include "stall_meter.h"
 #include "storage/box.h"
 #include "storage/box_store.h"
 
@@ -49,38 +50,6 @@ QCoro::Task<QByteArray> fetch(QString url) {
     co_return body;
 }
 
-// The longest gap between ticks of a 5 ms timer on the UI thread.
-struct StallMeter {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
-    StallMeter() {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
-    }
-    void start() {
-        clock.start();
-        last = 0;
-        worst = 0;
-        timer.start();
-    }
-    qint64 stop() {
-        timer.stop();
-        return worst;
-    }
-};
-
-// CPU time of this thread (ms): steadier than wall time on a shared machine.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 void clearCache(StorageRepository& storage) {
     storage.saveCoreData(QString::fromLatin1(ContentRepository::updateDateKey), QString());
     for (const char* key : {"saved-movie-categories", "saved-movies", "saved-series-categories", "saved-series",
@@ -104,7 +73,7 @@ int child(const QString& mode, const QString& apiUrl, const QString& dir) {
     const QString current = mode == QLatin1String("select") ? QStringLiteral("a") : QStringLiteral("b");
     if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage(current))) return 1;
     ContentBloc bloc;
-    StallMeter stall;
+    bench::StallMeter stall;
     const long before = bench::rssMb();
     qint64 selectStall = 0;
     double selectMs = 0;
@@ -210,12 +179,12 @@ int main(int argc, char** argv) {
     bench::resetPeakRss();
     long parsePeak = 0;
     for (int r = 0; r < kParseRuns; ++r) {
-        const double cpu0 = threadCpuMs();
+        const double cpu0 = bench::threadCpuMs();
         t0 = std::chrono::steady_clock::now();
         ContentList list = ContentRepository::contentsFromJson(
             std::string_view(movies.constData(), size_t(movies.size())), ContentsType::movie);
         parse.push_back(bench::msSince(t0));
-        parseCpu.push_back(threadCpuMs() - cpu0);
+        parseCpu.push_back(bench::threadCpuMs() - cpu0);
         built = list.size();
         if (r == 0) parsePeak = bench::peakRssMb() - rssBeforeParse;
     }
@@ -290,7 +259,7 @@ int main(int argc, char** argv) {
 
     // The whole load through the state machine, timed.
     ContentBloc bloc;
-    StallMeter stall;
+    bench::StallMeter stall;
     std::vector<double> cold, warm, coldCpu, warmCpu;
     qint64 coldStall = 0, warmStall = 0;
     for (int r = 0; r < kRuns; ++r) {

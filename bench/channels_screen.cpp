@@ -6,12 +6,7 @@
 
 #include "views/channels/channels_screen.h"
 #include "bench_util.h"
-#include "blocs/content/content_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "repositories/start_up.h"
-#include "repositories/storage_repository.h"
-#include "storage/box_store.h"
+#include "screen_bench.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_list_view.h"
 #include "views/channels/channel_list_model.h"
@@ -20,23 +15,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-namespace {
-class BenchContentBloc : public ContentBloc {
-public:
-    void publish(ContentState s) { emitState(std::move(s)); }
-};
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initUiResources();
     QTemporaryDir data;
-    QCoro::waitFor(setUpServices());
-    localDataPath = data.path();
-    BoxStore::init(localDataPath);
-    QString error;
-    if (!QCoro::waitFor(locator<StorageRepository>().initCoreStorage(&error))) return 2;
+    if (!bench::openStorage(data)) return 2;
     constexpr int kChannels = 20000, kRuns = 21;
     ContentState s;
     s.status = ContentProcessStatus::LOADED;
@@ -48,7 +32,7 @@ int main(int argc, char** argv) {
                                                          QStringLiteral("http://127.0.0.1:9/logo/%1.png").arg(i),
                                                          QString(), QStringLiteral("ts"), QStringLiteral("1"),
                                                          QString(), i % 50 == 0, false));
-    BenchContentBloc content;
+    bench::PublishingContentBloc content;
     content.publish(s);
     AppBlocs blocs;
     blocs.content = &content;

@@ -6,13 +6,8 @@
 #include "views/contents/content_screen.h"
 #include "bench_titles.h"
 #include "bench_util.h"
-#include "blocs/content/content_bloc.h"
-#include "core/app_values.h"
-#include "core/service_registry.h"
-#include "repositories/start_up.h"
-#include "repositories/storage_repository.h"
+#include "screen_bench.h"
 #include "stall_meter.h"
-#include "storage/box_store.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_grid_model.h"
@@ -21,24 +16,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-namespace {
-class BenchContentBloc : public ContentBloc {
-public:
-    void publish(ContentState s) { emitState(std::move(s)); }
-};
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initUiResources();
     QTemporaryDir data;
-    QCoro::waitFor(setUpServices());
-    localDataPath = data.path();
-    BoxStore::init(localDataPath);
-    QString error;
-    auto& storage = locator<StorageRepository>();
-    if (!QCoro::waitFor(storage.initCoreStorage(&error)) || !QCoro::waitFor(storage.initDataStroage("p1"))) return 2;
+    if (!bench::openStorage(data, QStringLiteral("p1"))) return 2;
     constexpr int kMovies = 150000, kRuns = 3;
 
     ContentState s;
@@ -48,7 +31,7 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 40; ++c)
         s.movieCategories << std::make_shared<CategoryModel>(QString::number(c), QStringLiteral("Category %1").arg(c));
     s.movies = bench::movieList(kMovies);
-    BenchContentBloc content;
+    bench::PublishingContentBloc content;
     content.publish(s);
     AppBlocs blocs;
     blocs.content = &content;
