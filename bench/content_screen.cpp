@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 40; ++c)
         s.movieCategories << std::make_shared<CategoryModel>(QString::number(c), QStringLiteral("Category %1").arg(c));
     s.movies = bench::movieList(kMovies);
+    s.seriesCategories = s.movieCategories;
+    s.series = bench::movieList(100);
     bench::PublishingContentBloc content;
     content.publish(s);
     AppBlocs blocs;
@@ -47,13 +49,14 @@ int main(int argc, char** argv) {
     LatestScreen home(ContentDeps::fromRegistry(blocs), [] { return nullptr; });
     home.resize(1280, 720);
 
-    // The series screen (empty here) opened and closed first, so fonts and
-    // pictures are as warm as in a player that shows its home screen.
+    // The series screen (100 series) opened and closed first, so fonts and
+    // pictures are as warm as in a player that has shown its home screen.
     {
         ContentScreen warm(ContentDeps::fromRegistry(blocs), ContentsType::series);
         warm.resize(1280, 720);
         warm.show();
         app.processEvents();
+        warm.gridView()->viewport()->repaint();
     }
 
     // Opening: the screen's widgets are made and shown with the spinner,
