@@ -89,22 +89,26 @@ void RecordText::dropHeap() noexcept {
     std::free(h);
 }
 
-qlonglong RecordText::toLongLong(bool* ok) const {
-    const std::string_view u = utf8();
+namespace {
+// A number read as QString would read it; a short ASCII text is widened on
+// the stack rather than converted.
+template <typename Read> auto readNumber(const RecordText& t, bool* ok, Read read) {
+    const std::string_view u = t.utf8();
     if (u.size() <= kNumberRoom && isAsciiText(u)) {
         char16_t buf[kNumberRoom];
-        return widened(u, buf).toLongLong(ok);
+        return read(widened(u, buf), ok);
     }
-    return toString().toLongLong(ok);
+    const QString text = t.toString();
+    return read(QStringView(text), ok);
+}
+} // namespace
+
+qlonglong RecordText::toLongLong(bool* ok) const {
+    return readNumber(*this, ok, [](QStringView s, bool* k) { return s.toLongLong(k); });
 }
 
 double RecordText::toDouble(bool* ok) const {
-    const std::string_view u = utf8();
-    if (u.size() <= kNumberRoom && isAsciiText(u)) {
-        char16_t buf[kNumberRoom];
-        return widened(u, buf).toDouble(ok);
-    }
-    return toString().toDouble(ok);
+    return readNumber(*this, ok, [](QStringView s, bool* k) { return s.toDouble(k); });
 }
 
 bool RecordText::equals(QStringView text) const noexcept {
