@@ -63,10 +63,7 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
         // step (SEARCH) changes nothing shown at all.
         const ContentProcessStatus status = deps_.blocs.content->state().status;
         if (status == ContentProcessStatus::SEARCH) return;
-        if (status != ContentProcessStatus::SEARCHED) {
-            countsStale_ = true;
-            ++flagStates_;
-        }
+        if (status != ContentProcessStatus::SEARCHED) ++flagStates_;
         rebuild();
     });
     rebuild();
@@ -211,14 +208,14 @@ void ContentScreen::rebuild() {
     // Until the user chooses, the third row: "all" of a panel, the first own
     // category of an M3U playlist. With fewer rows nothing is shown.
     if (chosen_ < 0) shown_ = shownCategories.size() >= 3 ? shownCategories[2] : nullptr;
-    if (countsStale_ && readyCounts_) {
-        categoryModel_->setRowsAndCounts(shownCategories, *std::exchange(readyCounts_, std::nullopt));
-        countsStale_ = false;
-    } else if (countsStale_) {
-        categoryModel_->setRows(shownCategories, items);
-        countsStale_ = false;
-    } else {
+    if (countedAt_ == flagStates_) {
         categoryModel_->setRowsKeepingCounts(shownCategories);
+    } else {
+        if (readyCounts_)
+            categoryModel_->setRowsAndCounts(shownCategories, *std::exchange(readyCounts_, std::nullopt));
+        else
+            categoryModel_->setRows(shownCategories, items);
+        countedAt_ = flagStates_;
     }
     categoryModel_->setSelected(chosen_);
 

@@ -88,11 +88,12 @@ private:
     bool navigationAllowed_ = true;
     // The category counts need a pass over every item: only when the list
     // or its flags may have changed, not on each keystroke or sort.
-    bool countsStale_ = true;
-    // Counts made on the worker with the index, for the list it indexed,
-    // and the number of states that may have changed flags (not searches).
+    // flagStates_ numbers the states that may have (not searches); the
+    // counts shown were made at countedAt_.
+    quint64 flagStates_ = 1;
+    quint64 countedAt_ = 0;
+    // Counts made on the worker with the index, for the list it indexed.
     std::optional<QHash<QString, int>> readyCounts_;
-    quint64 flagStates_ = 0;
     // The search and sort index of the state's item list, rebuilt when the
     // list holds other records. A big list is indexed on a worker (its sort
     // orders too) while the spinner shows; indexing_ is the list being indexed.
