@@ -1,6 +1,7 @@
 #pragma once
 // One live channel. Its guide is attached by the channels screen.
 
+#include "records/channel_extras.h"
 #include "records/shared_item.h"
 #include "records/program_model.h"
 
@@ -14,6 +15,8 @@ public:
     RecordText categoryId;
     std::optional<ProgramList> programs;
     ProgramPtr currentProgram;
+    // What an M3U entry declared beyond the basic record; null for panel channels.
+    std::shared_ptr<const ChannelExtras> extras;
 
     ChannelModel() = default;
     ChannelModel(RecordText id_, RecordText title_, RecordText icon_, RecordText addedAt_, RecordText extension_,

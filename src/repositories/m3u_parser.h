@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct M3uCatalogue {
     ContentList movies;
     ContentList series;
     ChannelList channels;
+    // Programme guide addresses from the header line ("url-tvg" / "x-tvg-url").
+    QStringList guideUrls;
 };
 
 // The user's marks that the records carry: favourite and watched ids per kind
