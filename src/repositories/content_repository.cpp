@@ -563,12 +563,16 @@ QCoro::Task<M3uCatalogue> ContentRepository::parseM3U(const QString& address, Lo
         words.series = word("series", "Series");
         words.channels = word("channels", "Channels");
         const ViewingMarks marks = readMarks(scope->box);
-        QFuture<M3uCatalogue> parseJob = QtConcurrent::run([text, marks, words]() {
+        // Relative entries are read against the playlist's own address.
+        M3uParser::Options options;
+        options.baseAddress = address;
+        QFuture<M3uCatalogue> parseJob = QtConcurrent::run([text, marks, words, options]() {
             return M3uParser::parse(
                 std::string_view(text.constData(), size_t(text.size())), marks, words,
                 [](int entry, const QString& error) {
                     logError(QStringLiteral("parsing m3u error %1, %2").arg(entry).arg(error));
-                });
+                },
+                options);
         });
         M3uCatalogue parsed = co_await parseJob;
         if (!isCurrent(*scope)) {

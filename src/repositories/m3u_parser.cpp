@@ -2,9 +2,13 @@
 
 #include "core/json_utf8.h"
 #include "records/record_blocks.h"
+#include "records/stream_address.h"
 #include "records/utf8_keys.h"
 
+#include <QUrl>
+#include <algorithm>
 #include <array>
+#include <boost/json/parse.hpp>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -12,22 +16,35 @@
 
 namespace {
 
-constexpr std::string_view kEntryMark = "#EXTINF:-";
-
 bool contains(std::string_view hay, std::string_view needle) {
     return hay.find(needle) != std::string_view::npos;
 }
 
-// Group 1 of `attr="([^"]*)"`: the first occurrence of attr=" up to the next
-// quote. Without a closing quote there is no match at all (a later attr="
-// would itself supply the quote that closes the first).
-std::string_view attribute(std::string_view line, std::string_view attrEq) {
-    const size_t at = line.find(attrEq);
-    if (at == std::string_view::npos) return {};
-    const size_t start = at + attrEq.size();
-    const size_t end = line.find('"', start);
-    if (end == std::string_view::npos) return {};
-    return line.substr(start, end - start);
+char lower(char c) {
+    // Only letters fold: or-ing 0x20 into any byte would read 0x1a as ':'.
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+
+// s starts with prefix (given in lower case), letter case ignored.
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (lower(s[i]) != prefix[i]) return false;
+    return true;
+}
+
+bool equalsNoCase(std::string_view s, std::string_view lowerText) {
+    return s.size() == lowerText.size() && startsWithNoCase(s, lowerText);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
 }
 
 // The first "S" followed by two digits, or npos.
@@ -38,43 +55,17 @@ size_t seasonMark(std::string_view name) {
     return std::string_view::npos;
 }
 
-// Where the line starting at `from` ends: the first CR or LF, or the end.
-// Playlists come with LF, CRLF and (from old Mac tools) CR alone.
-size_t lineEnd(std::string_view s, size_t from) {
-    const char* begin = s.data() + from;
-    const size_t len = s.size() - from;
-    const void* lf = std::memchr(begin, '\n', len);
-    const size_t lfLen = lf ? size_t(static_cast<const char*>(lf) - begin) : len;
-    const void* cr = std::memchr(begin, '\r', lfLen);
-    return from + (cr ? size_t(static_cast<const char*>(cr) - begin) : lfLen);
-}
-
-// The start of the next line after a line end at `end` ("\r\n" is one end).
-size_t nextLine(std::string_view s, size_t end) {
-    if (end >= s.size()) return s.size();
-    if (s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n') return end + 2;
-    return end + 1;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        // Only letters fold: or-ing 0x20 into any byte would read 0x1a as ':'.
-        const char c = s[i] >= 'A' && s[i] <= 'Z' ? char(s[i] | 0x20) : s[i];
-        if (c != prefix[i]) return false; // prefix is lower case
-    }
-    return true;
-}
-
-// Only web addresses play: a playlist must not make the player open local
-// files or anything else the engine understands.
-bool isWebAddress(std::string_view address) {
-    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
-}
-
 bool hasNul(std::string_view s) {
     // An empty view may have no data pointer, which memchr must not get.
     return !s.empty() && std::memchr(s.data(), '\0', s.size()) != nullptr;
+}
+
+// A header value may not carry a line break or NUL: it would end the header
+// line and let a playlist add headers of its own.
+bool safeHeaderValue(std::string_view v) {
+    for (const char c : v)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
 }
 
 // Text of a field; NUL bytes (a damaged file) are dropped.
@@ -93,6 +84,210 @@ RecordText recordTextOf(RecordBlocks& blocks, std::string_view bytes) {
         if (c) kept.push_back(c);
     return RecordText::inBlock(blocks, kept);
 }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Percent escapes decoded ("+" stays "+"; a broken escape stays as it is).
+std::string percentDecoded(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            const int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(char(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// A value given in quotes on a directive line (#EXTVLCOPT:http-user-agent="…").
+std::string_view unquoted(std::string_view v) {
+    v = trimmed(v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// What the attributes of an #EXTINF or #EXTM3U line and the directives of an
+// entry say, as slices of the text (decoded values live in `decoded`).
+struct Attributes {
+    std::string_view tvgName, tvgId, logo, group, tvgShift, chno, radio;
+    std::string_view catchup, catchupDays, catchupSource, tvgRec, timeshift;
+    std::string_view userAgent, referrer, cookie;
+    std::string_view guideUrl, guideUrl2, guideUrl3; // url-tvg, x-tvg-url, tvg-url (header only)
+
+    void clear() { *this = Attributes(); }
+};
+
+// Sets a slice once: the first of a repeated attribute wins.
+void setOnce(std::string_view& slot, std::string_view value) {
+    if (slot.data() == nullptr) slot = value.data() ? value : std::string_view("", 0);
+}
+
+// One attribute by its name (any letter case).
+void takeAttribute(Attributes& a, std::string_view key, std::string_view value) {
+    if (key.size() < 5 || key.size() > 16) return;
+    switch (lower(key[0])) {
+    case 't':
+        if (equalsNoCase(key, "tvg-name")) setOnce(a.tvgName, value);
+        else if (equalsNoCase(key, "tvg-id")) setOnce(a.tvgId, value);
+        else if (equalsNoCase(key, "tvg-logo")) setOnce(a.logo, value);
+        else if (equalsNoCase(key, "tvg-shift")) setOnce(a.tvgShift, value);
+        else if (equalsNoCase(key, "tvg-chno")) setOnce(a.chno, value);
+        else if (equalsNoCase(key, "tvg-rec")) setOnce(a.tvgRec, value);
+        else if (equalsNoCase(key, "timeshift")) setOnce(a.timeshift, value);
+        else if (equalsNoCase(key, "tvg-url")) setOnce(a.guideUrl3, value);
+        break;
+    case 'g':
+        if (equalsNoCase(key, "group-title")) setOnce(a.group, value);
+        break;
+    case 'c':
+        if (equalsNoCase(key, "catchup")) setOnce(a.catchup, value);
+        else if (equalsNoCase(key, "catchup-days")) setOnce(a.catchupDays, value);
+        else if (equalsNoCase(key, "catchup-source")) setOnce(a.catchupSource, value);
+        break;
+    case 'u':
+        if (equalsNoCase(key, "user-agent")) setOnce(a.userAgent, value);
+        else if (equalsNoCase(key, "url-tvg")) setOnce(a.guideUrl, value);
+        break;
+    case 'h':
+        if (equalsNoCase(key, "http-user-agent")) setOnce(a.userAgent, value);
+        else if (equalsNoCase(key, "http-referrer") || equalsNoCase(key, "http-referer")) setOnce(a.referrer, value);
+        break;
+    case 'r':
+        if (equalsNoCase(key, "referer") || equalsNoCase(key, "referrer")) setOnce(a.referrer, value);
+        else if (equalsNoCase(key, "radio")) setOnce(a.radio, value);
+        break;
+    case 'x':
+        if (equalsNoCase(key, "x-tvg-url")) setOnce(a.guideUrl2, value);
+        break;
+    default: break;
+    }
+}
+
+// Reads `key=value` pairs (values in double quotes, single quotes or bare)
+// up to the first comma outside quotes; returns what follows that comma (the
+// display name), or a null view when there is none. Words without "=" (the
+// duration) are passed over.
+std::string_view readAttributes(std::string_view line, Attributes& a) {
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        const char c = line[i];
+        if (c == ',') return line.substr(i + 1);
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        const size_t keyStart = i;
+        while (i < n && line[i] != '=' && line[i] != ',' && !isBlank(line[i]))
+            ++i;
+        if (i >= n || line[i] != '=') continue; // a word without a value
+        const std::string_view key = line.substr(keyStart, i - keyStart);
+        ++i;
+        std::string_view value;
+        if (i < n && (line[i] == '"' || line[i] == '\'')) {
+            const char q = line[i];
+            const size_t close = line.find(q, i + 1);
+            // An unclosed quote: nothing after it can be told apart.
+            if (close == std::string_view::npos) return {};
+            value = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const size_t from = i;
+            while (i < n && line[i] != ',' && !isBlank(line[i]))
+                ++i;
+            value = line.substr(from, i - from);
+        }
+        takeAttribute(a, key, value);
+    }
+    return {};
+}
+
+// "Name"/"name" in a small JSON object of headers (#EXTHTTP:{…}).
+void readHttpJson(std::string_view json, std::string& ua, std::string& referrer, std::string& cookie) {
+    boost::system::error_code ec;
+    const boost::json::value v = boost::json::parse(boost::json::string_view(json.data(), json.size()), ec);
+    if (ec || !v.is_object()) return;
+    for (const auto& kv : v.get_object()) {
+        if (!kv.value().is_string()) continue;
+        const std::string_view key(kv.key().data(), kv.key().size());
+        const std::string_view value(kv.value().get_string().data(), kv.value().get_string().size());
+        if (equalsNoCase(key, "user-agent")) ua.assign(value);
+        else if (equalsNoCase(key, "referer") || equalsNoCase(key, "referrer")) referrer.assign(value);
+        else if (equalsNoCase(key, "cookie")) cookie.assign(value);
+    }
+}
+
+// The header pairs after "|" on an address line ("User-Agent=…&Referer=…").
+void readPipeHeaders(std::string_view pairs, std::string& ua, std::string& referrer, std::string& cookie) {
+    while (!pairs.empty()) {
+        const size_t amp = pairs.find('&');
+        const std::string_view pair = pairs.substr(0, amp);
+        pairs = amp == std::string_view::npos ? std::string_view() : pairs.substr(amp + 1);
+        const size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = trimmed(pair.substr(0, eq));
+        const std::string value = percentDecoded(pair.substr(eq + 1));
+        if (equalsNoCase(key, "user-agent")) ua = value;
+        else if (equalsNoCase(key, "referer") || equalsNoCase(key, "referrer")) referrer = value;
+        else if (equalsNoCase(key, "cookie")) cookie = value;
+    }
+}
+
+CatchupKind catchupKindOf(std::string_view t) {
+    t = trimmed(t);
+    if (equalsNoCase(t, "default")) return CatchupKind::defaultKind;
+    if (equalsNoCase(t, "append")) return CatchupKind::append;
+    if (equalsNoCase(t, "shift") || equalsNoCase(t, "timeshift")) return CatchupKind::shift;
+    if (equalsNoCase(t, "flussonic") || equalsNoCase(t, "fs") || equalsNoCase(t, "flussonic-hls") ||
+        equalsNoCase(t, "flussonic-ts"))
+        return CatchupKind::flussonic;
+    if (equalsNoCase(t, "xc")) return CatchupKind::xc;
+    return CatchupKind::none;
+}
+
+int intOf(std::string_view t, int fallback) {
+    t = trimmed(t);
+    int v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : fallback;
+}
+
+double doubleOf(std::string_view t, bool* ok) {
+    t = trimmed(t);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    *ok = r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
+    return *ok ? v : 0;
+}
+
+// Keeps the QString of the last value seen: consecutive entries usually
+// repeat a header or a catch-up source, and then share one text.
+struct LastText {
+    std::string bytes;
+    QString text;
+    bool set = false;
+    const QString& of(std::string_view v) {
+        if (!set || v != bytes) {
+            bytes.assign(v);
+            text = textOf(v);
+            set = true;
+        }
+        return text;
+    }
+};
 
 // The first ","-separated part of the group, double quotes removed.
 QString firstGroupName(const QString& group) {
@@ -172,9 +367,8 @@ struct EntryError {
 namespace M3uParser {
 
 M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWords& words,
-                   const ErrorSink& onError) {
+                   const ErrorSink& onError, const Options& options) {
     M3uCatalogue out;
-    if (!contains(text, "tvg-")) return out;
 
     // The records and their longer texts, carved from blocks.
     RecordBlocks blocks;
@@ -211,107 +405,319 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
         currentEpisods = {};
     };
 
-    // Entries start after every "#EXTINF:-<digit>"; the text before the first
-    // one is the header and is dropped.
-    auto nextMark = [&](size_t from) -> size_t {
-        while (true) {
-            const size_t at = text.find(kEntryMark, from);
-            if (at == std::string_view::npos) return at;
-            const size_t digit = at + kEntryMark.size();
-            if (digit < text.size() && unsigned(text[digit] - '0') < 10) return at;
-            from = at + 1;
-        }
-    };
-    size_t mark = nextMark(0);
+    // A UTF-8 byte order mark is not part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Lines end in LF, CRLF or (old Mac tools) CR alone: a text whose first
+    // line break is a lone CR is read by CR, any other by LF with a CR
+    // before it dropped.
+    char eol = '\n';
+    {
+        const size_t cr = text.find('\r');
+        if (cr != std::string_view::npos && (cr + 1 >= text.size() || text[cr + 1] != '\n') &&
+            cr < text.find('\n'))
+            eol = '\r';
+    }
+
+    // The playlist's defaults, from its #EXTM3U line.
+    Attributes header;
+    // The entry being read: its #EXTINF line's attributes and display name,
+    // then what the lines up to its address add.
+    Attributes attrs;
+    std::string_view displayName, extgrp;
+    std::string vlcUa, vlcReferrer, httpUa, httpReferrer, httpCookie, pipeUa, pipeReferrer, pipeCookie;
+    bool pending = false;
+    bool firstLine = true;
     int number = -1;
-    while (mark != std::string_view::npos) {
-        const size_t begin = mark + kEntryMark.size() + 1;
-        mark = nextMark(begin);
-        const std::string_view piece =
-            text.substr(begin, (mark == std::string_view::npos ? text.size() : mark) - begin);
-        const int i = ++number;
-        try {
-            const size_t infoEnd = lineEnd(piece, 0);
-            if (infoEnd == piece.size())
-                throw EntryError{QStringLiteral("the entry has no address line")};
-            const std::string_view info = piece.substr(0, infoEnd);
-            const size_t addressStart = nextLine(piece, infoEnd);
-            const std::string_view address =
-                piece.substr(addressStart, lineEnd(piece, addressStart) - addressStart);
-            if (!isWebAddress(address) || hasNul(address)) continue;
 
-            const std::string_view nameBytes = attribute(info, "tvg-name=\"");
-            const std::string_view groupBytes = attribute(info, "group-title=\"");
-            const bool isMovie = contains(address, "/movie/") || contains(address, "vod") ||
-                                 contains(address, "=movie");
-            const bool isSeries = !isMovie && contains(address, "/series/");
-            char digits[16];
-            const RecordText id = RecordText::fromUtf8(
-                std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)));
+    // Texts repeated from entry to entry, converted once.
+    LastText uaText, referrerText, cookieText, sourceText;
+    const QUrl base = [&] {
+        const QUrl u(options.baseAddress);
+        const QString scheme = u.scheme().toLower();
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? u : QUrl();
+    }();
+    bool allNumbered = true;
 
-            if (isSeries) {
-                const size_t at = seasonMark(nameBytes);
-                if (at == std::string_view::npos)
-                    throw EntryError{QStringLiteral("no season mark in the name")};
-                RecordText seasonNumber;
-                QString seasonTitle;
-                seasonTexts.get(nameBytes.substr(at + 1, 2), seasonNumber, seasonTitle);
-                const std::string_view seriesBytes = nameBytes.substr(0, at);
-                if (!haveLast || seriesBytes != lastNameBytes) {
-                    lastNameBytes = seriesBytes;
-                    const QString name = textOf(seriesBytes);
-                    lastSeriesName = name;
-                    lastSeriesId = seriesIdOf(name);
-                    haveLast = true;
-                }
-                const RecordText& seriesId = lastSeriesId;
-                const RecordText& categoryId = seriesCats.idFor(groupBytes, firstGroup);
+    auto headerValue = [](std::string_view own, std::string_view vlc, std::string_view http, std::string_view pipe,
+                          std::string_view playlist) -> std::string_view {
+        // The most specific wins: the address's own pairs, then the lines
+        // before it, then the #EXTINF attributes, then the playlist's default.
+        for (const std::string_view v : {pipe, vlc, http, own, playlist})
+            if (!v.empty() && safeHeaderValue(v)) return v;
+        return {};
+    };
 
-                if (out.series.isEmpty() || out.series.last()->id != seriesId) {
-                    closeSeries();
-                    auto series = blocks.make<ContentModel>(
-                        seriesId, categoryId, lastSeriesName.isEmpty() ? unknown : lastSeriesName, RecordText(),
-                        zeroRating, RecordText(), zero, RecordText(), RecordText(),
-                        holds(keys.favoriteSeries, seriesId), holds(keys.watchedSeries, seriesId), 0.0);
-                    series->contentKind = ContentsType::series;
-                    out.series.append(std::move(series));
+    auto finishEntry = [&](std::string_view line, int i) {
+        // Header pairs after "|" belong to the entry, not to the address.
+        std::string_view address = trimmed(line);
+        pipeUa.clear();
+        pipeReferrer.clear();
+        pipeCookie.clear();
+        if (const size_t bar = line.find('|'); bar != std::string_view::npos) {
+            address = trimmed(line.substr(0, bar));
+            readPipeHeaders(line.substr(bar + 1), pipeUa, pipeReferrer, pipeCookie);
+        }
+        if (address.empty() || hasNul(address)) return;
+        StreamAddress::Kind kind = StreamAddress::kindOf(address);
+        RecordText addressText;
+        QString resolvedText;
+        if (kind == StreamAddress::Kind::none) {
+            // A relative address is read against the playlist's own address;
+            // anything else with a scheme of its own is refused.
+            bool hasScheme = false;
+            for (size_t k = 0; k < address.size(); ++k) {
+                const char c = address[k];
+                if (c == ':') {
+                    hasScheme = k > 0;
+                    break;
                 }
-                // Seasons merge only with the season directly before them.
-                if (currentSeasons.isEmpty() || currentSeasons.last()->seasonNumber != seasonNumber)
-                    currentSeasons.append(std::make_shared<SeasonModel>(seasonTitle, QString(),
-                                                                        seasonNumber, QString()));
-                bool liked = false, seen = false;
-                if (!keys.favoriteEpisods.isEmpty() || !keys.watchedEpisods.isEmpty()) {
-                    std::string episodKey(seriesId.utf8());
-                    episodKey += '-';
-                    episodKey += id.utf8();
-                    liked = !keys.favoriteEpisods.isEmpty() && keys.favoriteEpisods.contains(episodKey);
-                    seen = !keys.watchedEpisods.isEmpty() && keys.watchedEpisods.contains(episodKey);
-                }
-                currentEpisods.append(blocks.make<EpisodModel>(
-                    id, seriesId, recordTextOf(blocks, nameBytes), recordTextOf(blocks, attribute(info, "tvg-logo=\"")),
-                    seasonNumber, mp4, RecordText(), recordTextOf(blocks, address), liked, seen, 0.0));
-            } else if (isMovie) {
-                const RecordText& categoryId = movieCats.idFor(groupBytes, wholeGroup);
-                const RecordText name = recordTextOf(blocks, nameBytes);
-                out.movies.append(
-                    blocks.make<ContentModel>(id, categoryId, name.isEmpty() ? unknown : name,
-                                              recordTextOf(blocks, attribute(info, "tvg-logo=\"")), zeroRating,
-                                              RecordText(), zero, recordTextOf(blocks, address), RecordText(),
-                                              holds(keys.favoriteMovies, id), holds(keys.watchedMovies, id), 0.0));
-            } else {
-                const RecordText& categoryId = channelCats.idFor(groupBytes, firstGroup);
-                const RecordText name = recordTextOf(blocks, nameBytes);
-                out.channels.append(blocks.make<ChannelModel>(
-                    id, name.isEmpty() ? unknown : name, recordTextOf(blocks, attribute(info, "tvg-logo=\"")),
-                    RecordText(), ts, categoryId, recordTextOf(blocks, address), holds(keys.favoriteChannels, id),
-                    holds(keys.watchedChannels, id)));
+                const bool schemeChar = (lower(c) >= 'a' && lower(c) <= 'z') ||
+                                        (k > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+                if (!schemeChar) break;
             }
+            if (hasScheme || base.isEmpty()) return;
+            const QUrl resolved = base.resolved(QUrl(utf8ToQString(address)));
+            resolvedText = resolved.toString(QUrl::FullyEncoded);
+            const QByteArray r = resolvedText.toUtf8();
+            if (StreamAddress::kindOf(std::string_view(r.constData(), size_t(r.size()))) != StreamAddress::Kind::web)
+                return;
+            kind = StreamAddress::Kind::web;
+            addressText = RecordText(resolvedText);
+        } else {
+            addressText = recordTextOf(blocks, address);
+        }
+        // The kind is read from the address as it will be opened.
+        const QByteArray resolvedBytes = resolvedText.toUtf8();
+        const std::string_view a =
+            resolvedText.isEmpty() ? address : std::string_view(resolvedBytes.constData(), size_t(resolvedBytes.size()));
+
+        // tvg-name, else the display name; both without blanks around them.
+        const std::string_view display = trimmed(displayName);
+        const std::string_view tvgName = trimmed(attrs.tvgName);
+        const std::string_view nameBytes = tvgName.empty() ? display : tvgName;
+        // #EXTGRP names the group too, and wins over group-title.
+        const std::string_view ownGroup = trimmed(extgrp);
+        const std::string_view groupBytes = ownGroup.empty() ? attrs.group : ownGroup;
+        const bool network = kind == StreamAddress::Kind::network;
+        const bool isMovie =
+            !network && (contains(a, "/movie/") || contains(a, "vod") || contains(a, "=movie"));
+        const bool isSeries = !network && !isMovie && contains(a, "/series/");
+        char digits[16];
+        const RecordText id = RecordText::fromUtf8(
+            std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)));
+        const std::string_view logoBytes = trimmed(attrs.logo);
+
+        // What a channel (and --items) carries beyond the basic record.
+        ChannelExtras extras;
+        bool hasExtras = false;
+        const bool wantExtras = !isMovie && !isSeries;
+        if (wantExtras || options.onEntry) {
+            const std::string_view ua = headerValue(attrs.userAgent, vlcUa, httpUa, pipeUa, header.userAgent);
+            const std::string_view ref =
+                headerValue(attrs.referrer, vlcReferrer, httpReferrer, pipeReferrer, header.referrer);
+            const std::string_view cookie = headerValue({}, {}, httpCookie, pipeCookie, {});
+            if (!ua.empty()) extras.headers.userAgent = uaText.of(ua);
+            if (!ref.empty()) extras.headers.referrer = referrerText.of(ref);
+            if (!cookie.empty()) extras.headers.cookie = cookieText.of(cookie);
+            if (!attrs.tvgId.empty()) extras.tvgId = textOf(trimmed(attrs.tvgId));
+            if (!tvgName.empty()) extras.tvgName = textOf(tvgName);
+            bool ok = false;
+            extras.tvgShiftHours = doubleOf(attrs.tvgShift, &ok);
+            if (!ok) extras.tvgShiftHours = doubleOf(header.tvgShift, &ok);
+            if (!attrs.chno.empty()) extras.number = std::max(-1, intOf(attrs.chno, -1));
+            const std::string_view kindText = attrs.catchup.data() ? attrs.catchup : header.catchup;
+            const std::string_view source =
+                trimmed(attrs.catchupSource.data() ? attrs.catchupSource : header.catchupSource);
+            extras.catchup.kind = catchupKindOf(kindText);
+            // A source without a declared kind: a whole address is the
+            // default form, anything else is appended to the channel's.
+            if (extras.catchup.kind == CatchupKind::none && !source.empty())
+                extras.catchup.kind = contains(source, "://") ? CatchupKind::defaultKind : CatchupKind::append;
+            if (extras.catchup.kind != CatchupKind::none) {
+                int days = -1;
+                for (const std::string_view d : {attrs.catchupDays, attrs.tvgRec, attrs.timeshift, header.catchupDays,
+                                                 header.tvgRec, header.timeshift})
+                    if (days <= 0 && !d.empty()) days = intOf(d, -1);
+                // Declared without a reach: a week, as providers keep most often.
+                extras.catchup.days = days > 0 ? days : 7;
+                if (!source.empty() && !hasNul(source)) extras.catchup.source = sourceText.of(source);
+            }
+            extras.radio = equalsNoCase(trimmed(attrs.radio), "true") || trimmed(attrs.radio) == "1";
+            hasExtras = !extras.headers.empty() || !extras.tvgId.isEmpty() || !extras.tvgName.isEmpty() ||
+                        extras.tvgShiftHours != 0 || extras.number >= 0 ||
+                        extras.catchup.kind != CatchupKind::none || extras.radio;
+        }
+
+        M3uEntry* entry = nullptr;
+        M3uEntry reported;
+        if (options.onEntry) {
+            entry = &reported;
+            reported.id = id;
+            reported.displayName = textOf(display);
+            reported.address = addressText;
+            reported.logo = textOf(logoBytes);
+            reported.extras = extras;
+        }
+
+        if (isSeries) {
+            const size_t at = seasonMark(nameBytes);
+            if (at == std::string_view::npos) throw EntryError{QStringLiteral("no season mark in the name")};
+            RecordText seasonNumber;
+            QString seasonTitle;
+            seasonTexts.get(nameBytes.substr(at + 1, 2), seasonNumber, seasonTitle);
+            const std::string_view seriesBytes = nameBytes.substr(0, at);
+            if (!haveLast || seriesBytes != lastNameBytes) {
+                lastNameBytes = seriesBytes;
+                lastSeriesName = textOf(trimmed(seriesBytes));
+                lastSeriesId = seriesIdOf(textOf(seriesBytes));
+                haveLast = true;
+            }
+            const RecordText& seriesId = lastSeriesId;
+            const RecordText& categoryId = seriesCats.idFor(groupBytes, firstGroup);
+            const RecordText logo = recordTextOf(blocks, logoBytes);
+
+            if (out.series.isEmpty() || out.series.last()->id != seriesId) {
+                closeSeries();
+                auto series = blocks.make<ContentModel>(
+                    seriesId, categoryId, lastSeriesName.isEmpty() ? unknown : lastSeriesName, RecordText(),
+                    zeroRating, RecordText(), zero, RecordText(), RecordText(), holds(keys.favoriteSeries, seriesId),
+                    holds(keys.watchedSeries, seriesId), 0.0);
+                series->contentKind = ContentsType::series;
+                out.series.append(std::move(series));
+            }
+            // A series has no poster of its own: it shows its first
+            // episode's picture.
+            if (out.series.last()->icon.isEmpty()) out.series.last()->icon = logo;
+            // Seasons merge only with the season directly before them.
+            if (currentSeasons.isEmpty() || currentSeasons.last()->seasonNumber != seasonNumber)
+                currentSeasons.append(std::make_shared<SeasonModel>(seasonTitle, QString(), seasonNumber, QString()));
+            bool liked = false, seen = false;
+            if (!keys.favoriteEpisods.isEmpty() || !keys.watchedEpisods.isEmpty()) {
+                std::string episodKey(seriesId.utf8());
+                episodKey += '-';
+                episodKey += id.utf8();
+                liked = !keys.favoriteEpisods.isEmpty() && keys.favoriteEpisods.contains(episodKey);
+                seen = !keys.watchedEpisods.isEmpty() && keys.watchedEpisods.contains(episodKey);
+            }
+            const RecordText title = recordTextOf(blocks, nameBytes);
+            currentEpisods.append(blocks.make<EpisodModel>(id, seriesId, title, logo, seasonNumber, mp4, RecordText(),
+                                                           addressText, liked, seen, 0.0));
+            if (entry) {
+                entry->kind = ContentsType::episod;
+                entry->title = title;
+                entry->group = categoryId;
+            }
+        } else if (isMovie) {
+            const RecordText& categoryId = movieCats.idFor(groupBytes, wholeGroup);
+            const RecordText name = recordTextOf(blocks, nameBytes);
+            out.movies.append(blocks.make<ContentModel>(
+                id, categoryId, name.isEmpty() ? unknown : name, recordTextOf(blocks, logoBytes), zeroRating,
+                RecordText(), zero, addressText, RecordText(), holds(keys.favoriteMovies, id),
+                holds(keys.watchedMovies, id), 0.0));
+            if (entry) {
+                entry->kind = ContentsType::movie;
+                entry->title = out.movies.last()->title;
+                entry->group = categoryId;
+            }
+        } else {
+            const RecordText& categoryId = channelCats.idFor(groupBytes, firstGroup);
+            const RecordText name = recordTextOf(blocks, nameBytes);
+            auto channel = blocks.make<ChannelModel>(id, name.isEmpty() ? unknown : name,
+                                                     recordTextOf(blocks, logoBytes), RecordText(), ts, categoryId,
+                                                     addressText, holds(keys.favoriteChannels, id),
+                                                     holds(keys.watchedChannels, id));
+            if (hasExtras) channel->extras = blocks.make<ChannelExtras>(extras);
+            allNumbered = allNumbered && extras.number >= 0;
+            out.channels.append(std::move(channel));
+            if (entry) {
+                entry->kind = ContentsType::channel;
+                entry->title = out.channels.last()->title;
+                entry->group = categoryId;
+            }
+        }
+        if (entry) options.onEntry(*entry);
+    };
+
+    auto endPending = [&](int i) {
+        if (pending && onError) onError(i, QStringLiteral("the entry has no address line"));
+        pending = false;
+    };
+
+    size_t at = 0;
+    const size_t size = text.size();
+    while (at < size) {
+        const char* lineStart = text.data() + at;
+        const void* found = std::memchr(lineStart, eol, size - at);
+        const size_t end = found ? size_t(static_cast<const char*>(found) - text.data()) : size;
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        // Leading blanks, and the CR of a CRLF (or the LF of an LFCR).
+        while (!line.empty() && isBlank(line.front()))
+            line.remove_prefix(1);
+        if (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        if (!line.empty() && line.front() == (eol == '\r' ? '\n' : '\r')) line.remove_prefix(1);
+        if (line.empty()) continue;
+        const bool first = firstLine;
+        firstLine = false;
+
+        if (line.front() == '#') {
+            if (startsWithNoCase(line, "#extinf:")) {
+                endPending(number);
+                attrs.clear();
+                extgrp = {};
+                vlcUa.clear();
+                vlcReferrer.clear();
+                httpUa.clear();
+                httpReferrer.clear();
+                httpCookie.clear();
+                displayName = readAttributes(line.substr(8), attrs);
+                pending = true;
+                ++number;
+            } else if (first && startsWithNoCase(line, "#extm3u")) {
+                readAttributes(line.substr(7), header);
+                for (const std::string_view list : {header.guideUrl, header.guideUrl2, header.guideUrl3}) {
+                    // Several guides may be listed, separated by commas.
+                    for (const QString& u : textOf(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                        const QString g = u.trimmed();
+                        if (!g.isEmpty() && !out.guideUrls.contains(g)) out.guideUrls << g;
+                    }
+                }
+            } else if (!pending) {
+                continue;
+            } else if (startsWithNoCase(line, "#extgrp:")) {
+                extgrp = line.substr(8);
+            } else if (startsWithNoCase(line, "#extvlcopt:")) {
+                const std::string_view opt = trimmed(line.substr(11));
+                const size_t eq = opt.find('=');
+                if (eq == std::string_view::npos) continue;
+                const std::string_view key = trimmed(opt.substr(0, eq));
+                const std::string_view value = unquoted(opt.substr(eq + 1));
+                if (equalsNoCase(key, "http-user-agent")) vlcUa.assign(value);
+                else if (equalsNoCase(key, "http-referrer") || equalsNoCase(key, "http-referer"))
+                    vlcReferrer.assign(value);
+            } else if (startsWithNoCase(line, "#exthttp:")) {
+                readHttpJson(line.substr(9), httpUa, httpReferrer, httpCookie);
+            }
+            continue;
+        }
+        // Text outside an entry (a banner between groups) means nothing.
+        if (!pending) continue;
+        pending = false;
+        const int i = number;
+        try {
+            finishEntry(line, i);
         } catch (const EntryError& e) {
             if (onError) onError(i, e.what);
         }
     }
+    endPending(number);
     closeSeries();
+
+    // Channel numbers decide the order when every channel has one; equal
+    // numbers keep their playlist order.
+    if (allNumbered && !out.channels.isEmpty())
+        std::stable_sort(out.channels.begin(), out.channels.end(),
+                         [](const ChannelPtr& a, const ChannelPtr& b) { return a->extras->number < b->extras->number; });
 
     auto addVirtual = [](CategoryList& list, const QString& firstId, const QString& firstTitle,
                          const QString& favorites) {

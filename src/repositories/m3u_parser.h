@@ -6,6 +6,7 @@
 #include "records/category_model.h"
 #include "records/channel_model.h"
 #include "records/content_model.h"
+#include "records/contents_type.h"
 
 #include <QSet>
 #include <QString>
@@ -43,14 +44,37 @@ struct M3uWords {
     QString channels = QStringLiteral("Channels");
 };
 
+// One entry as read, whatever record it became: for `ilo-cli m3u --items`
+// and tests.
+struct M3uEntry {
+    ContentsType kind = ContentsType::channel; // channel, movie or episod
+    QString id;
+    QString title;       // what the record shows: tvg-name, else the display name
+    QString displayName; // the text after the #EXTINF line's first comma outside quotes
+    QString group;       // the category it went into
+    QString address;     // as handed to the engine (no "|headers")
+    QString logo;
+    ChannelExtras extras; // headers, guide names, number, catch-up, radio
+};
+
 namespace M3uParser {
 
 // Called once per entry that could not be read: its number and the reason.
 using ErrorSink = std::function<void(int entry, const QString& error)>;
+using EntrySink = std::function<void(const M3uEntry& entry)>;
 
-// Parses UTF-8 playlist text. Entries are numbered by position (skipped ones
-// included), and that number is the id of movies, channels and episodes.
+struct Options {
+    // The playlist's own address: relative entry addresses are resolved
+    // against it when it is http(s), and skipped otherwise.
+    QString baseAddress;
+    // Called for every entry that became a record, in playlist order.
+    EntrySink onEntry;
+};
+
+// Parses UTF-8 playlist text. Every #EXTINF line starts an entry; entries are
+// numbered by position (skipped ones included), and that number is the id of
+// movies, channels and episodes.
 M3uCatalogue parse(std::string_view text, const ViewingMarks& marks = {}, const M3uWords& words = {},
-                   const ErrorSink& onError = {});
+                   const ErrorSink& onError = {}, const Options& options = {});
 
 } // namespace M3uParser
