@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace JsonText {
 
@@ -13,8 +15,59 @@ boost::json::parse_options panelParseOptions() {
     return options;
 }
 
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a "\uXXXX" escape starting at p, or -1.
+int escapedUnit(std::string_view t, size_t p) {
+    if (p + 6 > t.size() || t[p] != '\\' || t[p + 1] != 'u') return -1;
+    int unit = 0;
+    for (size_t i = p + 2; i < p + 6; ++i) {
+        const int d = hexDigit(t[i]);
+        if (d < 0) return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+} // namespace
+
+std::string_view mendLoneSurrogates(std::string_view text, std::string& storage) {
+    bool mended = false;
+    size_t p = 0;
+    while (p < text.size()) {
+        const void* hit = std::memchr(text.data() + p, '\\', text.size() - p);
+        if (!hit) break;
+        p = size_t(static_cast<const char*>(hit) - text.data());
+        const int unit = escapedUnit(text, p);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            p += 2; // any other escape, "\\\\" included
+            continue;
+        }
+        if (unit <= 0xDBFF) {
+            const int low = escapedUnit(text, p + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                p += 12;
+                continue;
+            }
+        }
+        // Same length: the text's positions stay as they were.
+        if (!mended) storage.assign(text.data(), text.size());
+        mended = true;
+        storage.replace(p + 2, 4, "fffd");
+        p += 6;
+    }
+    return mended ? std::string_view(storage) : text;
+}
+
 boost::json::value parsePanelJson(std::string_view text, boost::json::error_code& ec,
                                   boost::json::storage_ptr sp) {
+    std::string mended;
+    text = mendLoneSurrogates(text, mended);
     return boost::json::parse(boost::json::string_view(text.data(), text.size()), ec, std::move(sp),
                               panelParseOptions());
 }

@@ -23,7 +23,13 @@ namespace JsonText {
 // stays in the string and reads as a replacement character, instead of
 // failing the whole answer.
 boost::json::parse_options panelParseOptions();
-// Parses a panel's JSON text with those options.
+// The text with every lone UTF-16 surrogate escape ("\ud800" without its
+// low half, or a low half alone) written as "\ufffd", so that it reads as a
+// replacement character the way invalid UTF-8 does instead of failing the
+// whole answer. Returns text itself when there is none, else a mended copy
+// kept in storage.
+std::string_view mendLoneSurrogates(std::string_view text, std::string& storage);
+// Parses a panel's JSON text with those options (lone surrogates mended).
 boost::json::value parsePanelJson(std::string_view text, boost::json::error_code& ec,
                                   boost::json::storage_ptr sp = {});
 

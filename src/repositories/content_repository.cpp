@@ -6,6 +6,7 @@
 #include "core/json_budget.h"
 #include "core/json_utf8.h"
 #include "records/json_text.h"
+#include "records/url_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
 #include "storage/box.h"
@@ -427,7 +428,7 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
 QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
     try {
         const QString url =
-            xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + id;
+            xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + UrlText::encodePart(id);
         const Response r = co_await get(url);
         if (!r.ok) co_return ProgramsAnswer();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));
@@ -446,7 +447,7 @@ QCoro::Task<json::object> ContentRepository::getDetails(ContentsType kind, const
                                    ? QStringLiteral("get_vod_info&vod_id")
                                    : QStringLiteral("get_series_info&series_id");
         const QString url =
-            xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + id;
+            xtreamApiUrl + QStringLiteral("&action=") + action + QLatin1Char('=') + UrlText::encodePart(id);
         const Response r = co_await get(url);
         if (!r.ok) co_return json::object();
         auto v = parseJson(std::string_view(r.body.constData(), size_t(r.body.size())));

@@ -386,6 +386,8 @@ ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& 
     // The handler is made in place: its shared texts refer to its blocks.
     json::basic_parser<Handler> p(JsonText::panelParseOptions(), keys, favoriteKeys, watchedKeys, progressKeys);
     p.handler().out.reserve(qsizetype(text.size() / 300));
+    std::string mended;
+    text = JsonText::mendLoneSurrogates(text, mended);
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);
     if (p.handler().recordFailed) throw RecordError("a list element cannot become a record");

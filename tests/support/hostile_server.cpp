@@ -27,17 +27,18 @@ bool sendAll(int fd, const QByteArray& b) {
 }
 
 // Reads until the end of the request headers (bodies of our requests are
-// small and ignored).
-void readRequest(int fd) {
+// small and ignored) and gives back what was read.
+QByteArray readRequest(int fd) {
     QByteArray got;
     char buf[4096];
     while (!got.contains("\r\n\r\n")) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0) return;
+        if (::poll(&p, 1, 2000) <= 0) return got;
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return;
+        if (n <= 0) return got;
         got.append(buf, n);
     }
+    return got;
 }
 
 } // namespace
@@ -64,6 +65,11 @@ HostileServer::~HostileServer() {
 void HostileServer::setFixedAnswer(QByteArray contentType, QByteArray body) {
     fixedType_ = std::move(contentType);
     fixedBody_ = std::move(body);
+}
+
+QList<QByteArray> HostileServer::targets() const {
+    std::lock_guard<std::mutex> hold(targetsLock_);
+    return targets_;
 }
 
 QString HostileServer::url(const QString& path) const {
@@ -107,7 +113,13 @@ void HostileServer::serve() {
 
 void HostileServer::answer(int fd) {
     using namespace std::chrono;
-    readRequest(fd);
+    const QByteArray request = readRequest(fd);
+    {
+        // "GET /target HTTP/1.1"
+        const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+        std::lock_guard<std::mutex> hold(targetsLock_);
+        targets_.append(words.size() > 1 ? words[1] : QByteArray());
+    }
     auto sleepMs = [this](int ms) {
         for (int waited = 0; waited < ms && !stopping_; waited += 20)
             std::this_thread::sleep_for(milliseconds(20));

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 enum class Hostility {
@@ -33,6 +35,8 @@ public:
     void setDripMs(int ms) { dripMs_ = ms; }
     // Requests accepted so far.
     int requests() const { return requests_.load(); }
+    // The target of each request read so far ("/player_api.php?…"), in order.
+    QList<QByteArray> targets() const;
 
 private:
     void serve();
@@ -45,6 +49,8 @@ private:
     QByteArray fixedType_, fixedBody_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
+    mutable std::mutex targetsLock_;
+    QList<QByteArray> targets_;
     std::thread thread_;
 };
 

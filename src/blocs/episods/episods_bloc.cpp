@@ -81,8 +81,15 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series,
         throw RecordError("the details have no episodes object");
 
     Built out;
+    int unreadable = 0;
     for (const auto& member : episodesValue->get_object()) {
         const QString number = toQString(std::string_view(member.key()));
+        // A season that cannot be read is left out with its episodes; the
+        // others still show.
+        if (!member.value().is_array()) {
+            ++unreadable;
+            continue;
+        }
         SeasonPtr season;
         for (const auto& d : declared)
             if (d->seasonNumber == number) {
@@ -92,7 +99,10 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series,
         if (!season) {
             bool ok = false;
             const qint64 n = number.toLongLong(&ok);
-            if (!ok) throw RecordError("a season number is not an integer");
+            if (!ok) {
+                ++unreadable;
+                continue;
+            }
             season =
                 std::make_shared<SeasonModel>(word("season", "Season") + QLatin1Char(' ') + number,
                                               series.icon, QString::number(n), QString());
@@ -152,6 +162,7 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series,
             out.episods.append(EpisodModel::fromJson(e));
         }
     }
+    if (out.seasons.isEmpty() && unreadable > 0) throw RecordError("no season can be read");
     return out;
 }
 
