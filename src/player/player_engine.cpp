@@ -14,6 +14,12 @@
 #include <mpv/client.h>
 
 namespace {
+// An address may answer with a playlist (an M3U naming the stream), which
+// mpv follows by starting its entries as files of their own. Such a chain
+// is followed this many files deep and then given up: a playlist that names
+// itself would otherwise be fetched hundreds of times a second for ever.
+// HLS is read by the demuxer and never starts a second file.
+constexpr int kMaxFilesPerLoad = 4;
 // What the program reads back; the reply ids are unused.
 struct Observed {
     const char* name;
@@ -220,10 +226,28 @@ void PlayerEngine::open(const QStringList& addresses, int index, AddressOrigin o
 void PlayerEngine::sendLoad() {
     if (!loadPending_ || !mpv_) return;
     loadPending_ = false;
+    filesStarted_ = 0;
     const QByteArray address = addresses_.value(loadIndex_).toUtf8();
     command({"loadfile", address.constData(), "replace"});
     // An open starts playback, like a fresh player would.
     mpv_set_property_string(mpv_, "pause", "no");
+}
+
+void PlayerEngine::giveUpPlaylist() {
+    // mpv may have queued more starts before it sees the stop: one report.
+    command({"stop"});
+    currentEntry_ = 0; // the ends of these files are not news
+    if (filesStarted_ != kMaxFilesPerLoad + 1) return;
+    fileLoaded_ = false;
+    starting_ = false;
+    pausedForCache_ = false;
+    errorMessage_ = QStringLiteral("the stream is a playlist that leads to no picture");
+    std::printf("Player: cannot play %s: %s\n", qPrintable(maskPlayAddress(addresses_.value(loadIndex_))),
+                qPrintable(errorMessage_));
+    std::fflush(stdout);
+    setBuffering(false);
+    updatePlaying();
+    Q_EMIT errorOccurred(errorMessage_);
 }
 
 void PlayerEngine::play() {
@@ -379,6 +403,10 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
         if (!suspendedVid_.isEmpty()) {
             suspendedVid_.clear();
             mpv_set_property_string(mpv_, "vid", "auto");
+        }
+        if (++filesStarted_ > kMaxFilesPerLoad) {
+            giveUpPlaylist();
+            break;
         }
         const auto* start = static_cast<const mpv_event_start_file*>(event.data);
         currentEntry_ = start ? quint64(start->playlist_entry_id) : 0;

@@ -127,6 +127,8 @@ private:
     void updateDuration();
     void setBuffering(bool on);
     void sendLoad();
+    // Stops following a stream's playlist and reports the failure.
+    void giveUpPlaylist();
     void command(std::initializer_list<const char*> args);
     static QList<PlayerTrack> withPseudo(const QList<PlayerTrack>& real);
 
@@ -138,6 +140,9 @@ private:
     bool loadPending_ = false; // waiting for a render context before loading
     int loadIndex_ = 0;
     quint64 currentEntry_ = 0; // playlist entry id of the file being played
+    // Files mpv started since the last load: more than one only when the
+    // address answered with a playlist of its own.
+    int filesStarted_ = 0;
     bool fileLoaded_ = false;
     bool paused_ = false;
     bool pausedForCache_ = false;

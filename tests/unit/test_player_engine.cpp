@@ -6,6 +6,8 @@
 
 #include "core/service_registry.h"
 #include "dev_server.h"
+#include "devserver_fixture.h"
+#include "hostile_server.h"
 #include "player/player_engine.h"
 #include "player/track_rows.h"
 #include "repositories/player_repository.h"
@@ -262,6 +264,46 @@ private Q_SLOTS:
             QVERIFY2(t.elapsed() < 5000, "destroying the engine stalled");
         }
         QTest::qWait(50); // queued wakeups of the dead engines are dropped
+    }
+
+    // A live address answering with a playlist that names itself: a few
+    // requests, one error (the no-signal picture), and then quiet.
+    void selfNamingPlaylistEnds() {
+        HostileServer server(Hostility::fixed);
+        QVERIFY(server.start());
+        const QString address = server.url(QStringLiteral("/live/u/p/1.ts"));
+        server.setFixedAnswer("audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,loop\n" + address.toUtf8() + "\n");
+        PlayerEngine engine(headless());
+        QSignalSpy errors(&engine, &PlayerEngine::errorOccurred);
+        engine.open({address});
+        QVERIFY(errors.wait(15000) || !errors.isEmpty());
+        // A start mpv queued before it saw the stop may still ask once.
+        QTest::qWait(1000);
+        const int asked = server.requests();
+        QTest::qWait(1500);
+        QCOMPARE(server.requests(), asked);
+        QVERIFY2(asked <= 6, qPrintable(QString::number(asked)));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(engine.isError());
+        QVERIFY(!engine.playing() && !engine.buffering());
+    }
+
+    // HLS still plays through a master playlist that names its media
+    // playlist on another server.
+    void hlsMasterPlaylistPlays() {
+        QTemporaryDir data;
+        auto media = startDevServer(data.path());
+        QVERIFY(media);
+        HostileServer master(Hostility::fixed);
+        QVERIFY(master.start());
+        const QString mediaPlaylist = media->baseUrl() + QStringLiteral("/live/%1/%2/1.m3u8")
+                                                             .arg(media->demoUser(), media->demoPassword());
+        master.setFixedAnswer("application/vnd.apple.mpegurl",
+                              "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\n" + mediaPlaylist.toUtf8() + "\n");
+        PlayerEngine engine(headless());
+        engine.open({master.url(QStringLiteral("/live/u/p/1.m3u8"))});
+        QTRY_VERIFY_WITH_TIMEOUT(engine.playing(), 15000);
+        QVERIFY(!engine.isError());
     }
 };
 
