@@ -35,8 +35,8 @@ Timeouts& timeouts() {
 // aborts the reply when a limit is hit. Lives until the reply finishes.
 class Exchange : public QObject {
 public:
-    Exchange(QNetworkReply* reply, FetchLimits limits, FetchHeadCheck head)
-        : reply_(reply), limits_(limits), head_(std::move(head)) {
+    Exchange(QNetworkReply* reply, FetchLimits limits, FetchHeadCheck head, FetchSink sink)
+        : reply_(reply), limits_(limits), head_(std::move(head)), sink_(std::move(sink)) {
         watchdog_.setSingleShot(true);
         connect(&watchdog_, &QTimer::timeout, this, [this] { fail(FetchError::timedOut); });
         watchdog_.start(limits_.connect);
@@ -54,13 +54,17 @@ public:
         connect(&drainTimer_, &QTimer::timeout, this, [this] {
             if (error_ == FetchError::none && drain(kPiece)) drainLater();
         });
+        holdTimer_.setSingleShot(true);
+        holdTimer_.setInterval(5);
+        connect(&holdTimer_, &QTimer::timeout, this, [this] { drainLater(); });
     }
 
     FetchResult finish() {
         watchdog_.stop();
         deadline_.stop();
         drainTimer_.stop();
-        while (error_ == FetchError::none && drain(std::numeric_limits<qint64>::max())) {
+        holdTimer_.stop();
+        while (error_ == FetchError::none && drain(std::numeric_limits<qint64>::max(), true)) {
         }
         FetchResult r;
         r.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -116,11 +120,12 @@ private:
         if (!drainTimer_.isActive()) drainTimer_.start();
     }
 
-    // Moves at most `most` bytes from the reply into the body. Returns
-    // whether anything was moved.
-    bool drain(qint64 most) {
+    // Moves at most `most` bytes from the reply into the body (or the sink).
+    // Returns whether anything was moved.
+    bool drain(qint64 most, bool last = false) {
         const qint64 available = reply_->bytesAvailable();
         if (available <= 0) return false;
+        if (sink_.take) return drainToSink(available, most, last);
         if (body_.size() + available > limits_.maxBytes) {
             fail(FetchError::tooLarge);
             return false;
@@ -145,6 +150,27 @@ private:
         return got > 0;
     }
 
+    bool drainToSink(qint64 available, qint64 most, bool last) {
+        if (!last && sink_.ready && !sink_.ready()) {
+            holdTimer_.start();
+            return false;
+        }
+        if (passed_ + available > limits_.maxBytes) {
+            fail(FetchError::tooLarge);
+            return false;
+        }
+        const qint64 take = std::min({available, most, kPiece});
+        QByteArray piece(qsizetype(take), Qt::Uninitialized);
+        const qint64 got = reply_->read(piece.data(), take);
+        if (got <= 0) return false;
+        passed_ += got;
+        if (!sink_.take(piece.constData(), qsizetype(got))) {
+            fail(FetchError::refused);
+            return false;
+        }
+        return true;
+    }
+
     void fail(FetchError e) {
         if (error_ != FetchError::none) return;
         error_ = e;
@@ -157,6 +183,9 @@ private:
     QNetworkReply* reply_;
     FetchLimits limits_;
     FetchHeadCheck head_;
+    FetchSink sink_;
+    qint64 passed_ = 0; // bytes handed to the sink
+    QTimer holdTimer_;
     QTimer watchdog_;
     QTimer deadline_;
     QTimer drainTimer_;
@@ -184,7 +213,7 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
 }
 
 QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
-                                   FetchLimits limits, FetchHeadCheck head) {
+                                   FetchLimits limits, FetchHeadCheck head, FetchSink sink) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return FetchResult{};
@@ -198,7 +227,7 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
     QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
     // The reply is read as it arrives, never buffered whole by Qt.
     reply->setReadBufferSize(1 << 20);
-    auto exchange = std::make_unique<Exchange>(reply, limits, std::move(head));
+    auto exchange = std::make_unique<Exchange>(reply, limits, std::move(head), std::move(sink));
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     FetchResult result = exchange->finish();
     exchange.reset();

@@ -63,10 +63,19 @@ std::chrono::milliseconds httpTotalTimeout(qint64 maxBytes);
 void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall,
                      std::chrono::milliseconds total);
 
+// Hands the answer on piece by piece instead of gathering it: the body of
+// the result stays empty. take returning false ends the request (refused);
+// ready returning false holds further pieces back a moment (the reader is
+// behind), so the connection slows down instead of memory filling up.
+struct FetchSink {
+    std::function<bool(const char* data, qsizetype size)> take;
+    std::function<bool()> ready;
+};
+
 // postBody set: POST with content type application/json; else GET.
 QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url,
                                    std::optional<QByteArray> postBody, FetchLimits limits,
-                                   FetchHeadCheck head = {});
+                                   FetchHeadCheck head = {}, FetchSink sink = {});
 
 // Size limits of the answers the player reads, each well above the largest
 // real answer of its kind (a 150 000-movie list is about 50 MB).

@@ -1,0 +1,52 @@
+#include "kept_guide.h"
+
+#include <algorithm>
+
+namespace {
+std::string_view nextText(std::string_view& rest) {
+    const size_t end = rest.find('\0');
+    const std::string_view t = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return t;
+}
+} // namespace
+
+KeptTexts KeptGuide::texts(const KeptProgramme& p) const {
+    KeptTexts t;
+    if (size_t(p.text) + p.textSize > pool.size()) return t;
+    std::string_view rest(pool.data() + p.text, p.textSize);
+    t.title = nextText(rest);
+    t.description = nextText(rest);
+    t.category = nextText(rest);
+    t.episode = nextText(rest);
+    return t;
+}
+
+const KeptChannel* KeptGuide::channel(const QString& id) const {
+    for (const KeptChannel& c : channels)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+int64_t KeptGuide::spanStart() const {
+    int64_t s = 0;
+    for (const KeptChannel& c : channels)
+        if (c.count && (s == 0 || begin(c)->start < s)) s = begin(c)->start;
+    return s;
+}
+
+int64_t KeptGuide::spanEnd() const {
+    int64_t e = 0;
+    for (const KeptProgramme& p : programmes) e = std::max(e, p.stop);
+    return e;
+}
+
+size_t KeptGuide::bytes() const {
+    size_t n = sizeof(*this) + programmes.capacity() * sizeof(KeptProgramme) + pool.capacity() +
+               channels.capacity() * sizeof(KeptChannel);
+    for (const KeptChannel& c : channels) {
+        n += size_t(c.id.capacity() + c.icon.capacity()) * 2;
+        for (const QString& s : c.names) n += size_t(s.capacity()) * 2 + sizeof(QString);
+    }
+    return n;
+}
