@@ -153,7 +153,7 @@ void noteRefusal(LoadScope& scope, LoadRefusal r) {
 
 ContentRepository::ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
                                      UtilRepository& util)
-    : http_(http), storage_(storage), util_(util) {}
+    : http_(http), storage_(storage), util_(util), guide_(http) {}
 
 QString ContentRepository::cacheKey(ContentsType kind, bool categories) {
     switch (kind) {
@@ -426,6 +426,56 @@ ProgramsAnswer ContentRepository::programsFromJson(const json::object& answer, q
 }
 
 QCoro::Task<ProgramsAnswer> ContentRepository::getPrograms(const QString& id) {
+    if (isM3u) {
+        const MatchedGuidePtr guide = guide_.current;
+        if (!guide) co_return ProgramsAnswer();
+        const int64_t now = guide_.now();
+        // A channel may hold thousands of programmes: records are built off the UI thread.
+        QFuture<GuideProgrammes> job =
+            QtConcurrent::run([guide, id, now] { return GuideRepository::programmes(*guide, id, now); });
+        co_return answerFrom(co_await job);
+    }
+    ProgramsAnswer panel = co_await panelPrograms(id);
+    if (panel.programs && !panel.programs->isEmpty()) co_return panel;
+    ProgramsAnswer fallback = co_await panelGuideFallback(id);
+    co_return fallback.programs ? fallback : panel;
+}
+
+ProgramsAnswer ContentRepository::answerFrom(GuideProgrammes p) {
+    ProgramsAnswer a;
+    if (!p.programs.isEmpty()) a.programs = std::move(p.programs);
+    a.currentProgram = std::move(p.current);
+    return a;
+}
+
+void ContentRepository::usePanelChannels(ChannelList channels, LoadScopePtr scope) {
+    panelGuide_ = PanelGuide{std::move(channels), std::move(scope), nullptr, false};
+}
+
+QCoro::Task<ProgramsAnswer> ContentRepository::panelGuideFallback(QString id) {
+    if (!panelGuide_.tried && panelGuide_.scope && isCurrent(*panelGuide_.scope) && !panelGuide_.channels.isEmpty()) {
+        panelGuide_.tried = true;
+        const LoadScopePtr scope = panelGuide_.scope;
+        const QString url = serverUrl + QStringLiteral("/xmltv.php?username=") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(xtreamUsername)) +
+                            QStringLiteral("&password=") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(xtreamPassword));
+        // Named first: GCC 12 destroys braced temporaries of a co_await twice.
+        const QStringList urls{url};
+        std::function<bool()> wanted = [this, scope] { return isCurrent(*scope); };
+        QCoro::Task<MatchedGuidePtr> loading = guide_.load(urls, panelGuide_.channels, scope->box, wanted);
+        MatchedGuidePtr g = co_await loading;
+        if (isCurrent(*scope) && panelGuide_.scope == scope) panelGuide_.guide = std::move(g);
+    }
+    const MatchedGuidePtr guide = panelGuide_.guide;
+    if (!guide) co_return ProgramsAnswer();
+    const int64_t now = guide_.now();
+    QFuture<GuideProgrammes> job =
+        QtConcurrent::run([guide, id, now] { return GuideRepository::programmes(*guide, id, now); });
+    co_return answerFrom(co_await job);
+}
+
+QCoro::Task<ProgramsAnswer> ContentRepository::panelPrograms(QString id) {
     try {
         const QString url =
             xtreamApiUrl + QStringLiteral("&action=get_simple_data_table&stream_id=") + UrlText::encodePart(id);

@@ -10,6 +10,7 @@
 #include "records/content_model.h"
 #include "records/contents_type.h"
 #include "records/program_model.h"
+#include "repositories/guide_repository.h"
 #include "repositories/m3u_parser.h"
 #include "storage/box_value.h"
 
@@ -84,7 +85,12 @@ public:
     QCoro::Task<CategoryList> getCategories(ContentsType kind, LoadScopePtr scope = {});
     QCoro::Task<ContentList> getContents(ContentsType kind, LoadScopePtr scope = {});
     QCoro::Task<ChannelList> getChannels(LoadScopePtr scope = {});
+    // An M3U channel's guide comes from the playlist's XMLTV guide (guides()).
     QCoro::Task<ProgramsAnswer> getPrograms(const QString& id);
+    GuideRepository& guides() { return guide_; }
+    // An Xtream playlist's channels: when a channel's own guide is empty, the
+    // panel's full guide (xmltv.php) is read once and matched to them by name.
+    void usePanelChannels(ChannelList channels, LoadScopePtr scope);
     QCoro::Task<boost::json::object> getDetails(ContentsType kind, const QString& id);
     // address: an http(s) address, or a local file path (ilo-cli reads files).
     QCoro::Task<M3uCatalogue> parseM3U(const QString& address, LoadScopePtr scope = {});
@@ -123,5 +129,16 @@ private:
     QNetworkAccessManager* http_;
     StorageRepository& storage_;
     UtilRepository& util_;
+    QCoro::Task<ProgramsAnswer> panelGuideFallback(QString id);
+    QCoro::Task<ProgramsAnswer> panelPrograms(QString id);
+    static ProgramsAnswer answerFrom(GuideProgrammes p);
+
     quint64 loadGeneration_ = 0;
+    GuideRepository guide_;
+    struct PanelGuide {
+        ChannelList channels;
+        LoadScopePtr scope;
+        MatchedGuidePtr guide;
+        bool tried = false;
+    } panelGuide_;
 };

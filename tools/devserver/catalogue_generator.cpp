@@ -288,10 +288,10 @@ std::string CatalogueGenerator::streamsJson(Kind kind, const std::string& catego
     return out;
 }
 
-std::string CatalogueGenerator::epgJson(const std::string& streamId, int64_t now) const {
-    int64_t id = 0;
-    if (!parseId(streamId, id) || !isChannel(id)) return R"({"epg_listings":[]})";
-    const int i = int(id - 1);
+std::vector<CatalogueGenerator::EpgSlot> CatalogueGenerator::epgSlots(int i, int64_t now) const {
+    std::vector<EpgSlot> out;
+    if (!isChannel(int64_t(i) + 1)) return out;
+    const int64_t id = int64_t(i) + 1;
     const bool archive = i % 3 == 0;
     const int slotMinutes = i % 2 == 0 ? 30 : 60;
     // From yesterday's midnight to the midnight after tomorrow, local time:
@@ -299,19 +299,32 @@ std::string CatalogueGenerator::epgJson(const std::string& streamId, int64_t now
     const QDate today = QDateTime::fromSecsSinceEpoch(now).date();
     const int64_t from = QDateTime(today.addDays(-1), QTime(0, 0)).toSecsSinceEpoch();
     const int64_t to = QDateTime(today.addDays(2), QTime(0, 0)).toSecsSinceEpoch();
-    std::string out = R"({"epg_listings":[)";
     int k = 0;
     for (int64_t start = from; start < to; start += slotMinutes * 60, ++k) {
         const int64_t stop = start + slotMinutes * 60;
-        const std::string title = std::string(shows[(i + k) % std::size(shows)]) + " " + num(k + 1);
-        const std::string desc = "Programme " + num(k + 1) + " on " + channelTitle(i) + ".";
-        if (k) out += ',';
-        out += R"({"id":")" + num(id * 1000 + k) + R"(","epg_id":")" + num(id) + R"(","title":")" +
-               base64(title) + R"(","lang":"en","start":")" + wallClock(start) + R"(","end":")" +
-               wallClock(stop) + R"(","description":")" + base64(desc) + R"(","channel_id":"ilo)" +
-               num(id) + R"(.demo","start_timestamp":")" + num(start) + R"(","stop_timestamp":")" +
-               num(stop) + R"(","now_playing":)" + (start <= now && now < stop ? "1" : "0") +
-               R"(,"has_archive":)" + (archive && stop <= now ? "1" : "0") + "}";
+        out.push_back({id * 1000 + k, start, stop,
+                       std::string(shows[(i + k) % std::size(shows)]) + " " + num(k + 1),
+                       "Programme " + num(k + 1) + " on " + channelTitle(i) + ".", archive && stop <= now});
+    }
+    return out;
+}
+
+std::string CatalogueGenerator::channelLogo(int i) const { return picture("channel", num(i + 1)); }
+
+std::string CatalogueGenerator::epgJson(const std::string& streamId, int64_t now) const {
+    int64_t id = 0;
+    if (!parseId(streamId, id) || !isChannel(id)) return R"({"epg_listings":[]})";
+    std::string out = R"({"epg_listings":[)";
+    bool first = true;
+    for (const EpgSlot& s : epgSlots(int(id - 1), now)) {
+        if (!first) out += ',';
+        first = false;
+        out += R"({"id":")" + num(s.id) + R"(","epg_id":")" + num(id) + R"(","title":")" + base64(s.title) +
+               R"(","lang":"en","start":")" + wallClock(s.start) + R"(","end":")" + wallClock(s.stop) +
+               R"(","description":")" + base64(s.description) + R"(","channel_id":"ilo)" + num(id) +
+               R"(.demo","start_timestamp":")" + num(s.start) + R"(","stop_timestamp":")" + num(s.stop) +
+               R"(","now_playing":)" + (s.start <= now && now < s.stop ? "1" : "0") + R"(,"has_archive":)" +
+               (s.archive ? "1" : "0") + "}";
     }
     out += "]}";
     return out;

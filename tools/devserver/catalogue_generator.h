@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct CatalogueSizes {
     int movies = 60, series = 12, channels = 40;
@@ -29,6 +30,18 @@ public:
     const std::string& streamsJson(Kind kind);
     // The same list restricted to one category id ("" when the id is unknown: "[]").
     std::string streamsJson(Kind kind, const std::string& categoryId) const;
+
+    // One programme of a channel's guide (the panel's and the XMLTV one agree).
+    struct EpgSlot {
+        int64_t id;
+        int64_t start, stop; // seconds since 1970
+        std::string title, description;
+        bool archive;
+    };
+    // A channel's programmes from yesterday's midnight to the midnight after
+    // tomorrow, local time; empty for an unknown channel index.
+    std::vector<EpgSlot> epgSlots(int channelIndex, int64_t now) const;
+    std::string channelLogo(int channelIndex) const;
 
     // Per-item answers, built on demand. "now" is seconds since 1970.
     std::string epgJson(const std::string& streamId, int64_t now) const;

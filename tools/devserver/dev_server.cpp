@@ -4,6 +4,7 @@
 #include "catalogue_generator.h"
 #include "hold_switches.h"
 #include "http_exchange.h"
+#include "guide_route.h"
 #include "m3u_route.h"
 #include "media_routes.h"
 #include "panel_api.h"
@@ -44,6 +45,7 @@ struct DevServer::Impl {
     std::unique_ptr<PortalWeb> portalWeb;
     std::unique_ptr<PanelApi> panelApi;
     std::unique_ptr<M3uRoute> m3uRoute;
+    std::unique_ptr<GuideRoute> guideRoute;
     std::unique_ptr<MediaRoutes> mediaRoutes;
 
     mutable QMutex mutex; // faults
@@ -95,7 +97,7 @@ void DevServer::Impl::route(const httplib::Request& req, httplib::Response& res)
     }
 
     const bool handled = portalApi->handle(ex) || portalWeb->handle(ex) || panelApi->handle(ex) ||
-                         m3uRoute->handle(ex) || mediaRoutes->handle(ex);
+                         guideRoute->handle(ex) || m3uRoute->handle(ex) || mediaRoutes->handle(ex);
     if (!handled) {
         if (ex.path == "/" && ex.isGet())
             res.set_redirect("/portal/");
@@ -182,6 +184,7 @@ bool DevServer::start() {
     d->portalWeb = std::make_unique<PortalWeb>(d->db, *d->portalApi);
     d->panelApi = std::make_unique<PanelApi>(*d->catalogue, account, o.expired, d->port);
     d->m3uRoute = std::make_unique<M3uRoute>(*d->catalogue, account);
+    d->guideRoute = std::make_unique<GuideRoute>(*d->catalogue, account, d->baseUrl().toStdString());
     d->mediaRoutes =
         std::make_unique<MediaRoutes>(*d->catalogue, account, o.mediaDir.toStdString());
 

@@ -149,9 +149,13 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     CategoryList movieCategories, seriesCategories, channelCategories;
     ContentList movies, series;
     ChannelList channels;
+    QStringList guideUrls;
+    content_.guides().current.reset();
+    content_.usePanelChannels({}, nullptr);
     try {
         if (!event.m3uUrl.isEmpty()) {
             M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl, scope);
+            guideUrls = std::move(m3u.guideUrls);
             movieCategories = std::move(m3u.movieCategories);
             seriesCategories = std::move(m3u.seriesCategories);
             channelCategories = std::move(m3u.channelCategories);
@@ -165,6 +169,7 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
             movies = co_await content_.getContents(ContentsType::movie, scope);
             series = co_await content_.getContents(ContentsType::series, scope);
             channels = co_await content_.getChannels(scope);
+            content_.usePanelChannels(channels, scope);
         }
     } catch (const std::exception& e) {
         logError("loading the catalogue failed", e);
@@ -177,8 +182,32 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     loaded.channelCategories = std::move(channelCategories);
     loaded.movies = std::move(movies);
     loaded.series = std::move(series);
-    loaded.channels = std::move(channels);
+    loaded.channels = channels;
     emitState(std::move(loaded));
+    if (!event.m3uUrl.isEmpty() && !channels.isEmpty()) (void)loadGuide(std::move(guideUrls), std::move(channels), scope);
+}
+
+QCoro::Task<void> ContentBloc::loadGuide(QStringList urls, ChannelList channels, LoadScopePtr scope) {
+    QPointer<ContentBloc> self(this);
+    ContentRepository& content = content_;
+    try {
+        std::function<bool()> wanted = [&content, scope] { return content.isCurrent(*scope); };
+        QCoro::Task<MatchedGuidePtr> loading = content.guides().load(std::move(urls), channels, scope->box, wanted);
+        MatchedGuidePtr guide = co_await loading;
+        if (!self || !content.isCurrent(*scope) || !guide) co_return;
+        // A channel the playlist gives no logo takes the guide's.
+        for (const ChannelPtr& c : channels) {
+            if (!c->icon.isEmpty()) continue;
+            const auto link = guide->links.constFind(c->id);
+            if (link == guide->links.constEnd()) continue;
+            const QString& icon = guide->guide->channels[link->kept].icon;
+            if (!icon.isEmpty()) c->icon = icon;
+        }
+        content.guides().current = std::move(guide);
+        Q_EMIT guideLoaded();
+    } catch (const std::exception& e) {
+        logError("loading the programme guide failed", e);
+    }
 }
 
 QCoro::Task<void> ContentBloc::add(ClearContents) {

@@ -7,6 +7,7 @@
 #include "blocs/bloc.h"
 #include "blocs/content/content_event.h"
 #include "blocs/content/content_state.h"
+#include "repositories/content_repository.h"
 
 #include <QCoroTask>
 
@@ -52,8 +53,14 @@ Q_SIGNALS:
     // A load ended without a list because the answer was refused (too
     // large, not a playlist, no answer in time): a text for the user.
     void loadRefused(const QString& message);
+    // The programme guide of the M3U playlist arrived (or changed): screens
+    // that show a channel's guide ask again.
+    void guideLoaded();
 
 private:
+    // Reads the M3U playlist's guide after its catalogue is shown.
+    QCoro::Task<void> loadGuide(QStringList urls, ChannelList channels, LoadScopePtr scope);
+
     PlayerRepository& player_;
     StorageRepository& storage_;
     ContentRepository& content_;
