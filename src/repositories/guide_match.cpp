@@ -64,7 +64,7 @@ MatchedGuidePtr match(KeptGuidePtr guide, const ChannelList& channels) {
         GuideLink link;
         link.kept = *found;
         link.shift = shiftOf(*c);
-        if (x) link.catchup = x->catchup;
+        link.extras = c->extras;
         out->links.insert(c->id, link);
     }
     return out;

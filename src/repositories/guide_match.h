@@ -16,7 +16,7 @@
 struct GuideLink {
     uint32_t kept = 0;  // index into the guide's channels
     int64_t shift = 0;  // seconds added to every time of the guide
-    CatchupInfo catchup;
+    std::shared_ptr<const ChannelExtras> extras; // for its archive
 };
 
 struct MatchedGuide {

@@ -1,6 +1,7 @@
 #include "guide_repository.h"
 
 #include "core/http_fetch.h"
+#include "records/m3u_catchup.h"
 #include "repositories/guide_cache.h"
 #include "repositories/guide_feed.h"
 #include "repositories/storage_repository.h"
@@ -135,7 +136,6 @@ GuideProgrammes GuideRepository::programmes(const MatchedGuide& matched, const Q
     const KeptChannel& c = g.channels[link->kept];
     out.programs.reserve(qsizetype(c.count));
     const int64_t shift = link->shift;
-    const CatchupInfo& catchup = link->catchup;
     int index = -1;
     for (auto* p = g.begin(c); p != g.end(c); ++p) {
         const int64_t start = p->start + shift;
@@ -147,8 +147,7 @@ GuideProgrammes GuideRepository::programmes(const MatchedGuide& matched, const Q
         // Titles travel Base64, as a panel sends them.
         const QByteArray encoded =
             QByteArray::fromRawData(title.data(), qsizetype(title.size())).toBase64();
-        const bool archive = catchup.kind != CatchupKind::none && catchup.days > 0 &&
-                             start >= now - int64_t(catchup.days) * 86400 && stop <= now;
+        const bool archive = M3uCatchup::hasArchive(link->extras.get(), start, stop, now);
         auto programme = std::make_shared<ProgramModel>(QString::number(index), QString::fromLatin1(encoded),
                                                         QString::number(start), QString::number(stop), archive);
         if (!out.current && start < now && now < stop) out.current = programme;

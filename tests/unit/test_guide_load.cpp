@@ -4,6 +4,7 @@
 // used for 12 hours; a broken download keeps the copy; the panel's full
 // guide (xmltv.php) agrees with get_simple_data_table.
 
+#include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -153,6 +155,32 @@ private Q_SLOTS:
         QVERIFY(a.programs && a.currentProgram);
         QVERIFY(!QCoro::waitFor(repo->getPrograms(QStringLiteral("3"))).programs);
         repo->guides().current.reset();
+    }
+
+    // The whole path: the demo playlist loads, its guide follows, and the
+    // channels screen's question is answered with shifted times.
+    void playlistLoadBringsItsGuide() {
+        isM3u = true;
+        ContentBloc bloc;
+        QSignalSpy loaded(&bloc, &ContentBloc::guideLoaded);
+        LoadContents event{server->demoM3uUrl()};
+        QCoro::waitFor(bloc.add(std::move(event)));
+        QVERIFY(loaded.count() == 1 || loaded.wait(30000));
+        auto byTitle = [&](const QString& title) {
+            for (const ChannelPtr& c : bloc.state().channels)
+                if (c->title == title) return c;
+            return ChannelPtr();
+        };
+        const ChannelPtr shifted = byTitle(channels[3]->title);
+        const ChannelPtr missing = byTitle(channels[2]->title);
+        QVERIFY(shifted && missing);
+        QCOMPARE(shifted->extras->tvgShiftHours, 1.0);
+        const ProgramsAnswer ours = QCoro::waitFor(repo->getPrograms(shifted->id));
+        QVERIFY(!QCoro::waitFor(repo->getPrograms(missing->id)).programs);
+        const ProgramsAnswer panel = panelGuide(3);
+        QVERIFY(ours.currentProgram && panel.currentProgram);
+        QCOMPARE(ours.currentProgram->startTimestamp, panel.currentProgram->startTimestamp);
+        QCOMPARE(ours.currentProgram->title, panel.currentProgram->title);
     }
 
     void panelFullGuide() {
