@@ -4,6 +4,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "cli_commands.h"
+#include "cli_json.h"
 #include "core/app_values.h"
 #include "core/file_text.h"
 #include "core/http_fetch.h"
@@ -31,42 +32,6 @@ constexpr int kFirstItems = 5;
 
 std::string s(const QString& t) {
     return t.toStdString();
-}
-
-// Indented JSON, for reading in a terminal.
-void pretty(std::string& out, const json::value& v, int depth) {
-    const std::string pad(size_t(depth) * 2, ' '), inner(size_t(depth + 1) * 2, ' ');
-    if (v.is_object() && !v.get_object().empty()) {
-        out += "{\n";
-        bool first = true;
-        for (const auto& kv : v.get_object()) {
-            if (!first) out += ",\n";
-            first = false;
-            out += inner + json::serialize(json::string(kv.key())) + ": ";
-            pretty(out, kv.value(), depth + 1);
-        }
-        out += "\n" + pad + "}";
-    } else if (v.is_array() && !v.get_array().empty()) {
-        const auto& a = v.get_array();
-        // Short lists of scalars stay on one line.
-        if (a.size() <= 12 && std::all_of(a.begin(), a.end(), [](const json::value& e) {
-                return !e.is_structured();
-            })) {
-            out += json::serialize(v);
-            return;
-        }
-        out += "[\n";
-        bool first = true;
-        for (const auto& e : a) {
-            if (!first) out += ",\n";
-            first = false;
-            out += inner;
-            pretty(out, e, depth + 1);
-        }
-        out += "\n" + pad + "]";
-    } else {
-        out += json::serialize(v);
-    }
 }
 
 json::object categories(const CategoryList& list) {
@@ -126,7 +91,7 @@ void print(const CategoryList& movieCats, const CategoryList& seriesCats,
                                  {"series", firstItems(series)},
                                  {"channels", firstItems(channels)}};
     std::string out;
-    pretty(out, root, 0);
+    prettyJson(out, root, 0);
     out.resize(out.size() - 2); // the closing "\n}": the series follow, one at a time
     printMasked(out);
     // A playlist of a million series prints a million entries: they are
@@ -136,7 +101,7 @@ void print(const CategoryList& movieCats, const CategoryList& seriesCats,
         if (!sr->m3uSeasons) continue;
         std::string one = first ? ",\n  \"series\": [\n    " : ",\n    ";
         first = false;
-        pretty(one, seriesDetail(*sr), 2);
+        prettyJson(one, seriesDetail(*sr), 2);
         printMasked(one);
     }
     printMasked(first ? "\n}\n" : "\n  ]\n}\n");
