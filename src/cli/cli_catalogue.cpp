@@ -9,7 +9,7 @@
 #include "core/file_text.h"
 #include "core/http_fetch.h"
 #include "core/service_registry.h"
-#include "player/address_mask.h"
+#include "core/address_mask.h"
 #include "repositories/content_repository.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/playlist_repository.h"

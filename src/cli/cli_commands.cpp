@@ -1,5 +1,8 @@
 #include "cli_commands.h"
 
+#include "core/app_values.h"
+#include "repositories/start_up.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -11,9 +14,15 @@ std::vector<CliCommand>& commands() {
     return list;
 }
 
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: ilo-cli COMMAND ...\n");
+    for (const auto& c : commands()) std::fprintf(to, "%s", c.usage);
+    std::fprintf(to, "  --help                       show this help\n"
+                     "  --version                    show the version\n");
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: ilo-cli COMMAND ...\n");
-    for (const auto& c : commands()) std::fprintf(stderr, "%s", c.usage);
+    printUsage(stderr);
     return 2;
 }
 } // namespace
@@ -24,7 +33,20 @@ bool registerCliCommand(CliCommand command) {
 }
 
 int runCliCommand(const QStringList& args) {
-    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) return usage();
+    if (args.isEmpty()) return usage();
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (args[0] == QLatin1String("--version")) {
+        QString error;
+        if (!loadPackagedEnv(&error)) {
+            std::fprintf(stderr, "ilo-cli: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("ilo-cli %s\n", qPrintable(appVersion));
+        return 0;
+    }
     for (const auto& c : commands())
         if (args[0] == QLatin1String(c.name)) return c.run(args.mid(1));
     std::fprintf(stderr, "ilo-cli: unknown command %s\n", qPrintable(args[0]));

@@ -6,7 +6,7 @@
 #include "core/json_utf8.h"
 #include "core/portal_config.h"
 #include "core/service_registry.h"
-#include "player/address_mask.h"
+#include "core/address_mask.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/start_up.h"

@@ -1,6 +1,9 @@
 #include "http_fetch.h"
 
+#include "core/support_log.h"
+
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -212,15 +215,37 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
     timeouts().total = total;
 }
 
+namespace {
+QString fetchErrorNote(FetchError e) {
+    switch (e) {
+    case FetchError::none: return {};
+    case FetchError::connection: return QStringLiteral(" (failed: connection)");
+    case FetchError::status: return QStringLiteral(" (failed: status)");
+    case FetchError::timedOut: return QStringLiteral(" (failed: timed out)");
+    case FetchError::tooLarge: return QStringLiteral(" (failed: too large)");
+    case FetchError::refused: return QStringLiteral(" (failed: refused)");
+    }
+    return {};
+}
+} // namespace
+
 QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::optional<QByteArray> postBody,
                                    FetchLimits limits, FetchHeadCheck head, FetchSink sink) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        supportLog("error", QStringLiteral("not a web address: ") + url.toString(QUrl::FullyEncoded));
         co_return FetchResult{};
+    }
     if (limits.connect <= 0ms) limits.connect = httpConnectTimeout();
     if (limits.stall <= 0ms) limits.stall = httpStallTimeout();
     if (limits.maxBytes <= 0) limits.maxBytes = FetchSize::small;
     if (limits.total <= 0ms) limits.total = httpTotalTimeout(limits.maxBytes);
+
+    // Encoded, the address is one word in the log line, so the mask sees all of it.
+    const QString logged = QLatin1String(postBody ? "POST " : "GET ") + url.toString(QUrl::FullyEncoded);
+    supportLog("request", logged);
+    QElapsedTimer clock;
+    clock.start();
 
     QNetworkRequest request(url);
     if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -232,5 +257,11 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
     FetchResult result = exchange->finish();
     exchange.reset();
     reply->deleteLater();
+    if (supportLogOn())
+        supportLog("answer", QStringLiteral("%1 %2 B %3 ms %4%5")
+                                 .arg(result.status)
+                                 .arg(result.body.size())
+                                 .arg(clock.elapsed())
+                                 .arg(logged, fetchErrorNote(result.error)));
     co_return result;
 }

@@ -1,6 +1,7 @@
 #include "player_engine.h"
 
-#include "player/address_mask.h"
+#include "core/address_mask.h"
+#include "core/support_log.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -101,6 +102,7 @@ void PlayerEngine::initialise() {
     if (!mpv_) {
         errorMessage_ = QStringLiteral("the video engine could not be created");
         std::printf("Player: %s\n", qPrintable(errorMessage_));
+        supportLog("error", errorMessage_);
         std::fflush(stdout);
         return;
     }
@@ -149,10 +151,13 @@ void PlayerEngine::initialise() {
         mpv_ = nullptr;
         errorMessage_ = QStringLiteral("the video engine could not be started");
         std::printf("Player: %s\n", qPrintable(errorMessage_));
+        supportLog("error", errorMessage_);
         std::fflush(stdout);
         return;
     }
     for (const Observed& o : kObserved) mpv_observe_property(mpv_, 0, o.name, o.format);
+    // mpv's own warnings and errors go to the support log when there is one.
+    if (supportLogOn()) mpv_request_log_messages(mpv_, "warn");
     mpv_set_wakeup_callback(
         mpv_, [](void* self) { static_cast<PlayerEngine*>(self)->wakeup(); }, this);
 }
@@ -205,6 +210,7 @@ void PlayerEngine::open(const QStringList& addresses, int index, AddressOrigin o
         errorMessage_ = QStringLiteral("unsupported address");
         std::printf("Player: cannot play %s: %s\n", qPrintable(maskPlayAddress(address)),
                     qPrintable(errorMessage_));
+        supportLog("error", QStringLiteral("cannot play %1: %2").arg(address, errorMessage_));
         std::fflush(stdout);
         setBuffering(false);
         fileLoaded_ = false;
@@ -228,6 +234,7 @@ void PlayerEngine::sendLoad() {
     loadPending_ = false;
     filesStarted_ = 0;
     const QByteArray address = addresses_.value(loadIndex_).toUtf8();
+    supportLog("engine", QStringLiteral("load ") + addresses_.value(loadIndex_));
     command({"loadfile", address.constData(), "replace"});
     // An open starts playback, like a fresh player would.
     mpv_set_property_string(mpv_, "pause", "no");
@@ -410,6 +417,7 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
         }
         const auto* start = static_cast<const mpv_event_start_file*>(event.data);
         currentEntry_ = start ? quint64(start->playlist_entry_id) : 0;
+        supportLog("engine", QStringLiteral("opening"));
         fileLoaded_ = false;
         starting_ = true;
         endReached_ = false;
@@ -418,10 +426,12 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_FILE_LOADED:
+        supportLog("engine", QStringLiteral("file loaded"));
         fileLoaded_ = true;
         updatePlaying();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        if (starting_) supportLog("engine", QStringLiteral("playing"));
         starting_ = false;
         setBuffering(pausedForCache_);
         Q_EMIT playbackRestarted();
@@ -438,12 +448,14 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
             std::printf("Player: cannot play %s: %s\n",
                         qPrintable(maskPlayAddress(addresses_.value(loadIndex_))),
                         qPrintable(errorMessage_));
+            supportLog("error", QStringLiteral("cannot play %1: %2").arg(addresses_.value(loadIndex_), errorMessage_));
             std::fflush(stdout);
             setBuffering(false);
             updatePlaying();
             Q_EMIT errorOccurred(errorMessage_);
         } else {
             if (end->reason == MPV_END_FILE_REASON_EOF) endReached_ = true;
+            supportLog("engine", endReached_ ? QStringLiteral("end of file") : QStringLiteral("stopped"));
             setBuffering(false);
             updatePlaying();
             if (endReached_) Q_EMIT endOfFile();
@@ -453,6 +465,14 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* p = static_cast<const mpv_event_property*>(event.data);
         handleProperty(p->name, p->format, p->data);
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto* m = static_cast<const mpv_event_log_message*>(event.data);
+        if (m)
+            supportLog("mpv", QStringLiteral("[%1] %2: %3")
+                                  .arg(QString::fromUtf8(m->prefix), QString::fromUtf8(m->level),
+                                       QString::fromUtf8(m->text).trimmed()));
         break;
     }
     default:
@@ -467,7 +487,10 @@ void PlayerEngine::handleProperty(const char* name, int format, void* data) {
         paused_ = has && *static_cast<int*>(data);
         updatePlaying();
     } else if (n == QLatin1String("paused-for-cache")) {
-        pausedForCache_ = has && *static_cast<int*>(data);
+        const bool waiting = has && *static_cast<int*>(data);
+        if (waiting != pausedForCache_)
+            supportLog("engine", waiting ? QStringLiteral("waiting for data") : QStringLiteral("data arrived"));
+        pausedForCache_ = waiting;
         setBuffering(pausedForCache_ || starting_);
     } else if (n == QLatin1String("time-pos")) {
         // Absent between files: keep the last position until a new one comes.

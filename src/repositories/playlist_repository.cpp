@@ -5,6 +5,7 @@
 #include "core/json_utf8.h"
 #include "core/language_text.h"
 #include "core/portal_config.h"
+#include "core/support_log.h"
 #include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/login_answer.h"
@@ -123,9 +124,11 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
         record = co_await requestDeviceRecord();
     } catch (const std::exception& e) {
         std::printf("portal request failed: %s\n", e.what());
+        supportLog("error", QStringLiteral("portal request failed: ") + QString::fromUtf8(e.what()));
     }
     if (!ui) co_return;
     if (!record) {
+        supportLog("error", QStringLiteral("no portal answered; using the stored playlists"));
         // The toast says it to the user; this says what to do about it.
         std::fprintf(
             stderr,
@@ -267,10 +270,12 @@ QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, boo
         }
         if (!box) {
             std::printf("cannot open the playlist's data: %s\n", qPrintable(error));
+            supportLog("error", QStringLiteral("cannot open the playlist's data: ") + error);
             ui->showToast(cannotOpenPlaylist());
             if (navigate) co_await openHomeLater(ui);
             co_return false;
         }
+        supportLog("select", QStringLiteral("playlist %1 \"%2\" %3").arg(selected.id, selected.title, selected.url));
         setStreamFormat(selected.url);
         storage_.saveCoreData(QStringLiteral("recent-playlist-id"), selected.id);
         storage_.useDataBox(box);
@@ -281,12 +286,15 @@ QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, boo
         if (current()) {
             if (login.offset) serverTimeOffset = *login.offset;
             isM3u = !login.ok;
+            supportLog("select", login.ok ? QStringLiteral("logged into the Xtream panel")
+                                          : QStringLiteral("not an Xtream panel: read as an M3U playlist"));
             ui->loadContents(login.ok ? QString() : selected.url);
         }
         if (navigate) co_await openHomeLater(ui);
         co_return current();
     } catch (const std::exception& e) {
         std::printf("playlist selection failed: %s\n", e.what());
+        supportLog("error", QStringLiteral("playlist selection failed: ") + QString::fromUtf8(e.what()));
         co_return false;
     }
 }

@@ -73,8 +73,12 @@ bool loadEnvAsset(const QString& path, QString* error) {
 
 static void initEnvResource() { Q_INIT_RESOURCE(env); }
 
-QCoro::Task<QString> runCoreStartUp(const QString& appSupportDir) {
+bool loadPackagedEnv(QString* error) {
     initEnvResource();
+    return loadEnvAsset(QStringLiteral(":/.env"), error);
+}
+
+QCoro::Task<QString> runCoreStartUp(const QString& appSupportDir) {
     initRootLogger();
     co_await setUpServices();
     QString error;
@@ -82,6 +86,6 @@ QCoro::Task<QString> runCoreStartUp(const QString& appSupportDir) {
     BoxStore::init(localDataPath);
     if (!co_await locator<StorageRepository>().initCoreStorage(&error))
         co_return QStringLiteral("cannot open the core box: ") + error;
-    if (!loadEnvAsset(QStringLiteral(":/.env"), &error)) co_return error;
+    if (!loadPackagedEnv(&error)) co_return error;
     co_return QString();
 }

@@ -18,6 +18,8 @@ bool initDataDirectory(const QString& appSupportDir, QString* error);
 
 // Reads APP_VERSION from the packaged .env (":/.env"). False when missing.
 bool loadEnvAsset(const QString& path, QString* error);
+// The same for the .env built into the program (also before any application object).
+bool loadPackagedEnv(QString* error);
 
 // Steps 2 to 8 of start-up in order. Returns "" on success, else the reason
 // start-up cannot go on.

@@ -3,6 +3,7 @@
 // updates, and the web page's key check.
 
 #include "devserver_fixture.h"
+#include "portal_database.h"
 #include "repositories/data_encode_repository.h"
 
 #include <QRegularExpression>
@@ -102,6 +103,11 @@ httplib::Result webPost(DevServer& server, const std::string& path, const httpli
 class TestDevServerPortal : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The same tests run on SQLite and, under the PostgreSQL fixture, on
+    // PostgreSQL (unit_test_devserver_portal_postgresql).
+    void initTestCase() {
+        if (const QString why = postgresUnavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
+    }
     void answerDecodesWithThePlayersDecoder();
     void deviceIsStableAcrossRequestsAndRestarts();
     void languagesCoverEveryKey();

@@ -5,7 +5,7 @@
 
 #include "core/app_values.h"
 #include "core/service_registry.h"
-#include "player/address_mask.h"
+#include "core/address_mask.h"
 #include "player/player_engine.h"
 #include "player/track_rows.h"
 #include "repositories/storage_repository.h"

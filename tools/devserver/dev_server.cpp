@@ -39,7 +39,7 @@ struct DevServer::Impl {
     QString host;
     QString error;
 
-    PortalDb db;
+    std::unique_ptr<PortalDb> db;
     std::unique_ptr<CatalogueGenerator> catalogue;
     std::unique_ptr<PortalApi> portalApi;
     std::unique_ptr<PortalWeb> portalWeb;
@@ -143,8 +143,8 @@ bool DevServer::start() {
     }
     // Device keys and provider passwords live here.
     QFile::setPermissions(o.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!d->db.open(QDir(o.dataDir).filePath(QStringLiteral("portal.sqlite")), &d->error))
-        return false;
+    d->db = PortalDb::open(o.database, o.dataDir, &d->error);
+    if (!d->db) return false;
 
     // Keep-alive connections and endless live streams each hold a worker.
     d->http.new_task_queue = [] { return new httplib::ThreadPool(48); };
@@ -180,8 +180,8 @@ bool DevServer::start() {
     d->catalogue = std::make_unique<CatalogueGenerator>(
         CatalogueSizes{o.movies, o.series, o.channels, o.emptySeries}, d->baseUrl().toStdString());
     d->portalApi = std::make_unique<PortalApi>(
-        d->db, DemoAddresses{panelUrl(), demoM3uUrl(), demoUser(), demoPassword()});
-    d->portalWeb = std::make_unique<PortalWeb>(d->db, *d->portalApi);
+        *d->db, DemoAddresses{panelUrl(), demoM3uUrl(), demoUser(), demoPassword()});
+    d->portalWeb = std::make_unique<PortalWeb>(*d->db, *d->portalApi);
     d->panelApi = std::make_unique<PanelApi>(*d->catalogue, account, o.expired, d->port);
     d->m3uRoute = std::make_unique<M3uRoute>(*d->catalogue, account);
     d->guideRoute = std::make_unique<GuideRoute>(*d->catalogue, account, d->baseUrl().toStdString());

@@ -11,6 +11,10 @@
 
 struct DevServerOptions {
     QString dataDir; // SQLite file + anything else; required
+    // The portal's database: "" = the SQLite file in dataDir;
+    // "postgresql://user@host:port/name" = a PostgreSQL database that
+    // several servers may share.
+    QString database;
     QString bind = "127.0.0.1";
     int port = 0;                                // 0 = a free port
     int movies = 60, series = 12, channels = 40; // small defaults for tests

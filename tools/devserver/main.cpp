@@ -1,7 +1,9 @@
 // ilo-devserver: runs the portal, the demo panel, the M3U playlists and the
 // media until SIGINT or SIGTERM.
 
+#include "core/app_values.h"
 #include "dev_server.h"
+#include "repositories/start_up.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,17 +26,25 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ilo-devserver"));
+    QString envError;
+    if (loadPackagedEnv(&envError)) QCoreApplication::setApplicationVersion(appVersion);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Local portal, demo Xtream panel, M3U playlists and media for Ilo Player."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption portOpt(QStringLiteral("port"),
                                      QStringLiteral("Port (0 = a free one)."), QStringLiteral("P"),
                                      QStringLiteral("8080"));
     const QCommandLineOption dataOpt(
         QStringLiteral("data"), QStringLiteral("Data directory (SQLite file)."),
         QStringLiteral("DIR"), QDir::current().filePath(QStringLiteral("devserver-data")));
+    const QCommandLineOption databaseOpt(
+        QStringLiteral("database"),
+        QStringLiteral("Keep devices and playlists in this PostgreSQL database "
+                       "(postgresql://USER@HOST:PORT/NAME) instead of the SQLite file."),
+        QStringLiteral("URL"));
     const QCommandLineOption bindOpt(QStringLiteral("bind"),
                                      QStringLiteral("Address to listen on."),
                                      QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
@@ -54,7 +64,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption mediaOpt(QStringLiteral("media"),
                                       QStringLiteral("Folder made by scripts/make-media."),
                                       QStringLiteral("DIR"));
-    parser.addOptions({portOpt, dataOpt, bindOpt, moviesOpt, seriesOpt, channelsOpt, emptySeriesOpt,
+    parser.addOptions({portOpt, dataOpt, databaseOpt, bindOpt, moviesOpt, seriesOpt, channelsOpt, emptySeriesOpt,
                        expiredOpt, mediaOpt});
     parser.process(app);
 
@@ -71,6 +81,7 @@ int main(int argc, char** argv) {
     DevServerOptions options;
     options.port = number(portOpt, 65535);
     options.dataDir = parser.value(dataOpt);
+    options.database = parser.value(databaseOpt);
     options.bind = parser.value(bindOpt);
     options.movies = number(moviesOpt, 1000000);
     options.series = number(seriesOpt, 1000000);

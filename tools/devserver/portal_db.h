@@ -1,14 +1,18 @@
 #pragma once
-// The portal's storage: devices and their playlists in one SQLite file.
-// Every method is safe to call from several server threads at once.
+// The portal's storage: devices and their playlists, in the SQLite file of
+// the data directory or in a PostgreSQL database shared by several portal
+// processes (PortalSql). The statements and transactions are the same for
+// both: a device's record and its playlists change together. Every method
+// is safe to call from several server threads at once.
+
+#include "portal_sql.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <mutex>
 #include <optional>
-
-struct sqlite3;
 
 struct PortalDevice {
     qint64 id = 0;
@@ -25,12 +29,15 @@ struct PortalPlaylist {
 
 class PortalDb {
 public:
-    PortalDb() = default;
-    ~PortalDb();
+    explicit PortalDb(std::unique_ptr<PortalSql> sql);
     PortalDb(const PortalDb&) = delete;
     PortalDb& operator=(const PortalDb&) = delete;
 
-    bool open(const QString& path, QString* error);
+    // database "" = the SQLite file dataDir/portal.sqlite; "postgresql://…"
+    // (or "postgres://…") = that PostgreSQL database. Nothing, with *error
+    // set, when it cannot be opened.
+    static std::unique_ptr<PortalDb> open(const QString& database, const QString& dataDir, QString* error);
+    static bool isPostgresAddress(const QString& database);
 
     // Finds the device or creates it with a fresh MAC-style address, device
     // key and the two demo playlists.
@@ -50,10 +57,12 @@ public:
     static constexpr int maxPlaylists = 200;
 
 private:
-    bool exec(const char* sql);
     bool insertPlaylist(qint64 deviceId, int position, const PortalPlaylist& p);
-    std::optional<PortalDevice> deviceWhere(const char* column, const QString& value);
+    std::optional<PortalDevice> deviceWhere(const char* sql, const SqlValue& value);
+    // Runs change inside a write transaction holding the device's row;
+    // commits when it returns true, rolls back otherwise.
+    template <typename Change> bool changeDevice(qint64 deviceId, Change change);
 
     std::recursive_mutex mutex_;
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<PortalSql> sql_;
 };

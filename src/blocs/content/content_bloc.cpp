@@ -4,6 +4,7 @@
 #include "core/drop_off_thread.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
+#include "core/support_log.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 void logError(const char* where, const std::exception& e) {
     std::printf("%s: %s\n", where, e.what());
+    supportLog("error", QStringLiteral("%1: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
 }
 
 // The list of a kind among the three catalogue lists; nullptr for other kinds.
@@ -152,6 +154,8 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     QStringList guideUrls;
     content_.guides().current.reset();
     content_.usePanelChannels({}, nullptr);
+    supportLog("load", event.m3uUrl.isEmpty() ? QStringLiteral("the panel's catalogue")
+                                              : QStringLiteral("M3U playlist ") + event.m3uUrl);
     try {
         if (!event.m3uUrl.isEmpty()) {
             M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl, scope);
@@ -175,7 +179,14 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
         logError("loading the catalogue failed", e);
     }
     if (!self || !content_.isCurrent(*scope)) co_return;
-    if (scope->refusal != LoadRefusal::none) Q_EMIT loadRefused(refusalText(scope->refusal));
+    if (scope->refusal != LoadRefusal::none) {
+        supportLog("error", QStringLiteral("catalogue refused: ") + refusalText(scope->refusal));
+        Q_EMIT loadRefused(refusalText(scope->refusal));
+    }
+    supportLog("load", QStringLiteral("loaded %1 movies, %2 series, %3 channels")
+                           .arg(movies.size())
+                           .arg(series.size())
+                           .arg(channels.size()));
     ContentState loaded = state().copyWith(ContentProcessStatus::LOADED);
     loaded.movieCategories = std::move(movieCategories);
     loaded.seriesCategories = std::move(seriesCategories);

@@ -1,7 +1,7 @@
 #include "play_debug_window.h"
 
 #include "core/service_registry.h"
-#include "player/address_mask.h"
+#include "core/address_mask.h"
 #include "player/player_engine.h"
 #include "player/view/video_pane.h"
 #include "repositories/player_repository.h"
