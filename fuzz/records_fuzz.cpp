@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         XtreamListParser::parse(
             text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {});
     });
+    guarded([&] { XtreamListParser::parseChannels(text, {}, {}); });
     boost::json::error_code ec;
     // As panel answers are read: bytes that are not UTF-8 are let through.
     const boost::json::value v = JsonText::parsePanelJson(text, ec);

@@ -103,20 +103,6 @@ CategoryList buildCategories(const json::array& list) {
     return out;
 }
 
-ChannelList buildChannels(const json::array& list, const QSet<QString>& favorites,
-                          const QSet<QString>& watched) {
-    ChannelList out;
-    out.reserve(list.size());
-    for (const json::value& v : list) {
-        const json::object& o = v.as_object();
-        auto ch = ChannelModel::fromJson(o);
-        ch->liked = favorites.contains(ch->id);
-        ch->watched = watched.contains(ch->id);
-        out.append(std::move(ch));
-    }
-    return out;
-}
-
 // What the worker hands back: the records, and the text to store when the
 // list came from the panel.
 json::value parseList(std::string_view text, json::storage_ptr sp) {
@@ -377,9 +363,7 @@ QCoro::Task<ChannelList> ContentRepository::getChannels(LoadScopePtr scope) {
     const QSet<QString> watched =
         toSet(StorageRepository::getWatchedContents(scope->box, ContentsType::channel));
     auto build = [favorites, watched](std::string_view text) {
-        json::monotonic_resource mr;
-        const json::value v = parseList(text, &mr);
-        return buildChannels(v.get_array(), favorites, watched);
+        return XtreamListParser::parseChannels(text, favorites, watched);
     };
     ChannelList list = co_await loadList<ChannelList>(scope, ContentsType::channel, false,
                                                       "get_live_streams", build);
@@ -517,9 +501,7 @@ ContentList ContentRepository::contentsFromJson(std::string_view text, ContentsT
 }
 
 ChannelList ContentRepository::channelsFromJson(std::string_view text) {
-    json::monotonic_resource mr;
-    const json::value v = parseList(text, &mr);
-    return buildChannels(v.get_array(), {}, {});
+    return XtreamListParser::parseChannels(text, {}, {});
 }
 
 CategoryList ContentRepository::categoriesFromJson(std::string_view text) {

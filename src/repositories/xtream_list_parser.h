@@ -1,9 +1,11 @@
 #pragma once
-// Streams a panel's movie or series list straight into records, without a
-// JSON tree in between: the 56 MB answers of large panels are parsed and
-// built in about the time a tree alone would take. Same rules as building
-// records from the tree (see ContentRepository).
+// Streams a panel's bulk lists (get_vod_streams, get_series,
+// get_live_streams) straight into records, without a JSON tree in between:
+// the 56 MB answers of large panels are parsed and built in about the time a
+// tree alone would take. Same rules as building records from a tree (see
+// ContentRepository and the records' fromJson).
 
+#include "records/channel_model.h"
 #include "records/content_model.h"
 #include "records/json_text.h"
 
@@ -20,7 +22,8 @@ struct NotAList : RecordError {
 
 struct Keys {
     ContentsType kind = ContentsType::movie;
-    std::string_view id, icon, trailer; // "stream_id", "stream_icon", "trailer" for movies
+    // "stream_id", "stream_icon", "trailer" for movies and channels (channels have no trailer)
+    std::string_view id, icon, trailer;
 };
 
 // Throws RecordError when the text is not a JSON list of objects or an
@@ -28,5 +31,7 @@ struct Keys {
 // position (NaN: the stored text was not a number).
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
                   const QSet<QString>& watched, const QHash<QString, double>& progress);
+// A panel's live channels; liked and watched follow the marks.
+ChannelList parseChannels(std::string_view text, const QSet<QString>& favorites, const QSet<QString>& watched);
 
 } // namespace XtreamListParser
