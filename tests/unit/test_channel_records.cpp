@@ -63,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << QByteArray("[{\"stream_id\":1,\"name\":\"caf\xe9\"}]");
         QTest::newRow("escapes") << QByteArray(
             R"([{"stream_id":1,"name":"a\u00e9\ud834\udd1e","stream_icon":"http:\/\/h\/p"}])");
+        QTest::newRow("lone surrogate") << QByteArray(R"([{"stream_id":1,"name":"a\ud800b"}])");
         QTest::newRow("duplicate keys") << QByteArray(R"([{"stream_id":1,"name":"A","name":"B"}])");
         QTest::newRow("icon not text") << QByteArray(R"([{"stream_id":1,"stream_icon":5}])");
         QTest::newRow("category not text") << QByteArray(R"([{"stream_id":1,"category_id":5}])");
