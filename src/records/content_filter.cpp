@@ -7,33 +7,7 @@
 #include <vector>
 
 namespace {
-// The lower-case form of a title as UTF-8, appended to out: the bytes
-// themselves for ASCII, QString::toLower() otherwise.
-template <typename Bytes> void appendFolded(std::string_view title, Bytes& out) {
-    if (isAsciiText(title)) {
-        for (const char c : title)
-            out.push_back(c >= 'A' && c <= 'Z' ? char(c | 0x20) : c);
-        return;
-    }
-    const QByteArray lower = QString::fromUtf8(title.data(), qsizetype(title.size())).toLower().toUtf8();
-    out.append(lower.constData(), size_t(lower.size()));
-}
-
-// a < b in the order of QString (UTF-16 code units), for valid UTF-8 texts.
-// Byte order is code point order, which differs from it only between
-// U+E000..U+FFFF and the characters beyond U+FFFF (surrogate pairs in
-// UTF-16): their lead bytes 0xEE, 0xEF move above 0xF0..0xF4.
-bool utf16Less(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    const auto m = std::mismatch(a.data(), a.data() + n, b.data());
-    if (m.first == a.data() + n) return a.size() < b.size();
-    unsigned x = static_cast<unsigned char>(*m.first), y = static_cast<unsigned char>(*m.second);
-    if (x >= 0xEE && y >= 0xEE) {
-        if (x < 0xF0) x += 0x10;
-        if (y < 0xF0) y += 0x10;
-    }
-    return x < y;
-}
+using TitleText::utf16Less;
 
 struct FoldedLess {
     bool operator()(const std::string& a, const std::string& b) const { return utf16Less(a, b); }
@@ -44,7 +18,7 @@ struct FoldedGreater {
 
 std::string folded(const RecordText& title) {
     std::string out;
-    appendFolded(title.utf8(), out);
+    TitleText::appendFolded(title.utf8(), out);
     return out;
 }
 } // namespace
@@ -111,37 +85,21 @@ ContentList filterAndSort(const ContentList& items, const QString& categoryId, c
 
 } // namespace ContentFilter
 
-namespace {
-// How many texts of a typed word are kept (one per keystroke).
-constexpr size_t kKeptSearches = 32;
-} // namespace
-
-ContentIndex::ContentIndex(ContentList items) : items_(std::move(items)) {
+ContentIndex::ContentIndex(ContentList items)
+    : items_(std::move(items)), titles_(items_.size(), [this](qsizetype i) -> const RecordText& {
+          return items_[i]->title;
+      }) {
     const size_t n = size_t(items_.size());
     added_.reserve(n);
     ratings_.reserve(n);
-    starts_.reserve(n + 1);
     categories_.reserve(n);
-    size_t total = 0;
-    for (const auto& it : items_)
-        total += it->title.utf8().size() + 1;
-    folded_.reserve(total + total / 8);
     for (const auto& it : items_) {
-        starts_.push_back(qsizetype(folded_.size()));
-        appendFolded(it->title.utf8(), folded_);
-        folded_.push_back('\0');
         added_.push_back(it->addedAt.toLongLong());
         ratings_.push_back(it->rating.toDouble());
         auto code = categoryCodes_.constFind(it->categoryId);
         if (code == categoryCodes_.cend()) code = categoryCodes_.insert(it->categoryId, int(categoryCodes_.size()));
         categories_.push_back(code.value());
     }
-    starts_.push_back(qsizetype(folded_.size()));
-}
-
-std::string_view ContentIndex::foldedTitle(int i) const {
-    const size_t from = size_t(starts_[size_t(i)]);
-    return std::string_view(folded_.data() + from, size_t(starts_[size_t(i) + 1]) - 1 - from);
 }
 
 void ContentIndex::prepareOrders() {
@@ -167,58 +125,23 @@ const ContentIndex::Order& ContentIndex::order(ContentSort sort) const {
         return build(byAdded_, [this](int a, int b) { return added_[size_t(a)] < added_[size_t(b)]; });
     case ContentSort::Rating:
         return build(byRating_, [this](int a, int b) { return ratings_[size_t(a)] > ratings_[size_t(b)]; });
-    default: return build(byTitle_, [this](int a, int b) { return utf16Less(foldedTitle(a), foldedTitle(b)); });
+    default: {
+        // The title order is the index's own: one order for the screen and the search.
+        const std::vector<int>& rows = titles_.titleOrder();
+        if (byTitle_.ranks.size() != rows.size()) {
+            byTitle_.rows = rows;
+            byTitle_.ranks.resize(rows.size());
+            for (size_t r = 0; r < rows.size(); ++r)
+                byTitle_.ranks[size_t(rows[r])] = int(r);
+        }
+        return byTitle_;
     }
-}
-
-// Both scans use the standard byte search (a memchr for the first byte, then a
-// compare): no set-up per call, which matters with a match in every other
-// title; glibc's memmem measured slower here.
-void ContentIndex::scanAll(const QByteArray& needle, std::vector<int>& hits) const {
-    const char* text = folded_.data();
-    const size_t size = folded_.size();
-    const std::string_view all(text, size), n(needle.constData(), size_t(needle.size()));
-    size_t from = 0, item = 0;
-    while (from < size) {
-        const size_t found = all.find(n, from);
-        if (found == std::string_view::npos) break;
-        const qsizetype pos = qsizetype(found);
-        // The needle holds no NUL, so a match never spans two titles. Matches
-        // come in list order, so the title is found by walking on from the last.
-        while (starts_[item + 1] <= pos)
-            ++item;
-        hits.push_back(int(item));
-        from = size_t(starts_[item + 1]);
     }
-}
-
-void ContentIndex::scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const {
-    const std::string_view n(needle.constData(), size_t(needle.size()));
-    for (int i : from)
-        if (foldedTitle(i).find(n) != std::string_view::npos) hits.push_back(i);
-}
-
-const std::vector<int>& ContentIndex::matches(const QByteArray& needle) const {
-    // Drop the kept searches that the new text does not extend.
-    while (!searches_.empty() && !needle.startsWith(searches_.back().needle))
-        searches_.pop_back();
-    if (!searches_.empty() && searches_.back().needle == needle) return searches_.back().hits;
-    if (searches_.size() == kKeptSearches) searches_.erase(searches_.begin());
-    Search next{needle, {}};
-    if (searches_.empty()) {
-        scanAll(needle, next.hits);
-    } else {
-        // Whatever contains the new text contains the shorter one before it.
-        next.hits.reserve(searches_.back().hits.size());
-        scanWithin(needle, searches_.back().hits, next.hits);
-    }
-    searches_.push_back(std::move(next));
-    return searches_.back().hits;
 }
 
 std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, const QString& searchTitle,
                                                  ContentSort sort) const {
-    const QByteArray needle = searchTitle.toLower().toUtf8();
+    const QByteArray needle = TitleIndex::needleOf(searchTitle);
     const int n = int(items_.size());
     // The category test is chosen once, not compared per item.
     enum { All, Progress, Watched, Liked, Category } mode = Category;
@@ -246,7 +169,7 @@ std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, cons
     if (mode == Category && category < 0) return out;
     if (needle.contains('\0')) return out;
 
-    const std::vector<int>* hits = needle.isEmpty() ? nullptr : &matches(needle);
+    const std::vector<int>* hits = needle.isEmpty() ? nullptr : &titles_.matches(needle);
     // A text every title contains keeps the list as it is.
     if (hits && hits->size() == size_t(n)) hits = nullptr;
     if (sort == ContentSort::Default) {

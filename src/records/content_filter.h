@@ -4,6 +4,7 @@
 // per-item allocation on the search path.
 
 #include "records/content_model.h"
+#include "records/title_index.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -63,33 +64,16 @@ private:
         std::vector<int> rows;  // items in this order
         std::vector<int> ranks; // each item's place in rows
     };
-    // The items whose lower-case title contains needle (UTF-8, not empty), in
-    // list order.
-    struct Search {
-        QByteArray needle;
-        std::vector<int> hits;
-    };
 
     const Order& order(ContentSort sort) const;
-    const std::vector<int>& matches(const QByteArray& needle) const;
-    void scanAll(const QByteArray& needle, std::vector<int>& hits) const;
-    void scanWithin(const QByteArray& needle, const std::vector<int>& from, std::vector<int>& hits) const;
-    std::string_view foldedTitle(int i) const;
 
     ContentList items_;
-    // Every lower-case title in UTF-8, each followed by a NUL; starts_ holds
-    // each title's offset and, last, the text's size. The A-Z order compares
-    // them as QString would.
-    std::string folded_;
-    std::vector<qsizetype> starts_;
+    TitleIndex titles_;
     std::vector<qint64> added_;
     std::vector<double> ratings_;
     // Each item's category as a number; categoryCodes_ numbers the ids.
     std::vector<int> categories_;
     QHash<RecordText, int> categoryCodes_;
     mutable Order byTitle_, byAdded_, byRating_;
-    // The searches of the texts typed so far, each text extending the one
-    // before it.
-    mutable std::vector<Search> searches_;
     mutable std::vector<uint8_t> mask_;
 };
