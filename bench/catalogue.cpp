@@ -19,6 +19,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/start_up.h"
 #include "repositories/storage_repository.h"
+#include "repositories/xtream_list_parser.h"
 #include "stall_meter.h"
 #include "storage/box.h"
 #include "storage/box_store.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -172,23 +174,37 @@ int main(int argc, char** argv) {
                                                 ContentsType::movie);
         return 0;
     }
-    std::vector<double> parse, parseCpu;
+    std::vector<double> parse, parseCpu, floors, floorsCpu;
     qsizetype built = 0;
+    const XtreamListParser::Keys movieKeys{ContentsType::movie, "stream_id", "stream_icon", "trailer"};
     // The parse's own peak: from just before it to its highest point.
     const long rssBeforeParse = bench::rssMb();
     bench::resetPeakRss();
     long parsePeak = 0;
+    size_t elements = 0;
     for (int r = 0; r < kParseRuns; ++r) {
-        const double cpu0 = bench::threadCpuMs();
+        // The floor: one memchr pass over the text, a call per element.
+        double cpu0 = bench::threadCpuMs();
         t0 = std::chrono::steady_clock::now();
-        ContentList list = ContentRepository::contentsFromJson(
-            std::string_view(movies.constData(), size_t(movies.size())), ContentsType::movie);
+        elements = 0;
+        for (const char *p = movies.constData(), *end = p + movies.size();;) {
+            const void* brace = std::memchr(p, '{', size_t(end - p));
+            if (!brace) break;
+            ++elements;
+            p = static_cast<const char*>(brace) + 1;
+        }
+        floors.push_back(bench::msSince(t0));
+        floorsCpu.push_back(bench::threadCpuMs() - cpu0);
+        cpu0 = bench::threadCpuMs();
+        t0 = std::chrono::steady_clock::now();
+        ContentList list = XtreamListParser::parse(std::string_view(movies.constData(), size_t(movies.size())),
+                                                   movieKeys, {}, {}, {});
         parse.push_back(bench::msSince(t0));
         parseCpu.push_back(bench::threadCpuMs() - cpu0);
         built = list.size();
         if (r == 0) parsePeak = bench::peakRssMb() - rssBeforeParse;
     }
-    std::printf("  records built: %lld\n", (long long)built);
+    std::printf("  records built: %lld (%zu braces found by the memchr pass)\n", (long long)built, elements);
     {
         // What one movie record costs: the blocks its records and texts are
         // carved from, plus its place in the list.
@@ -226,9 +242,37 @@ int main(int argc, char** argv) {
     std::printf("  peak memory of one parse: ours (parse + records) %ld MB, node JSON.parse %d MB (node process "
                 "%d MB)\n",
                 parsePeak, nodePeak, node.value(QStringLiteral("max_rss_mb")).toInt());
+    const bench::Stats floor = bench::stats(floors), floorCpu = bench::stats(floorsCpu);
+    bench::report("memchr pass over the same text (floor)", floor, 0);
+    bench::report("  the same in CPU time", floorCpu, 0);
     const double ratio = ours.median / js.median, cpuRatio = oursCpu.median / jsCpu.median;
-    std::printf("  ratio: ours takes %.2f of JSON.parse's time, %.2f in CPU time (budget <= 0.25) %s\n", ratio,
-                cpuRatio, std::min(ratio, cpuRatio) <= 0.25 ? "OK" : "MISSED");
+    std::printf("  ratio: ours takes %.2f of JSON.parse's time, %.2f in CPU time (budget <= 0.25, aim <= 0.2) "
+                "%s\n",
+                ratio, cpuRatio, cpuRatio <= 0.25 ? "OK" : "MISSED");
+    const double floorRatio = oursCpu.median / floorCpu.median;
+    std::printf("  ratio: ours takes %.1fx the memchr floor in CPU time (budget <= 5x) %s\n", floorRatio,
+                floorRatio <= 5.0 ? "OK" : "MISSED");
+    {
+        // The live channels and series on the same path.
+        const QByteArray live = QCoro::waitFor(fetch(xtreamApiUrl + QStringLiteral("&action=get_live_streams")));
+        const QByteArray shows = QCoro::waitFor(fetch(xtreamApiUrl + QStringLiteral("&action=get_series")));
+        std::vector<double> liveCpu, showsCpu;
+        for (int r = 0; r < kParseRuns; ++r) {
+            double cpu0 = bench::threadCpuMs();
+            const ChannelList c =
+                XtreamListParser::parseChannels(std::string_view(live.constData(), size_t(live.size())), {}, {});
+            liveCpu.push_back(bench::threadCpuMs() - cpu0);
+            cpu0 = bench::threadCpuMs();
+            const ContentList s = XtreamListParser::parse(std::string_view(shows.constData(), size_t(shows.size())),
+                                                          {ContentsType::series, "series_id", "cover", "youtube_trailer"},
+                                                          {}, {}, {});
+            showsCpu.push_back(bench::threadCpuMs() - cpu0);
+        }
+        std::printf("  get_live_streams %.1f MB, get_series %.1f MB:\n", double(live.size()) / 1e6,
+                    double(shows.size()) / 1e6);
+        bench::report("  parse + records, live channels (CPU)", bench::stats(liveCpu), 0);
+        bench::report("  parse + records, series (CPU)", bench::stats(showsCpu), 0);
+    }
     // --parse: the parse comparison alone, without the loads.
     if (args.contains(QStringLiteral("--parse"))) return 0;
 

@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %8.2f %8.2f %8.0f %8.0f %8.2f %12.2f %8.0f %8s%s\n", cases[i].name, cpu,
                     median(cases[i].wall), frames, median(cases[i].dropped), ratio, perFrame, median(cases[i].peak),
                     i == 0 ? "" : QByteArray::number(budgets[i], 'f', 2).constData(),
-                    i == 0 ? "" : (ratio <= budgets[i] && perFrame <= budgets[i] ? "  ok" : "  OVER"));
+                    i == 0 ? "" : (ratio <= budgets[i] && perFrame <= budgets[i] ? "  OK" : "  MISSED"));
     }
     return 0;
 }

@@ -99,6 +99,6 @@ int main() {
     }
     std::printf("  cpu of every call above (warm-ups included) %.0f ms, load average at end %.2f\n", cpuMs() - cpuStart,
                 loadAverage());
-    std::printf("  budget < 16 ms per keystroke: %s\n", ok ? "met" : "missed");
+    std::printf("  budget < 16 ms per keystroke: %s\n", ok ? "OK" : "MISSED");
     return 0;
 }
