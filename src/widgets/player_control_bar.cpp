@@ -93,6 +93,10 @@ void PlayerControlBar::setItem(std::shared_ptr<SharedItem> item) {
     if (title_) title_->setText(title());
 }
 
+void PlayerControlBar::refreshChannelInfo() {
+    if (channelInfo_) channelInfo_->refresh();
+}
+
 void PlayerControlBar::markWatched() {
     if (!o_.item) return;
     if (o_.kind == ContentsType::episod) {
@@ -146,7 +150,8 @@ void PlayerControlBar::goBack() {
 }
 
 void PlayerControlBar::keyPressEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) {
+    // A held arrow goes on seeking or changing the volume; Space and Escape act once.
+    if (e->isAutoRepeat() && !ScreenBase::repeatsWhileHeld(e->key())) {
         e->accept();
         return;
     }
@@ -330,8 +335,8 @@ QWidget* PlayerControlBar::buildBottomPanel() {
     col->setSpacing(4);
 
     if ((o_.kind == ContentsType::channel || o_.kind == ContentsType::program) && o_.item) {
-        col->addWidget(
-            new ChannelInfoView(o_.kind, std::dynamic_pointer_cast<ChannelModel>(o_.item), o_.blocs.content));
+        channelInfo_ = new ChannelInfoView(o_.kind, std::dynamic_pointer_cast<ChannelModel>(o_.item), o_.blocs.content);
+        col->addWidget(channelInfo_);
     }
     seekBar_ = new PlayerSeekBar(o_.engine);
     col->addWidget(seekBar_);

@@ -27,6 +27,7 @@ class QLabel;
 class QAbstractButton;
 class LoadingWidget;
 class NosignalWidget;
+class ChannelInfoView;
 class PlayerIndicator;
 class PlayerSeekBar;
 class PlayerVolumeColumn;
@@ -63,6 +64,9 @@ public:
 
     // What plays now (a skip replaces it; the title follows).
     void setItem(std::shared_ptr<SharedItem> item);
+    // The channel block reads its channel's programmes again (its guide has
+    // just been stored on the record).
+    void refreshChannelInfo();
 
     bool overlayVisible() const { return overlayShown_; }
     bool isSmall() const { return small_; }
@@ -106,6 +110,7 @@ private:
     NosignalWidget* nosignal_ = nullptr;
     QWidget* overlay_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
+    ChannelInfoView* channelInfo_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* backBtn_ = nullptr;
     QWidget* fullScreenBack_ = nullptr;

@@ -34,7 +34,17 @@ SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
     // Typing, deleting and pasting are edits; the text put back on first
     // show is not, so it is not sent again.
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { content_.searchTitle(text); });
-    connect(edit_, &QLineEdit::returnPressed, edit_, [this] { edit_->clearFocus(); });
+    // Enter ends the typing: the keyboard goes back to what holds the box
+    // (the screen), so that Escape and the screen's keys work again at once.
+    connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
+        for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+            if (p->focusPolicy() & Qt::ClickFocus) {
+                p->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        edit_->clearFocus();
+    });
 }
 
 void SearchView::showEvent(QShowEvent* e) {

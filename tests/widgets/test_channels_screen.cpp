@@ -22,13 +22,19 @@
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
+#include "widgets/channel_info_view.h"
 #include "widgets/player_control_bar.h"
+#include "widgets/program_info.h"
+#include "widgets/search_view.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <mpv/client.h>
 
 Q_DECLARE_METATYPE(ChannelSort)
 
@@ -41,6 +47,14 @@ ChannelPtr channel(const QString& id, const QString& categoryId, const QString& 
 ProgramPtr program(const QString& id, qint64 start, qint64 stop, bool archive = true) {
     return std::make_shared<ProgramModel>(id, QString::fromLatin1(QByteArray("Show ").append(id.toUtf8()).toBase64()),
                                           QString::number(start), QString::number(stop), archive);
+}
+
+// mpv's own pause flag: what play() and pause() last said, loaded or not.
+QString pauseOf(PlayerEngine* engine) {
+    char* v = mpv_get_property_string(engine->handle(), "pause");
+    const QString out = QString::fromUtf8(v ? v : "");
+    mpv_free(v);
+    return out;
 }
 
 QStringList titlesOf(const ChannelListModel* m) {
@@ -351,6 +365,7 @@ private Q_SLOTS:
         isM3u = true;
         ContentState s = catalogue();
         s.channels[0]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/zeta.ts");
+        s.channels[1]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/alpha.ts");
         ChannelsScreen* screen = open(s);
         QVERIFY(desk->asked.isEmpty());
         QTRY_VERIFY(screen->programsLoaded());
@@ -394,6 +409,7 @@ private Q_SLOTS:
         desk->answers.insert(QStringLiteral("11"), guide);
         ChannelsScreen* screen = open(catalogue());
         QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QApplication::setActiveWindow(&f->host->nav);
         desk->release();
         QTRY_VERIFY(screen->programsLoaded());
 
@@ -417,6 +433,19 @@ private Q_SLOTS:
         CatchUpPage* page = f->host->top<CatchUpPage>();
         QVERIFY(page->player()->ownsEngine());
         QVERIFY(page->player()->address().contains(QStringLiteral("timeshift")));
+        // The catch-up bar marked the channel watched; the covered screen
+        // redrew on it and left its preview paused.
+        QTest::qWait(200);
+        QCOMPARE(pauseOf(screen->engine()), QStringLiteral("yes"));
+
+        // The page's keys are its bar's, without a click on the picture.
+        PlayerEngine* own = page->player()->engine();
+        const double volume = own->volume();
+        QTest::keyClick(page, Qt::Key_Up);
+        QCOMPARE(own->volume(), volume + 10);
+        QTest::keyClick(page, Qt::Key_Space);
+        QCOMPARE(pauseOf(own), QStringLiteral("yes"));
+        QTRY_VERIFY(page->player()->controlBar()->hasFocus());
 
         // Catch-up skipping: back onto the programme without archive is refused.
         page->player()->onProgramSkip(false);
@@ -425,10 +454,124 @@ private Q_SLOTS:
         QTRY_COMPARE(f->content->state().selectedProgramIndex, 2);
         page->player()->onProgramSkip(true); // the last one
         QCOMPARE(f->content->state().selectedProgramIndex, 2);
+        QTest::qWait(200);
+        QCOMPARE(pauseOf(screen->engine()), QStringLiteral("yes"));
 
+        // Closing the page plays the preview again.
         QTest::keyClick(page->player()->controlBar(), Qt::Key_Escape);
         QTRY_COMPARE(f->host->nav.top(), screen);
         QTRY_VERIFY(screen->backEnabled());
+        QCOMPARE(pauseOf(screen->engine()), QStringLiteral("no"));
+    }
+
+    // The full-screen bar shows the programmes of the channel on screen as
+    // soon as its guide is known: entered before the answer, and after a skip.
+    void fullScreenBarFollowsItsGuide() {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const auto guideOf = [now](const QString& prefix) {
+            ProgramsAnswer a;
+            a.programs =
+                ::ProgramList{program(prefix + "0", now - 60, now + 60), program(prefix + "1", now + 60, now + 120)};
+            a.currentProgram = a.programs->first();
+            return a;
+        };
+        desk->answers.insert(QStringLiteral("11"), guideOf(QStringLiteral("a")));
+        desk->answers.insert(QStringLiteral("12"), guideOf(QStringLiteral("b")));
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        const auto linesShown = [screen] {
+            auto* info = screen->fullScreenPlayer()->controlBar()->findChild<ChannelInfoView*>();
+            return info ? int(info->findChildren<ProgramInfo*>().size()) : -1;
+        };
+        screen->selectChannel(0);
+        screen->selectChannel(0); // full screen before the guide came
+        QVERIFY(screen->isFullScreen());
+        QCOMPARE(linesShown(), 0);
+        desk->release();
+        QTRY_COMPARE(linesShown(), 2);
+
+        screen->onSkip(true); // the next channel, full screen, its guide on its way
+        QCOMPARE(screen->fullScreenPlayer()->channel()->id, QStringLiteral("12"));
+        QCOMPARE(linesShown(), 0);
+        desk->release();
+        QTRY_COMPARE(linesShown(), 2);
+    }
+
+    // The screen keeps the keyboard for Escape; the preview's keys reach its bar.
+    void previewKeys() {
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QVERIFY(screen->preview());
+        PlayerEngine* engine = screen->engine();
+        const double volume = engine->volume();
+        QTest::keyClick(screen, Qt::Key_Up);
+        QTest::keyClick(screen, Qt::Key_Up);
+        QTest::keyClick(screen, Qt::Key_Down);
+        QCOMPARE(engine->volume(), volume + 10);
+        const QString paused = pauseOf(engine);
+        QTest::keyClick(screen, Qt::Key_Space);
+        QVERIFY(pauseOf(engine) != paused);
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QTRY_VERIFY(f->host->nav.top() != screen);
+    }
+
+    // Enter in the search box gives the keyboard back to the screen: Escape
+    // leaves at once.
+    void escapeAfterSearch() {
+        ChannelsScreen* screen = open(catalogue());
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QApplication::setActiveWindow(&f->host->nav);
+        QLineEdit* edit = screen->searchView()->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("al"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(screen->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(f->host->nav.top() != screen);
+    }
+
+    // A stream that is still starting, or failed, is not opened again by
+    // redraws of the page: each search letter or category click used to
+    // send the same address again.
+    void sameAddressNotReopened_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("category click") << "category";
+        QTest::newRow("search letters") << "search";
+        QTest::newRow("favourite button") << "favorite";
+        QTest::newRow("the chosen channel chosen") << "choose";
+    }
+    void sameAddressNotReopened() {
+        QFETCH(QString, action);
+        isM3u = true;
+        ContentState s = catalogue();
+        // Nothing listens there: the stream never starts.
+        s.channels[0]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/zeta.ts");
+        s.channels[1]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/alpha.ts");
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QCOMPARE(screen->engine()->openedAddresses(), QStringList{s.channels[0]->m3uUrl});
+        QVERIFY(!screen->engine()->playing());
+        QSignalSpy reopened(screen->engine(), &PlayerEngine::openedAddressesChanged);
+        if (action == QLatin1String("category")) {
+            screen->selectCategory(4);
+            screen->selectCategory(2);
+        } else if (action == QLatin1String("search")) {
+            f->content->searchTitle(QStringLiteral("z"));
+            f->content->searchTitle(QStringLiteral("ze"));
+            QTRY_COMPARE(f->content->state().status, ContentProcessStatus::SEARCHED);
+        } else if (action == QLatin1String("favorite")) {
+            screen->toggleFavorite();
+        } else {
+            screen->selectChannel(0);
+        }
+        settle();
+        QCOMPARE(reopened.size(), 0);
+        // Another channel opens its own address.
+        f->content->searchTitle(QString());
+        QTRY_COMPARE(titlesOf(screen->channelModel()).size(), 3);
+        screen->selectChannel(1);
+        QTRY_COMPARE(reopened.size(), 1);
     }
 
     // The PIN: an adult channel in a category that is not adult asks; inside

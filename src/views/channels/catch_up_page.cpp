@@ -4,6 +4,7 @@
 #include "ui/app_fonts.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/program_list.h"
+#include "widgets/player_control_bar.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -55,4 +56,13 @@ CatchUpPage::CatchUpPage(ChannelPtr channel, AppBlocs blocs, PlayerRepository* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(player_);
+}
+
+void CatchUpPage::afterFirstLayout() { player_->controlBar()->setFocus(Qt::OtherFocusReason); }
+
+bool CatchUpPage::keyDown(int key, QKeyEvent*) {
+    // Whatever holds the focus inside the page (the page itself after the
+    // navigator showed it), Space, the arrows and Escape act on the picture.
+    player_->controlBar()->handleKeyboard(key);
+    return true;
 }

@@ -40,6 +40,11 @@ public:
                 std::optional<PlayerEngine::Config> engineConfig, QWidget* parent = nullptr);
     ChannelPlayer* player() const { return player_; }
 
+protected:
+    // The keys are the control bar's, as on the player screen.
+    bool keyDown(int key, QKeyEvent* e) override;
+    void afterFirstLayout() override;
+
 private:
     ChannelPlayer* player_;
 };

@@ -84,7 +84,10 @@ void ChannelPlayer::init() {
     if (!engine_) return;
     const QString url = address();
     if (url.isEmpty()) return;
-    if (engine_->playing() && engine_->openedAddresses().value(0) == url) return;
+    // Whatever the engine does with it (still loading a slow channel, or
+    // failed), an address already opened is not opened again: a redraw of the
+    // page (a search letter, a category click) must not restart the stream.
+    if (engine_->openedAddresses().value(0) == url) return;
     // A failure shows as the control bar's no-signal picture.
     engine_->open({url}, 0);
     engine_->setSubtitleTrack(QStringLiteral("no"));

@@ -38,8 +38,8 @@ public:
     explicit ChannelPlayer(ChannelPlayerOptions options, QWidget* parent = nullptr);
     ~ChannelPlayer() override;
 
-    // A redraw of the page: the channel to show, opened unless the engine
-    // already plays it, and playing (a redraw also ends a pause).
+    // A redraw of the page: the channel to show, opened unless it is the
+    // address the engine opened last, and playing (a redraw also ends a pause).
     void redraw(ChannelPtr channel);
     // Opens the address of the current channel or programme.
     void init();

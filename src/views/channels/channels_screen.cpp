@@ -295,6 +295,14 @@ void ChannelsScreen::redrawOnce() {
     updateChannelPane();
 }
 
+bool ChannelsScreen::isCovered() const {
+    // The catch-up page counts from its construction: its control bar marks
+    // the channel watched (a publication) before the page is on the stack.
+    if (catchUpOpen_) return true;
+    const Navigator* nav = Navigator::of(this);
+    return nav && nav->top() != this;
+}
+
 ChannelPlayer* ChannelsScreen::makePlayer(QWidget* parent) {
     ChannelPlayerOptions o;
     o.engine = engine_;
@@ -325,7 +333,9 @@ void ChannelsScreen::updateChannelPane() {
         previewSlot_->addWidget(preview_);
         previewBar_ = preview_->controlBar();
         previewBar_->installEventFilter(this);
-    } else {
+    } else if (!isCovered()) {
+        // Under the catch-up page the preview stays paused, whatever the
+        // catalogue publishes meanwhile; closing the page redraws.
         preview_->redraw(channel_);
     }
     channelTitle_->setText(channel_->title);
@@ -436,6 +446,9 @@ QCoro::Task<void> ChannelsScreen::getPrograms() {
     }
     programsLoaded_ = true;
     if (!fullScreen_ && pages_->currentIndex() == browsePage_) updateGuideStrip();
+    // The full-screen bar shows the programmes of its own channel; the
+    // answer publishes no state, so it is told here.
+    if (fullPlayer_ && fullPlayer_->channel() == asked) fullPlayer_->controlBar()->refreshChannelInfo();
     Q_EMIT programsSettled();
 }
 
@@ -466,7 +479,7 @@ void ChannelsScreen::showFullScreen() {
     if (!fullPlayer_) {
         fullPlayer_ = makePlayer(fullPage_);
         fullPage_->layout()->addWidget(fullPlayer_);
-    } else {
+    } else if (!isCovered()) {
         fullPlayer_->redraw(channel_);
     }
     pages_->setCurrentIndex(fullScreenPage_);
@@ -555,9 +568,11 @@ void ChannelsScreen::playProgram(int index) {
         }
         // The live preview would play on under the catch-up page.
         self->engine_->pause();
+        self->catchUpOpen_ = true;
         nav->push(new CatchUpPage(channel, self->deps_.blocs, self->player_, self->deps_.util, self->engineConfig_),
                   [self] {
                       if (!self) return;
+                      self->catchUpOpen_ = false;
                       self->backEnabled_ = true;
                       self->redraw(); // plays the preview again
                   });
@@ -572,7 +587,21 @@ bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
         goBack();
         return true;
     }
-    return false;
+    // The screen keeps the keyboard (Escape must leave it); the preview's
+    // playback keys go to its bar.
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (preview_ && !fullScreen_) {
+            preview_->controlBar()->handleKeyboard(key);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
 }
 
 void ChannelsScreen::goBack() {

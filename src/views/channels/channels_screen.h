@@ -93,6 +93,9 @@ protected:
 private:
     void redraw();
     void redrawOnce();
+    // Another screen (the catch-up page) lies over this one: its players are
+    // left alone.
+    bool isCovered() const;
     void updateChannelPane();
     void updateGuideStrip();
     void showFullScreen();
@@ -119,6 +122,7 @@ private:
     bool firstBuild_ = true;
     bool backEnabled_ = true;
     bool fullScreen_ = false;
+    bool catchUpOpen_ = false; // from the catch-up page's making to its closing
     quint64 guideRequest_ = 0;
     // What the guide strip shows now.
     struct GuideShown {
