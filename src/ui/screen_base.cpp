@@ -78,8 +78,14 @@ void ScreenBase::goBack() {
     }
 }
 
+bool ScreenBase::repeatsWhileHeld(int key) {
+    // Moving, seeking and the volume go on while the key is held; Enter,
+    // Escape, Space and the letters act once per press.
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
 void ScreenBase::keyPressEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) {
+    if (e->isAutoRepeat() && !repeatsWhileHeld(e->key())) {
         e->accept();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What every screen shares: it takes the keyboard focus when shown, reacts to
-// key-down only (an auto-repeated press is not a key-down), reads keys by
+// key-down only (a held key repeats only the arrows), reads keys by
 // their physical place (a letter shortcut works on any layout), goes back on
 // Escape, and runs its first step once after its first layout.
 
@@ -20,6 +20,8 @@ public:
     // Keys that print nothing (arrows, Escape, Return, the keypad) are
     // e->key().
     static int physicalKey(const QKeyEvent* e);
+    // Whether a held key acts again at each repeat (the arrows), or once.
+    static bool repeatsWhileHeld(int key);
 
 protected:
     // One key-down. key is physicalKey(e). Return true when handled; the base

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 PlayerSeekBar::PlayerSeekBar(PlayerEngine* engine, QWidget* parent)
@@ -53,10 +54,17 @@ void PlayerSeekBar::paintEvent(QPaintEvent*) {
     }
 }
 
+void PlayerSeekBar::seekToDragPoint() {
+    if (engine_ && engine_->duration() > 0) engine_->seek(qint64(dragFraction_ * double(engine_->duration())));
+    seekClock_.start();
+    dragSeekDue_ = false;
+}
+
 void PlayerSeekBar::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !engine_ || engine_->duration() <= 0) return;
     dragging_ = true;
     dragFraction_ = fractionAt(e->position().x());
+    seekClock_.invalidate();
     update();
 }
 
@@ -64,12 +72,23 @@ void PlayerSeekBar::mouseMoveEvent(QMouseEvent* e) {
     if (!dragging_) return;
     dragFraction_ = fractionAt(e->position().x());
     update();
+    // The picture follows the drag, at most one seek per interval: the
+    // mouse moves far more often than a stream can seek.
+    if (!seekClock_.isValid() || seekClock_.elapsed() >= dragSeekMs) {
+        seekToDragPoint();
+    } else if (!dragSeekDue_) {
+        dragSeekDue_ = true;
+        QPointer<PlayerSeekBar> self(this);
+        QTimer::singleShot(dragSeekMs - int(seekClock_.elapsed()), this, [self] {
+            if (self && self->dragging_ && self->dragSeekDue_) self->seekToDragPoint();
+        });
+    }
 }
 
 void PlayerSeekBar::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_ || e->button() != Qt::LeftButton) return;
     dragging_ = false;
     dragFraction_ = fractionAt(e->position().x());
-    if (engine_ && engine_->duration() > 0) engine_->seek(qint64(dragFraction_ * double(engine_->duration())));
+    seekToDragPoint();
     update();
 }

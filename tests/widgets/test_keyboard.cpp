@@ -1,5 +1,5 @@
 // The keyboard as screens and dialogs see it: a screen acts on key-down only
-// and reads letters by their place (an AZERTY keyboard included), Escape
+// (a held arrow repeats) and reads letters by their place (an AZERTY keyboard included), Escape
 // goes back, the first step runs once after layout; a dialog keeps Tab,
 // arrows and Return to itself, gives the focus back when it closes, and can
 // be awaited for its answer, even when its screen goes away meanwhile.
@@ -35,6 +35,7 @@ public:
         col->addWidget(button);
     }
     int aPresses = 0;
+    int downPresses = 0;
     int buttonPresses = 0;
     int firstLayouts = 0;
     QSize sizeAtFirstLayout;
@@ -44,6 +45,10 @@ protected:
     bool keyDown(int key, QKeyEvent* e) override {
         if (key == Qt::Key_A) {
             ++aPresses;
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            ++downPresses;
             return true;
         }
         return ScreenBase::keyDown(key, e);
@@ -138,9 +143,14 @@ private Q_SLOTS:
         // The key that prints "a" on AZERTY sits where Q is: not the shortcut.
         pressNative(screen, 24, Qt::Key_A, QStringLiteral("a"));
         QCOMPARE(screen->aPresses, 1);
-        // Holding the key repeats nothing, from the screen or from its button.
+        // Holding a letter repeats nothing, from the screen or from its button.
         pressNative(screen, 38, Qt::Key_Q, QStringLiteral("q"), true);
         QCOMPARE(screen->aPresses, 1);
+        // A held arrow moves on at each repeat.
+        pressNative(screen, 116, Qt::Key_Down, QString());
+        pressNative(screen, 116, Qt::Key_Down, QString(), true);
+        pressNative(screen, 116, Qt::Key_Down, QString(), true);
+        QCOMPARE(screen->downPresses, 3);
         screen->button->setFocus();
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(screen->button, &held);

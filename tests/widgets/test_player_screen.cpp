@@ -3,6 +3,7 @@
 // resume position stored on leaving and skipping, skipping through a
 // category or a season with the watched marks, and the episode strip.
 
+#include "player/view/video_pane.h"
 #include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
 #include "ui/ui_util.h"
@@ -225,6 +226,24 @@ private Q_SLOTS:
         QTest::keyClick(s->episodList(), Qt::Key_Escape);
         QTRY_VERIFY(!s->episodList());
         QCOMPARE(opened.count(), 1);
+
+        // In the full-screen form the picture's stage covers the window: the
+        // strip lies in it, on top, at the bottom of the window, where the
+        // pointer finds it.
+        VideoPane* pane = s->findChild<VideoPane*>();
+        QVERIFY(pane);
+        pane->setFullScreen(true);
+        s->showEpisodList();
+        strip = s->episodList();
+        QVERIFY(strip);
+        QCOMPARE(strip->mapTo(window.get(), QPoint(0, 0)).y() + strip->height(), window->height());
+        QCOMPARE(strip->width(), window->width());
+        const QPoint middle = strip->mapTo(window.get(), strip->rect().center());
+        QWidget* under = window->childAt(middle);
+        QVERIFY(under == strip || strip->isAncestorOf(under));
+        QTest::keyClick(strip, Qt::Key_Escape);
+        QTRY_VERIFY(!s->episodList());
+        pane->setFullScreen(false);
     }
 
     // An M3U item plays its own address, unchanged.

@@ -168,6 +168,32 @@ private Q_SLOTS:
         QVERIFY(!bar->overlayVisible());
     }
 
+    // A held arrow goes on changing the volume or seeking; a held Space or
+    // Escape acts once.
+    void heldKeys() {
+        QVERIFY(openPaused(movieUrl()));
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        const auto press = [bar](int key, bool held) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, QString(), held);
+            QApplication::sendEvent(bar, &e);
+        };
+        engine->setVolume(100);
+        press(Qt::Key_Up, false);
+        press(Qt::Key_Up, true);
+        press(Qt::Key_Up, true);
+        QCOMPARE(engine->volume(), 130.0);
+        press(Qt::Key_Down, true);
+        QCOMPARE(engine->volume(), 120.0);
+        press(Qt::Key_Right, false);
+        press(Qt::Key_Right, true);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 59 * kSecond, 10000);
+        press(Qt::Key_Space, true);
+        press(Qt::Key_Escape, true);
+        QTest::qWait(100);
+        QVERIFY(!engine->playing());
+        QCOMPARE(backs, 0);
+    }
+
     // A live stream has no duration: the seek steps leave it where it is.
     void liveStreamIsNotSoughtToItsStart() {
         const QString channel = ui->contentBloc()->state().channels[0]->id;
@@ -335,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(engine->volume(), 50.0);
     }
 
-    // A click seeks to its place; a drag seeks once, where it is let go.
+    // A click seeks to its place; a drag seeks while it moves and where it is let go.
     void seekBarClickAndDrag() {
         QVERIFY(openPaused(movieUrl()));
         PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
@@ -345,14 +371,14 @@ private Q_SLOTS:
         const auto xAt = [seek](double f) { return qRound(6 + f * (seek->width() - 12)); };
         QTest::mouseClick(seek, Qt::LeftButton, {}, QPoint(xAt(0.75), 10));
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 75 * kSecond) < kSecond, 10000);
-        QSignalSpy positions(engine.get(), &PlayerEngine::positionChanged);
         QTest::mousePress(seek, Qt::LeftButton, {}, QPoint(xAt(0.1), 10));
         QMouseEvent drag(QEvent::MouseMove, QPointF(xAt(0.3), 10), seek->mapToGlobal(QPointF(xAt(0.3), 10)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(seek, &drag);
         QVERIFY(seek->isDragging());
         QVERIFY(qAbs(seek->shownFraction() - 0.3) < 0.01);
-        QCOMPARE(positions.count(), 0); // nothing sought while dragging
+        // The picture follows the drag, not only the release.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 30 * kSecond) < kSecond, 10000);
         QTest::mouseRelease(seek, Qt::LeftButton, {}, QPoint(xAt(0.4), 10));
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 40 * kSecond) < kSecond, 10000);
     }

@@ -151,7 +151,8 @@ void PlayerEpisodList::handleKeyboard(int key) {
 }
 
 void PlayerEpisodList::keyPressEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) {
+    // A held arrow walks on through the episodes; Enter and Escape act once.
+    if (e->isAutoRepeat() && !ScreenBase::repeatsWhileHeld(e->key())) {
         e->accept();
         return;
     }

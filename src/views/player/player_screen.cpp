@@ -120,6 +120,7 @@ PlayerScreen::PlayerScreen(Options o, QWidget* parent)
     pane_->setControlLayer(bar_);
 
     connect(engine_, &PlayerEngine::positionChanged, this, &PlayerScreen::onPosition);
+    pane_->stage()->installEventFilter(this);
     init();
 }
 
@@ -241,8 +242,12 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
 
 void PlayerScreen::showEpisodList() {
     if (episodList_ || kind_ != ContentsType::episod) return;
+    // In the stage of the video, with the control bar: the picture is a
+    // native window, and only what lies in the stage is drawn over it (in
+    // the full-screen form the stage covers the whole window, this screen
+    // included).
     episodList_ = new PlayerEpisodList(
-        blocs_.episods, [this](int index) { closeEpisodList(index); }, this);
+        blocs_.episods, [this](int index) { closeEpisodList(index); }, pane_->stage());
     placeEpisodList();
     episodList_->show();
     episodList_->raise();
@@ -261,8 +266,15 @@ void PlayerScreen::closeEpisodList(int index) {
 
 void PlayerScreen::placeEpisodList() {
     if (!episodList_) return;
+    const QWidget* stage = pane_->stage();
     const int h = episodList_->height();
-    episodList_->setGeometry(0, height() - h, width(), h);
+    episodList_->setGeometry(0, stage->height() - h, stage->width(), h);
+}
+
+bool PlayerScreen::eventFilter(QObject* watched, QEvent* e) {
+    // The stage changes size when the video enters or leaves its full-screen form.
+    if (watched == pane_->stage() && e->type() == QEvent::Resize) placeEpisodList();
+    return ScreenBase::eventFilter(watched, e);
 }
 
 void PlayerScreen::resizeEvent(QResizeEvent* e) {

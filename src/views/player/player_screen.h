@@ -74,6 +74,7 @@ protected:
     bool keyDown(int key, QKeyEvent* e) override;
     void afterFirstLayout() override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QString addressOf(const SharedItem& item) const;
