@@ -145,10 +145,10 @@ void VirtualGridView::paintEvent(QPaintEvent* e) {
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QItemSelectionModel* selections = selectionModel();
     const int hovered = hoveredRow();
-    for (int row = first; row <= last; ++row) {
+    const auto paintRow = [&](int row, const QRect& reach) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         option.rect = visualRect(index);
-        if (!e->region().intersects(option.rect)) continue;
+        if (!e->region().intersects(option.rect.adjusted(0, 0, 0, reach.height()))) return;
         option.state = base;
         if (selections && selections->isSelected(index)) option.state |= QStyle::State_Selected;
         if ((base & QStyle::State_Enabled) && !(model()->flags(index) & Qt::ItemIsEnabled))
@@ -158,7 +158,20 @@ void VirtualGridView::paintEvent(QPaintEvent* e) {
         if (focus && index == current) option.state |= QStyle::State_HasFocus;
         option.state.setFlag(QStyle::State_MouseOver, row == hovered);
         itemDelegateForIndex(index)->paint(&painter, option, index);
-    }
+    };
+    const bool raised = raisedRow_ >= 0 && raisedRow_ < rowCount();
+    for (int row = first; row <= last; ++row)
+        if (!raised || row != raisedRow_) paintRow(row, QRect());
+    // Last, over its neighbours, also when only the part below its cell is
+    // to be repainted.
+    if (raised) paintRow(raisedRow_, QRect(0, 0, 0, raisedOverflow_));
+}
+
+void VirtualGridView::setRaisedRow(int row, int overflow) {
+    if (row == raisedRow_ && overflow == raisedOverflow_) return;
+    raisedRow_ = row;
+    raisedOverflow_ = qMax(0, overflow);
+    viewport()->update();
 }
 
 void VirtualGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {

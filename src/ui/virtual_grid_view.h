@@ -28,6 +28,11 @@ public:
     void setGrid(const Grid& grid);
     void setPosterGrid(bool large) { setGrid(posterGrid(large)); }
     const Grid& grid() const { return grid_; }
+    // A row painted after all others, whose delegate may paint `overflow`
+    // below its cell (a highlighted tile growing over the row beneath); -1
+    // for none.
+    void setRaisedRow(int row, int overflow);
+    int raisedRow() const { return raisedRow_; }
     // The size of a cell without its gap (what a delegate paints).
     QSize cellSize() const { return cell_; }
     // The cell inside an item rectangle: the gap is on the right and below.
@@ -60,6 +65,8 @@ private:
 
     Grid grid_;
     QSize cell_;
+    int raisedRow_ = -1;
+    int raisedOverflow_ = 0;
     int laidColumns_ = 1;   // the columns the scroll position was last laid out for
     int ownSingleStep_ = 0; // the wheel step we set; a screen's own setting wins
 };

@@ -6,7 +6,10 @@
 
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), action_(std::move(action)), hover_(new HoverAnimator(this, 0.0)) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by the keyboard, but a click does not leave the focus here:
+    // Enter would press the button again (un-favourite what was just added,
+    // reopen the dialog just closed). The click's focus goes to the screen.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();

@@ -10,6 +10,7 @@
 #include "widgets/dialog_button.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -67,9 +68,13 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     UiUtil::setScrollBehavior(list_);
     for (const auto& c : categories_) {
         auto* item = new QListWidgetItem(c->title, list_);
+        // Ticked through toggle() only, by the mouse or the keys below: the
+        // view's own check handling would tick without telling the list to save.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(editing_.contains(c->id) ? Qt::Checked : Qt::Unchecked);
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
+    list_->installEventFilter(this);
 
     auto* cancel = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
                                 [this] { DialogVeil::closeFor(this); });
@@ -99,6 +104,17 @@ void LockCategoryList::toggle(int row) {
     else
         editing_.append(id);
     list_->item(row)->setCheckState(editing_.contains(id) ? Qt::Checked : Qt::Unchecked);
+}
+
+bool LockCategoryList::eventFilter(QObject* o, QEvent* e) {
+    if (o == list_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Space || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!k->isAutoRepeat()) toggle(list_->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void LockCategoryList::save() {

@@ -28,6 +28,10 @@ public:
     void toggle(int row);
     void save();
 
+protected:
+    // Space and Enter tick the current row, as a click does.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     StorageRepository& storage_;
     CategoryList categories_;

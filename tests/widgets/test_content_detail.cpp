@@ -16,8 +16,10 @@
 #include "views/contents/episod_strip.h"
 #include "views/contents/episod_strip_model.h"
 #include "views/contents/rating_stars.h"
+#include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -196,6 +198,9 @@ private Q_SLOTS:
             open(ContentsType::movie, movie({.id = "41", .categoryId = "x", .title = "First", .rating = "7.2"}));
         QVERIFY(!screen->isLoading());
         QVERIFY(screen->description().contains(QStringLiteral("demo film")));
+        // At most five lines of description, no fixed box.
+        auto* description = screen->findChild<QLabel*>(QStringLiteral("description"));
+        QVERIFY(description->height() <= 5 * QFontMetrics(description->font()).lineSpacing());
         QCOMPARE(screen->detailValue(QStringLiteral("director")), QStringLiteral("Dee Rector"));
         QCOMPARE(screen->detailValue(QStringLiteral("duration")), QStringLiteral("00:01:40"));
         QCOMPARE(screen->trailerId(), QStringLiteral("IloDemo1000"));
@@ -205,10 +210,19 @@ private Q_SLOTS:
         ContentState s;
         s.movies = {screen->content()};
         f->content->publish(s);
+        QApplication::setActiveWindow(&f->host->nav);
         QTest::mouseClick(screen->favoriteButton(), Qt::LeftButton);
         QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Remove Favorite"));
         QTRY_VERIFY(screen->content()->liked);
         QCOMPARE(locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"), true);
+        // The click left no focus on the button: Enter plays the movie, it
+        // does not un-favourite it.
+        QVERIFY(!screen->favoriteButton()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen, Qt::Key_Return);
+        QTRY_VERIFY(f->host->top<PlayerScreen>());
+        QVERIFY(screen->content()->liked);
+        f->host->nav.pop();
+        QTRY_COMPARE(f->host->nav.top(), screen);
         f->host->nav.pop();
 
         // A trailer named by the list but absent from the details is hidden.

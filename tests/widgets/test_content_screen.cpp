@@ -18,6 +18,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/virtual_grid_view.h"
+#include "views/contents/content_item.h"
 
 #include <QLabel>
 #include <QListView>
@@ -298,6 +299,53 @@ private Q_SLOTS:
         f->content->publish(liked);
         QCOMPARE(screen->categoryModel()->count(1), 1);
         QCOMPARE(screen->gridModel()->rowCount(), 111);
+    }
+
+    // The worker counts by category only: the flags, which the UI thread
+    // changes in place while it runs, are counted on the UI thread. (Run
+    // under ThreadSanitizer, this shows any read of them on the worker.)
+    void flagsChangedWhileIndexing() {
+        ContentState s = catalogue();
+        s.movies.clear();
+        for (int i = 0; i < 20000; ++i)
+            s.movies << movie({.id = QString::number(i), .categoryId = "10", .title = QStringLiteral("M %1").arg(i)});
+        const ContentList movies = s.movies;
+        ContentScreen* screen = open(s);
+        QVERIFY(screen->isLoading());
+        // Whenever the event loop runs (and the worker's result can come),
+        // exactly 7 are liked; in between, all of them flip.
+        while (screen->isLoading()) {
+            for (const auto& m : movies)
+                m->liked = true;
+            for (qsizetype i = 7; i < movies.size(); ++i)
+                movies[i]->liked = false;
+            QTest::qWait(1);
+        }
+        QCOMPARE(screen->categoryModel()->count(1), 7);
+        QCOMPARE(screen->categoryModel()->count(3), 20000);
+    }
+
+    // A card is its poster (150, 180 large) and its band; the highlighted
+    // one grows 15 into the room below, with the poster where it was.
+    void posterCardSizes_data() {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("highlighted");
+        QTest::addColumn<int>("cardHeight");
+        QTest::newRow("small") << false << false << 150 + 50;
+        QTest::newRow("small, highlighted") << false << true << 150 + 50 + 15;
+        QTest::newRow("large") << true << false << 180 + 60;
+        QTest::newRow("large, highlighted") << true << true << 180 + 60 + 15;
+    }
+    void posterCardSizes() {
+        QFETCH(bool, large);
+        QFETCH(bool, highlighted);
+        QFETCH(int, cardHeight);
+        const QRectF cell(0, 0, 200, VirtualGridView::posterGrid(large).cellHeight);
+        const QRectF card = ContentItem::cardRect(cell, large, highlighted);
+        QCOMPARE(card.top(), 0.0);
+        QCOMPARE(int(card.height()), cardHeight);
+        QCOMPARE(card.width(), 180.0);
+        QVERIFY(card.bottom() <= cell.bottom());
     }
 
     void escapeClosesAndClearsTheSearch() {

@@ -126,6 +126,12 @@ private Q_SLOTS:
         const QRect panelInWindow(home->menuPanel()->mapTo(root_.get(), QPoint(0, 0)), home->menuPanel()->size());
         QVERIFY(root_->rect().contains(panelInWindow));
         QVERIFY(root_->height() - panelInWindow.bottom() >= 30);
+        // The content pane takes the rest of the width: 20 after the menu,
+        // up to the window's right edge.
+        auto* pane = home->findChild<QWidget*>(QStringLiteral("homeContentPane"));
+        QVERIFY(pane);
+        QCOMPARE(pane->width(), root_->width() - panel.width() - 20);
+        QCOMPARE(pane->mapTo(root_.get(), QPoint(pane->width(), 0)).x(), root_->width());
     }
 
 private:

@@ -3,11 +3,17 @@
 // its category or title is adult.
 
 #include "catalogue_fixture.h"
+#include "repositories/player_repository.h"
+#include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_grid_view.h"
+#include "views/channels/channel_list_model.h"
+#include "views/channels/channels_screen.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/latest/latest_screen.h"
+#include "views/latest/latest_tile.h"
+#include "ui/app_colors.h"
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
@@ -69,6 +75,10 @@ private Q_SLOTS:
     void channelTileChoosesCategoryAndChannel_data();
     void channelTileChoosesCategoryAndChannel();
     void contentTileOpensTheDetailOnce();
+    void channelTileOpensTheChannelShown_data();
+    void channelTileOpensTheChannelShown();
+    void hoveredTileGainsTheRoomBelow_data();
+    void hoveredTileGainsTheRoomBelow();
 
 private:
     LatestScreen* open() {
@@ -76,6 +86,20 @@ private:
         auto* screen = new LatestScreen(deps, [this] {
             ++channelsOpened_;
             return new ChannelsStandIn;
+        });
+        host_->nav.push(screen);
+        return screen;
+    }
+    // The latest screen with the real live TV screen behind its channel tiles.
+    LatestScreen* openWithChannels() {
+        ContentDeps deps = ContentDeps::fromRegistry(AppBlocs{.content = content_.get(), .episods = episods_.get()});
+        auto* screen = new LatestScreen(deps, [this, deps] {
+            ++channelsOpened_;
+            ChannelsScreen::Options o;
+            o.deps = deps;
+            o.player = &locator<PlayerRepository>();
+            o.guide = [](QString) -> QCoro::Task<ProgramsAnswer> { co_return ProgramsAnswer{}; };
+            return new ChannelsScreen(std::move(o));
         });
         host_->nav.push(screen);
         return screen;
@@ -251,6 +275,114 @@ void TestLatestScreen::contentTileOpensTheDetailOnce() {
     screen->openTile(1);
     QVERIFY(host_->top<ContentDetailScreen>());
     QCOMPARE(host_->top<ContentDetailScreen>()->content()->title, QStringLiteral("M2"));
+}
+
+// The channels screen opened from a tile shows that channel, in the lists
+// as it shows them: hidden categories left out, channels in their sort.
+void TestLatestScreen::channelTileOpensTheChannelShown_data() {
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("tapped");
+    QTest::addColumn<QString>("wantCategory"); // "" = nothing opens
+    QTest::addColumn<QString>("wantChannel");
+    QTest::newRow("nothing hidden") << ""
+                                    << ""
+                                    << "5"
+                                    << "s"
+                                    << "5";
+    QTest::newRow("a category before it hidden") << "n"
+                                                 << ""
+                                                 << "5"
+                                                 << "s"
+                                                 << "5";
+    QTest::newRow("two hidden, last category") << "n,s"
+                                               << ""
+                                               << "6"
+                                               << "k"
+                                               << "6";
+    QTest::newRow("its own category hidden") << "s"
+                                             << ""
+                                             << "5"
+                                             << ""
+                                             << "";
+    QTest::newRow("channels sorted z-a") << ""
+                                         << "z-a"
+                                         << "3"
+                                         << "s"
+                                         << "3";
+}
+
+void TestLatestScreen::channelTileOpensTheChannelShown() {
+    QFETCH(QString, hidden);
+    QFETCH(QString, sort);
+    QFETCH(QString, tapped);
+    QFETCH(QString, wantCategory);
+    QFETCH(QString, wantChannel);
+    locator<StorageRepository>().saveStringData(QStringLiteral("locked-channels"), hidden);
+    locator<StorageRepository>().saveCoreData(QStringLiteral("sort-channel-type"), sort);
+    ContentState s;
+    s.channelCategories = {category("recent", "Recently Viewed"), category("favorites", "Favorites"),
+                           category("n", "News"), category("s", "Sports"), category("k", "Kids")};
+    s.channels = {channel("1", "n", "News 1", "1"),  channel("2", "n", "News 2", "2"),
+                  channel("3", "s", "Alpha", "3"),   channel("4", "s", "Beta", "4"),
+                  channel("5", "s", "Gamma", "5"),   channel("6", "k", "Kids 1", "6")};
+    publish(s);
+    LatestScreen* screen = openWithChannels();
+    screen->chooseKind(ContentsType::channel);
+    int position = -1;
+    for (int i = 0; i < screen->tileCount(); ++i)
+        if (content_->state().channels[i]->id == tapped) position = i;
+    QVERIFY(position >= 0);
+    screen->openTile(position);
+    if (wantCategory.isEmpty()) {
+        QTest::qWait(200);
+        QCOMPARE(channelsOpened_, 0);
+        QCOMPARE(host_->nav.top(), screen);
+        return;
+    }
+    QTRY_COMPARE(channelsOpened_, 1);
+    auto* channels = qobject_cast<ChannelsScreen*>(host_->nav.top());
+    QVERIFY(channels);
+    QCOMPARE(channels->category()->id, wantCategory);
+    QCOMPARE(channels->channel()->id, wantChannel);
+    const int row = content_->state().selectedChannelIndex;
+    QCOMPARE(channels->channelModel()->selected(), row);
+    QCOMPARE(channels->channelModel()->record(row)->id, wantChannel);
+}
+
+// Rows keep no room for the hover; the hovered tile gains 15 below its cell
+// and is painted over the row beneath.
+void TestLatestScreen::hoveredTileGainsTheRoomBelow_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("rowHeight");
+    QTest::newRow("1280 x 720") << false << 120 + 40;
+    QTest::newRow("large") << true << 180 + 50 + 10;
+}
+
+void TestLatestScreen::hoveredTileGainsTheRoomBelow() {
+    QFETCH(bool, large);
+    QFETCH(int, rowHeight);
+    if (large) host_ = std::make_unique<ScreenHost>(1080);
+    ContentState s;
+    s.movieCategories = {category("m", "Films")};
+    s.movies = shuffledMovies(12, "m");
+    publish(s);
+    LatestScreen* screen = open();
+    screen->chooseKind(ContentsType::movie);
+    QVERIFY(QTest::qWaitForWindowExposed(&host_->nav));
+    VirtualGridView* grid = screen->gridView();
+    const QRect first = grid->visualRect(grid->model()->index(0, 0));
+    QCOMPARE(first.height(), rowHeight);
+    const QRectF cell(0, 0, 200, LatestTile::imageHeight(large) + LatestTile::captionHeight(large));
+    QCOMPARE(LatestTile::cardRect(cell, large, true).height() - LatestTile::cardRect(cell, large, false).height(),
+             15.0);
+    // Hovered: its caption reaches into the next row, orange, over that row's picture.
+    screen->setHoveredTile(0);
+    QCOMPARE(grid->raisedRow(), 0);
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QPoint below(first.center().x(), first.top() + int(LatestTile::cardRect(cell, large, true).bottom()) - 3);
+    QVERIFY(below.y() > first.bottom() - (large ? 10 : 0));
+    QCOMPARE(shot.pixelColor(below * shot.devicePixelRatio()).name(), AppColors::orange.name());
 }
 
 QTEST_MAIN(TestLatestScreen)

@@ -257,6 +257,21 @@ private Q_SLOTS:
         again.toggle(0);
         again.save();
         QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")), QString());
+
+        // By the keys: Space and Enter tick the current row, and what is
+        // ticked is what OK saves (the view must not tick on its own).
+        LockCategoryList keys(content, storage(), ContentsType::movie);
+        keys.list()->setCurrentRow(1);
+        QTest::keyClick(keys.list(), Qt::Key_Space);
+        QCOMPARE(keys.list()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(keys.editingIds(), QStringList({"13"}));
+        keys.list()->setCurrentRow(0);
+        QTest::keyClick(keys.list(), Qt::Key_Return);
+        QTest::keyClick(keys.list(), Qt::Key_Space);
+        QTest::keyClick(keys.list(), Qt::Key_Enter);
+        QCOMPARE(keys.list()->item(0)->checkState(), Qt::Checked);
+        keys.save();
+        QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")), QStringLiteral("13,12"));
     }
 
     void searchViewSendsEveryChange() {

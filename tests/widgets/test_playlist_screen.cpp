@@ -221,6 +221,11 @@ void TestPlaylistScreen::addSendsTheFormToThePortal_data() {
     QTest::newRow("portal error") << "general"
                                   << "general"
                                   << "" << true << "Failed to add playlist";
+    // The form closed (Escape, a click on the veil) while the portal adds:
+    // the add still ends with its toast and the after-add step.
+    QTest::newRow("form dismissed while saving") << "general-dismissed"
+                                                 << "general"
+                                                 << "" << false << "Success to add playlist";
 }
 
 void TestPlaylistScreen::addSendsTheFormToThePortal() {
@@ -242,9 +247,10 @@ void TestPlaylistScreen::addSendsTheFormToThePortal() {
         form->usernameInput()->setText(QStringLiteral("joe"));
         form->passwordInput()->setText(QStringLiteral("pw"));
     }
-    if (steps.endsWith(QStringLiteral("general"))) form->generalTab()->click();
+    if (steps.contains(QStringLiteral("general"))) form->generalTab()->click();
     form->saveButton()->click();
     QVERIFY(form->isLoading());
+    if (steps.endsWith(QStringLiteral("dismissed"))) openVeil(window_.get())->dismiss();
 
     QTRY_VERIFY_WITH_TIMEOUT(toastsIn(window_.get()).contains(toast), 5000);
     QVERIFY(!openVeil(window_.get()));

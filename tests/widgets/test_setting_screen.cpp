@@ -18,6 +18,7 @@
 #include "ui/navigator.h"
 #include "ui/toast.h"
 #include "ui/ui_resources.h"
+#include "ui/app_fonts.h"
 #include "views/setting/setting_btn.h"
 #include "views/setting/setting_language_widget.h"
 #include "views/setting/setting_screen.h"
@@ -31,6 +32,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -86,6 +88,9 @@ private Q_SLOTS:
     }
 
     void tilesInOrder();
+    void tileLogoIsAFaintSilhouette();
+    void longCaptionsWrapThenElide_data();
+    void longCaptionsWrapThenElide();
     void accountScreenOnceAtATime();
     void accountScreenShowsTheDeviceAndCopies();
     void languageDialogHeight_data();
@@ -113,6 +118,68 @@ void TestSettingScreen::tilesInOrder() {
     for (int i = 0; i < captions.size(); ++i)
         QCOMPARE(screen_->tiles()[i]->caption(), captions[i]);
     QCOMPARE(screen_->tiles()[0]->circleSize(), 80);
+}
+
+// The logo inside the circle is its shape in black at 12 %: on the white
+// circle every pixel is a grey, none has the logo's colours.
+void TestSettingScreen::tileLogoIsAFaintSilhouette() {
+    SettingBtn tile(QStringLiteral("Clear Cache"), QStringLiteral("delete_outline"), AppFonts::bodyLarge(), false, {});
+    tile.resize(160, tile.sizeHint().height());
+    const QImage image = tile.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal dpr = image.devicePixelRatio();
+    const QRect circle(QPointF((160 - 80) / 2.0 * dpr, 0).toPoint(), QSize(80, 80) * dpr);
+    int darkest = 255;
+    for (int y = circle.top() + int(20 * dpr); y < circle.bottom() - int(20 * dpr); ++y) {
+        for (int x = circle.left() + int(20 * dpr); x < circle.right() - int(20 * dpr); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            QVERIFY2(qAbs(c.red() - c.green()) <= 2 && qAbs(c.green() - c.blue()) <= 2,
+                     qPrintable(QStringLiteral("coloured pixel at %1,%2: %3").arg(x).arg(y).arg(c.name())));
+            darkest = qMin(darkest, c.red());
+        }
+    }
+    QVERIFY(darkest < 255); // the silhouette and the icon are there
+    const QPixmap mark = SettingBtn::logoSilhouette(QPixmap(assetImage(QStringLiteral("logo1.png"))), {50, 50}, 0.12);
+    const QImage markImage = mark.toImage().convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int y = 0; y < markImage.height(); ++y)
+        for (int x = 0; x < markImage.width(); ++x)
+            most = qMax(most, qAlpha(markImage.pixel(x, y)));
+    QVERIFY(most > 0 && most <= 31); // 12 % of 255, at most
+}
+
+// Captions that share a long start stay told apart in every language: one
+// that does not fit wraps to a second line within the tile, then elides.
+void TestSettingScreen::longCaptionsWrapThenElide_data() {
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("French hide") << QStringList{"Masquer des catégories TV", "Masquer des catégories de films",
+                                                "Masquer des catégories de séries"};
+    QTest::newRow("French clear") << QStringList{"Effacer l'historique des films", "Effacer l'historique des séries"};
+    QTest::newRow("Spanish hide") << QStringList{"Ocultar categorías de TV", "Ocultar categorías de películas",
+                                                 "Ocultar categorías de series"};
+    QTest::newRow("Spanish clear") << QStringList{"Borrar historial de películas", "Borrar historial de series"};
+    QTest::newRow("English") << QStringList{"Hide Live Categories", "Hide Vod Categories", "Hide Series Categories"};
+}
+
+void TestSettingScreen::longCaptionsWrapThenElide() {
+    QFETCH(QStringList, captions);
+    const QFont font = AppFonts::withSize(AppFonts::bodyLarge(), 15);
+    const QFontMetrics fm(font);
+    const int width = 170; // a tile of the 1280 × 720 window
+    QSet<QString> shown;
+    for (const QString& caption : captions) {
+        const QStringList lines = SettingBtn::captionLines(caption, font, width);
+        QVERIFY(!lines.isEmpty() && lines.size() <= 2);
+        for (const QString& line : lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= width, qPrintable(line));
+        shown.insert(lines.join(QLatin1Char(' ')));
+    }
+    QCOMPARE(shown.size(), captions.size());
+    // A short caption keeps one line; one too long for two is elided on the second.
+    QCOMPARE(SettingBtn::captionLines(QStringLiteral("Clear Cache"), font, width).size(), 1);
+    const QStringList cut = SettingBtn::captionLines(
+        QStringLiteral("Effacer les listes de visionnage de toutes les catégories du fournisseur"), font, width);
+    QCOMPARE(cut.size(), 2);
+    QVERIFY(cut[1].endsWith(QChar(0x2026)));
 }
 
 void TestSettingScreen::accountScreenOnceAtATime() {

@@ -55,3 +55,22 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
     }
     return out;
 }
+
+std::optional<ChannelFilter::Place> ChannelFilter::placeOf(const CategoryList& categories, const ChannelList& channels,
+                                                          const QStringList& locked, ChannelSort sort,
+                                                          const QString& search, const ChannelPtr& channel) {
+    if (!channel) return std::nullopt;
+    int categoryRow = 0;
+    for (const auto& c : categories) {
+        if (!c || locked.contains(c->id)) continue; // not listed by the channels screen
+        if (c->id == channel->categoryId) {
+            ChannelFilter filter;
+            const std::vector<int> rows = filter.rows(channels, sort, c->id, {}, search);
+            for (size_t r = 0; r < rows.size(); ++r)
+                if (channels[rows[r]] == channel) return Place{categoryRow, int(r)};
+            return std::nullopt;
+        }
+        ++categoryRow;
+    }
+    return std::nullopt;
+}

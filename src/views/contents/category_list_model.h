@@ -43,25 +43,38 @@ public:
 
     // The number of items per category id, the virtual ids included.
     template <class List> static QHash<QString, int> countItems(const List& items) {
+        QHash<QString, int> counts = countByCategory(items);
+        addFlagCounts(items, &counts);
+        return counts;
+    }
+    // The part of countItems that reads only what never changes on a record
+    // (its category): safe on a worker thread while the UI thread works.
+    template <class List> static QHash<QString, int> countByCategory(const List& items) {
         // Counted by the records' own texts; a QString per category, not per item.
         QHash<RecordText, int> byId;
-        int progress = 0, watched = 0, liked = 0;
-        for (const auto& it : items) {
+        for (const auto& it : items)
             ++byId[it->categoryId];
-            if constexpr (requires { it->progress; }) progress += it->progress > 0;
-            watched += it->watched;
-            liked += it->liked;
-        }
         QHash<QString, int> counts;
         counts.reserve(byId.size() + 4);
         for (auto i = byId.cbegin(); i != byId.cend(); ++i)
             counts.insert(i.key().toString(), i.value());
-        // Set after the loop so a real category with a virtual id cannot add to them.
+        // "all" last, so a real category with a virtual id cannot change it.
         counts.insert(QStringLiteral("all"), int(items.size()));
-        counts.insert(QStringLiteral("continue-watching"), progress);
-        counts.insert(QStringLiteral("recent"), watched);
-        counts.insert(QStringLiteral("favorites"), liked);
         return counts;
+    }
+    // The counts of the flags (progress, watched, liked), which the UI
+    // thread changes in place: counted on the UI thread only. They replace
+    // whatever a real category with a virtual id counted.
+    template <class List> static void addFlagCounts(const List& items, QHash<QString, int>* counts) {
+        int progress = 0, watched = 0, liked = 0;
+        for (const auto& it : items) {
+            if constexpr (requires { it->progress; }) progress += it->progress > 0;
+            watched += it->watched;
+            liked += it->liked;
+        }
+        counts->insert(QStringLiteral("continue-watching"), progress);
+        counts->insert(QStringLiteral("recent"), watched);
+        counts->insert(QStringLiteral("favorites"), liked);
     }
 
 private:

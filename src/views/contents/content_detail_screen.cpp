@@ -200,7 +200,6 @@ QWidget* ContentDetailScreen::detailView() {
         texts->addWidget(detailItem(QStringLiteral("cast"),
                                     getText(QStringLiteral("cast"), QStringLiteral("Cast"))));
         limitLines(descriptionLabel_, 5);
-        descriptionLabel_->setFixedHeight(120);
         texts->addWidget(descriptionLabel_);
         texts->addStretch(1);
         auto* row = new QHBoxLayout;

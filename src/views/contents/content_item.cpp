@@ -13,8 +13,11 @@
 #include <QPainterPath>
 #include <QTextOption>
 
-QRectF ContentItem::cardRect(const QRectF& cell, bool highlighted) {
-    return cell.adjusted(10, 0, -10, highlighted ? -15 : 0);
+QRectF ContentItem::cardRect(const QRectF& cell, bool large, bool highlighted) {
+    // The poster and its band from the top of the cell; the highlighted card
+    // reaches 15 further down, into the room the cell keeps below it.
+    const qreal height = posterHeight(large) + bandHeight(large) + (highlighted ? highlightGrowth : 0);
+    return QRectF(cell.left() + 10, cell.top(), qMax<qreal>(0, cell.width() - 20), height);
 }
 
 namespace {
@@ -49,10 +52,10 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     const ContentPtr& item = ContentGridModel::recordAt(index);
     if (!item) return;
     const bool highlighted = index.data(ContentGridModel::HighlightedRole).toBool();
-    const QRectF card = cardRect(QRectF(paintRect(option)), highlighted);
-    const qreal band = bandHeight(large_);
-    const QRectF poster(card.left(), card.top(), card.width(), card.height() - band);
-    const QRectF title(card.left(), poster.bottom(), card.width(), band);
+    const QRectF card = cardRect(QRectF(paintRect(option)), large_, highlighted);
+    // The poster keeps its size; the highlight grows the band.
+    const QRectF poster(card.left(), card.top(), card.width(), posterHeight(large_));
+    const QRectF title(card.left(), poster.bottom(), card.width(), card.bottom() - poster.bottom());
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -62,10 +65,7 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     clip.addRoundedRect(card, 8, 8);
     p->setClipPath(clip);
 
-    // Asked at the resting size, so the highlight does not decode it again.
-    const QRectF resting = cardRect(QRectF(paintRect(option)), false);
-    const QSize pictureSize(int(resting.width()), int(resting.height() - band));
-    const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, pictureSize);
+    const QPixmap pm = RecordListModel::of(index)->picture(index, item->icon, poster.size().toSize());
     if (!pm.isNull())
         NetworkImage::drawPicture(*p, poster, pm, NetworkImage::Fit::Cover, 0);
     else
@@ -76,7 +76,9 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
 
     p->setPen(Qt::white);
     p->setFont(AppFonts::withSize(AppFonts::titleMedium(), large_ ? 15 : 13));
-    const QRectF textRect = title.adjusted(6, 5, -6, -2);
+    // The title stays where it was; the highlight only adds room under it.
+    const QRectF textRect =
+        QRectF(title.left(), title.top(), title.width(), bandHeight(large_)).adjusted(6, 5, -6, -2);
     const QFontMetrics fm = p->fontMetrics();
     QString text = item->title;
     if (fm.boundingRect(textRect.toRect(), Qt::TextWordWrap | Qt::AlignCenter, text).height() >

@@ -15,10 +15,13 @@ class ContentItem : public RecordDelegate {
 public:
     using RecordDelegate::RecordDelegate;
 
+    static int posterHeight(bool large) { return large ? 180 : 150; }
     static int bandHeight(bool large) { return large ? 60 : 50; }
-    // The card inside a cell: 10 in from the sides, lifted 15 off the
-    // bottom when highlighted.
-    static QRectF cardRect(const QRectF& cell, bool highlighted);
+    static constexpr int highlightGrowth = 15;
+    // The card inside a cell: 10 in from the sides, the poster and the band
+    // from the top; a highlighted card is 15 taller (its band grows), and
+    // nothing else moves.
+    static QRectF cardRect(const QRectF& cell, bool large, bool highlighted);
 
     void setLarge(bool large) { large_ = large; }
     bool large() const { return large_; }

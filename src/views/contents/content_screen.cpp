@@ -85,13 +85,15 @@ bool ContentScreen::indexReady(const ContentList& items) {
     }
     if (indexing_ == items && !indexing_.isEmpty()) return false;
     indexing_ = items;
-    // The category counts are made there too: they are a pass over the list.
+    // The counts by category are made there too: they are a pass over the
+    // list. The flags are counted here when the result comes: the UI thread
+    // changes them in place, so the worker must not read them.
     struct Built {
         std::shared_ptr<ContentIndex> index;
         QHash<QString, int> counts;
     };
     auto* watcher = new QFutureWatcher<Built>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, states = flagStates_] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         Built built = watcher->result();
         // A newer list may be on its way meanwhile: only the latest counts.
@@ -101,14 +103,14 @@ bool ContentScreen::indexReady(const ContentList& items) {
         }
         indexing_.clear();
         dropOffThread(std::exchange(index_, std::move(built.index)));
-        // Flags changed since the counting began: the counts are made again.
-        if (states == flagStates_) readyCounts_ = std::move(built.counts);
+        CategoryListModel::addFlagCounts(index_->items(), &built.counts);
+        readyCounts_ = std::move(built.counts);
         rebuild();
     });
     watcher->setFuture(QtConcurrent::run([items] {
         auto index = std::make_shared<ContentIndex>(items);
         index->prepareOrders();
-        return Built{std::move(index), CategoryListModel::countItems(items)};
+        return Built{std::move(index), CategoryListModel::countByCategory(items)};
     }));
     return false;
 }

@@ -92,7 +92,8 @@ private:
     // counts shown were made at countedAt_.
     quint64 flagStates_ = 1;
     quint64 countedAt_ = 0;
-    // Counts made on the worker with the index, for the list it indexed.
+    // Counts for the list the worker indexed: by category from the worker,
+    // the flag counts added on the UI thread when the result came.
     std::optional<QHash<QString, int>> readyCounts_;
     // The search and sort index of the state's item list, rebuilt when the
     // list holds other records. A big list is indexed on a worker (its sort

@@ -73,7 +73,7 @@ HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* paren
 
     // The menu panel, 20 of space, the content pane.
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 20, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     menu_ = new MenuPanel;
     menu_->setObjectName(QStringLiteral("homeMenu"));

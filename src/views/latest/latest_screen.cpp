@@ -2,6 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "core/language_text.h"
+#include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -129,10 +130,9 @@ void LatestScreen::layoutGrid() {
     const bool large = UiUtil::isFullScreen(this);
     channelItem_->setLarge(large);
     contentItem_->setLarge(large);
-    grid_->setGrid(
-        {.columns = columns(),
-         .gap = large ? 10 : 0,
-         .cellHeight = LatestTile::imageHeight(large) + LatestTile::captionHeight(large) + LatestTile::hoverLift});
+    grid_->setGrid({.columns = columns(),
+                    .gap = large ? 10 : 0,
+                    .cellHeight = LatestTile::imageHeight(large) + LatestTile::captionHeight(large)});
 }
 
 void LatestScreen::rebuild() {
@@ -171,6 +171,7 @@ void LatestScreen::rebuild() {
 void LatestScreen::chooseKind(ContentsType kind) {
     kind_ = kind;
     hovered_ = -1;
+    grid_->setRaisedRow(-1, 0);
     rebuild();
     grid_->scrollToRow(0, 100, QEasingCurve::InBounce);
 }
@@ -178,6 +179,8 @@ void LatestScreen::chooseKind(ContentsType kind) {
 void LatestScreen::setHoveredTile(int position) {
     if (position == hovered_) return;
     hovered_ = position;
+    // The hovered tile grows below its cell, over the row beneath.
+    grid_->setRaisedRow(position, LatestTile::hoverLift);
     grid_->viewport()->update();
 }
 
@@ -190,32 +193,33 @@ void LatestScreen::openTile(int position) {
     if (auto c = contentModel_->record(position)) openContent(kind, c);
 }
 
+std::optional<ChannelFilter::Place> LatestScreen::channelPlace(const ChannelPtr& channel) const {
+    // In the lists as the channels screen shows them: without the hidden
+    // categories, in the channel sort.
+    const ContentState& s = deps_.blocs.content->state();
+    StorageRepository* storage = deps_.storage;
+    return ChannelFilter::placeOf(
+        s.channelCategories, s.channels,
+        storage ? storage->getLockedCategories(ContentsType::channel) : QStringList(),
+        ChannelFilter::sortFrom(storage ? storage->getCoreData(QStringLiteral("sort-channel-type")) : QString()),
+        s.searchTitle, channel);
+}
+
 QCoro::Task<void> LatestScreen::openChannel(std::shared_ptr<ChannelModel> channel) {
     const ContentState& s = deps_.blocs.content->state();
     const CategoryPtr category = categoryWithId(s.channelCategories, channel->categoryId);
-    if (!category) co_return;
+    // A channel of a hidden category opens nothing.
+    if (!category || !channelPlace(channel)) co_return;
     QPointer<LatestScreen> self(this);
     if (isAdult(category->title) || isAdult(channel->title)) {
         const bool unlocked = co_await askLockCode(this, *deps_.util);
         if (!self || !unlocked) co_return;
     }
-    // Positions in the state at this moment (the PIN dialog may have taken
-    // a while).
-    const ContentState& now = deps_.blocs.content->state();
-    const int categoryIndex = int(now.channelCategories.indexOf(category));
-    if (categoryIndex < 0) co_return;
-    int channelIndex = -1, seen = 0;
-    for (const auto& c : now.channels) {
-        if (c->categoryId != category->id) continue;
-        if (c == channel) {
-            channelIndex = seen;
-            break;
-        }
-        ++seen;
-    }
-    if (channelIndex < 0) co_return;
-    deps_.blocs.content->selectChannel(true, categoryIndex);
-    deps_.blocs.content->selectChannel(false, channelIndex);
+    // Positions in the state at this moment (the PIN dialog may have taken a while).
+    const auto place = channelPlace(channel);
+    if (!place) co_return;
+    deps_.blocs.content->selectChannel(true, place->categoryRow);
+    deps_.blocs.content->selectChannel(false, place->channelRow);
     co_await QCoro::sleepFor(std::chrono::milliseconds(100));
     if (!self || !openChannels_) co_return;
     Navigator* nav = Navigator::of(this);

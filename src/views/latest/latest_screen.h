@@ -8,12 +8,13 @@
 #include "records/contents_type.h"
 #include "ui/indexed_list_model.h"
 #include "ui/screen_base.h"
+#include "views/channels/channel_filter.h"
 #include "views/contents/content_deps.h"
 
 #include <QCoroTask>
 #include <functional>
+#include <optional>
 
-class ChannelModel;
 class ContentModel;
 class LatestChannelItem;
 class LatestContentItem;
@@ -50,6 +51,7 @@ private:
     void rebuild();
     void layoutGrid();
     QCoro::Task<void> openChannel(std::shared_ptr<ChannelModel> channel);
+    std::optional<ChannelFilter::Place> channelPlace(const std::shared_ptr<ChannelModel>& channel) const;
     void openContent(ContentsType kind, std::shared_ptr<ContentModel> item);
 
     ContentDeps deps_;

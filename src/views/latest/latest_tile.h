@@ -18,8 +18,11 @@ public:
     bool large() const { return large_; }
     static int imageHeight(bool large) { return large ? 180 : 120; }
     static int captionHeight(bool large) { return large ? 50 : 40; }
-    // The room a hovered tile gets below it.
+    // The room a hovered tile gains below it (its caption grows into it).
     static constexpr int hoverLift = 15;
+    // The card inside a cell: the picture and the caption, 4 in from every
+    // side; a hovered card is hoverLift taller.
+    static QRectF cardRect(const QRectF& cell, bool large, bool hovered);
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -149,21 +149,29 @@ QCoro::Task<void> AddPlaylistView::save() {
     refreshMarks();
     if (!complete() || loading_) co_return;
 
+    // Once sent, the add runs to its end even if the form goes meanwhile
+    // (Escape, a click on the veil): the portal has the playlist, so the
+    // after-add step and the toast must still come. Nothing below reads the
+    // form after the first wait except through `self`.
     QPointer<AddPlaylistView> self(this);
+    QPointer<QWidget> window(this->window());
+    const std::function<void()> onAdded = onAdded_;
     setLoading(true);
     const QString user = general_ ? QString() : username_->text();
     const QString pass = general_ ? QString() : password_->text();
     const QString type = general_ ? QStringLiteral("general") : QStringLiteral("xc");
-    const bool added = co_await repository_.addPlaylist(context_, name_->text(), user, pass, url_->text(), type);
-    if (!self) co_return;
+    const QString name = name_->text();
+    const QString url = url_->text();
+    PlaylistRepository& repository = repository_;
+    const bool added = co_await repository.addPlaylist(context_, name, user, pass, url, type);
     // Long enough for the playlist state to publish the portal's list.
     co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-    if (!self) co_return;
-    if (onAdded_) onAdded_();
-    if (!self) co_return;
-    setLoading(false);
-    QWidget* window = this->window();
-    DialogVeil::closeFor(this);
-    UiUtil::showToast(window,
-                      added ? QStringLiteral("Success to add playlist") : QStringLiteral("Failed to add playlist"));
+    if (onAdded) onAdded();
+    if (self) {
+        self->setLoading(false);
+        DialogVeil::closeFor(self);
+    }
+    if (window)
+        UiUtil::showToast(window,
+                          added ? QStringLiteral("Success to add playlist") : QStringLiteral("Failed to add playlist"));
 }

@@ -1,11 +1,14 @@
 #pragma once
-// One settings tile: a white circle with the logo faintly inside and the
-// tile's icon over it, the caption below. While hovered the circle turns
-// orange, the logo darker and the icon white (animated), the caption orange.
+// One settings tile: a white circle with the logo's faint silhouette inside
+// and the tile's icon over it, the caption below (wrapped to a second line
+// when it needs one). While hovered the circle turns orange, the silhouette
+// darker and the icon white (animated), the caption orange.
 
 #include "widgets/hover_button.h"
 
 #include <QFont>
+#include <QPixmap>
+#include <QStringList>
 
 class SettingBtn : public HoverButton {
     Q_OBJECT
@@ -21,6 +24,12 @@ public:
     QColor circleColor() const;
 
     QSize sizeHint() const override;
+
+    // The logo as a silhouette: its shape in black at `opacity`.
+    static QPixmap logoSilhouette(const QPixmap& logo, const QSize& size, qreal opacity);
+    // The caption as drawn in `width`: one line, or two broken between words
+    // with the second elided when even two do not hold it.
+    static QStringList captionLines(const QString& caption, const QFont& font, int width);
 
 protected:
     void paintEvent(QPaintEvent*) override;
