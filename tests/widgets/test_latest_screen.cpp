@@ -318,6 +318,8 @@ void TestLatestScreen::channelTileOpensTheChannelShown() {
     QFETCH(QString, tapped);
     QFETCH(QString, wantCategory);
     QFETCH(QString, wantChannel);
+    // The hidden categories live in the playlist's data box.
+    QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("p1"))));
     locator<StorageRepository>().saveStringData(QStringLiteral("locked-channels"), hidden);
     locator<StorageRepository>().saveCoreData(QStringLiteral("sort-channel-type"), sort);
     ContentState s;
