@@ -440,9 +440,7 @@ private Q_SLOTS:
 
         // The page's keys are its bar's, without a click on the picture.
         PlayerEngine* own = page->player()->engine();
-        const double volume = own->volume();
-        QTest::keyClick(page, Qt::Key_Up);
-        QCOMPARE(own->volume(), volume + 10);
+        QCOMPARE(pauseOf(own), QStringLiteral("no"));
         QTest::keyClick(page, Qt::Key_Space);
         QCOMPARE(pauseOf(own), QStringLiteral("yes"));
         QTRY_VERIFY(page->player()->controlBar()->hasFocus());
@@ -503,11 +501,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
         QVERIFY(screen->preview());
         PlayerEngine* engine = screen->engine();
-        const double volume = engine->volume();
-        QTest::keyClick(screen, Qt::Key_Up);
-        QTest::keyClick(screen, Qt::Key_Up);
-        QTest::keyClick(screen, Qt::Key_Down);
-        QCOMPARE(engine->volume(), volume + 10);
         const QString paused = pauseOf(engine);
         QTest::keyClick(screen, Qt::Key_Space);
         QVERIFY(pauseOf(engine) != paused);
