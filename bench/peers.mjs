@@ -2,13 +2,14 @@
 // npm M3U parsers on a file the C++ benchmark wrote. Prints one JSON object.
 //   node peers.mjs json FILE RUNS
 //   node peers.mjs m3u FILE RUNS
+//   node peers.mjs xmltv FILE RUNS
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const [mode, file, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
-const text = readFileSync(file, 'utf8');
+const text = mode === 'xmltv' ? '' : readFileSync(file, 'utf8');
 
 // Wall-clock milliseconds per run; the CPU time of each run goes to cpu[]
 // (on a busy shared machine the wall clock also counts other programs).
@@ -50,6 +51,14 @@ if (mode === 'json') {
   out.iptv_playlist_parser_ms = time(() => { const p = iptv.parse(text); b = p.items.length; return p; },
                                      out.iptv_playlist_parser_cpu_ms);
   out.items = { 'm3u-parser-generator': a, 'iptv-playlist-parser': b };
+} else if (mode === 'xmltv') {
+  // The whole run, reading the file included, as a player built on it would.
+  const { parseXmltv } = await import('@iptv/xmltv');
+  let n = 0;
+  out.xmltv_cpu_ms = [];
+  out.xmltv_ms = time(() => { const g = parseXmltv(readFileSync(file, 'utf8')); n = g.programmes.length; return g; },
+                      out.xmltv_cpu_ms);
+  out.items = n;
 }
 out.max_rss_mb = Math.round(process.resourceUsage().maxRSS / 1024);
 console.log(JSON.stringify(out));

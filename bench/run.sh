@@ -6,7 +6,8 @@
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-bench}
-if [ ! -d bench/node_modules/m3u-parser-generator ] || [ ! -d bench/node_modules/iptv-playlist-parser ]; then
+if [ ! -d bench/node_modules/m3u-parser-generator ] || [ ! -d bench/node_modules/iptv-playlist-parser ] ||
+   [ ! -d bench/node_modules/@iptv/xmltv ]; then
   (cd bench && npm ci --no-audit --no-fund)
 fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

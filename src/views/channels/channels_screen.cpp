@@ -104,7 +104,14 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme, false));
 
-    if (deps_.blocs.content) connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
+    if (deps_.blocs.content) {
+        connect(deps_.blocs.content, &BlocBase::stateChanged, this, &ChannelsScreen::redraw);
+        // An M3U playlist's guide arrives after its channels: ask again.
+        connect(deps_.blocs.content, &ContentBloc::guideLoaded, this, [this] {
+            programsLoaded_ = false;
+            (void)getPrograms();
+        });
+    }
     redraw();
 }
 
@@ -424,10 +431,12 @@ QCoro::Task<void> ChannelsScreen::getPrograms() {
     const quint64 request = ++guideRequest_;
     QPointer<ChannelsScreen> self(this);
     ProgramsAnswer answer;
-    // An M3U playlist has no panel to ask: no guide, at once.
-    if (!isM3u && guideSource_ && asked->id != kNone) {
+    // An M3U playlist has no panel to ask: its guide is the playlist's XMLTV
+    // guide, kept by the content repository.
+    if (asked->id != kNone) {
         try {
-            answer = co_await guideSource_(asked->id);
+            if (isM3u && deps_.content) answer = co_await askPanel(deps_.content, asked->id);
+            else if (!isM3u && guideSource_) answer = co_await guideSource_(asked->id);
         } catch (...) {
             answer = {};
         }

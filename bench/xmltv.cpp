@@ -1,0 +1,282 @@
+// bench_xmltv: a generated XMLTV guide of 2 000 channels × 7 days × 30
+// programmes a day (≈ 420 000 programmes with title, description and
+// category; channels with names and icons). Our streaming reader (read +
+// parse + keep, in a child process each run so its peak memory is its own)
+// against @iptv/xmltv on the same file, the same file gzip-compressed, and a
+// plain read + memchr scan of it as the floor. Then what the kept guide
+// costs per programme for 3 days, and the longest UI-thread stall while a
+// guide arrives over HTTP and is read.
+
+#include "bench_util.h"
+#include "stall_meter.h"
+#include "repositories/guide_match.h"
+#include "repositories/guide_repository.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstring>
+#include <fcntl.h>
+#include <httplib.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+int kRuns = 5; // bench_xmltv N: N runs each
+constexpr int64_t kStart = 1797292800; // 2026-12-15 00:00 UTC
+
+std::string xmltvTime(int64_t secs) {
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() +
+           " +0000";
+}
+
+std::string generate(int channels, int days, int perDay) {
+    std::mt19937 rng(7);
+    const char* words[] = {"Golden", "Silent", "River", "Harbour", "Night", "City",  "Storm", "Crimson",
+                           "Wild",   "Ocean",  "Café",  "Ünlü",    "Ночь",  "東京", "News",  "Match"};
+    const char* cats[] = {"News", "Sports", "Movie", "Series", "Kids", "Documentary", "Music"};
+    auto word = [&] { return std::string(words[rng() % std::size(words)]); };
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv generator-info-name=\"bench\">\n";
+    for (int c = 0; c < channels; ++c)
+        out += "  <channel id=\"ch" + std::to_string(c) + ".bench\">\n    <display-name>" + word() + " " + word() +
+               " " + std::to_string(c) + "</display-name>\n    <icon src=\"http://img.example.com/logos/" +
+               std::to_string(c) + ".png\" />\n  </channel>\n";
+    const int64_t slot = 86400 / perDay;
+    for (int c = 0; c < channels; ++c) {
+        for (int64_t k = 0; k < int64_t(days) * perDay; ++k) {
+            const int64_t s = kStart + k * slot;
+            out += "  <programme start=\"" + xmltvTime(s) + "\" stop=\"" + xmltvTime(s + slot) + "\" channel=\"ch" +
+                   std::to_string(c) + ".bench\">\n    <title lang=\"en\">" + word() + " " + word() + " &amp; " +
+                   word() + "</title>\n    <desc lang=\"en\">" + word() + " " + word() + " " + word() +
+                   ": an episode in which " + word() + " meets " + word() + " by the " + word() +
+                   " once more, and nothing is quite as it seemed the week before. " + word() + " " + word() +
+                   " " + word() + ".</desc>\n    <category lang=\"en\">" + cats[rng() % std::size(cats)] +
+                   "</category>\n  </programme>\n";
+        }
+    }
+    out += "</tv>\n";
+    return out;
+}
+
+bool writeFile(const QString& path, const std::string& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+std::string gzip(const std::string& plain) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(plain.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct Run {
+    double wallMs = 0, cpuMs = 0;
+    long peakMb = 0;
+    size_t kept = 0;
+};
+
+// One read in a child process: its wall and CPU time and its own peak memory.
+template <typename Work> Run inChild(Work work) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        const auto t0 = std::chrono::steady_clock::now();
+        const size_t kept = work();
+        Run r;
+        r.wallMs = bench::msSince(t0);
+        r.kept = kept;
+        (void)!write(pipefd[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(pipefd[1]);
+    Run r;
+    (void)!read(pipefd[0], &r, sizeof r);
+    close(pipefd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    r.peakMb = usage.ru_maxrss / 1024;
+    return r;
+}
+
+void reportRuns(const char* what, const std::vector<Run>& runs) {
+    std::vector<double> wall, cpu;
+    long peak = 0;
+    for (const Run& r : runs) {
+        wall.push_back(r.wallMs);
+        cpu.push_back(r.cpuMs);
+        peak = std::max(peak, r.peakMb);
+    }
+    bench::report(what, bench::stats(wall), peak);
+    const auto c = bench::stats(cpu);
+    std::printf("  %-44s cpu median %5.1f ms   kept %zu programmes\n", "", c.median, runs.front().kept);
+}
+
+size_t memchrScan(const QString& path) {
+    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY);
+    std::vector<char> buf(1 << 20);
+    size_t n = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buf.data(), buf.size());
+        if (got <= 0) break;
+        const char* p = buf.data();
+        const char* end = p + got;
+        while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
+            ++n;
+            ++p;
+        }
+    }
+    close(fd);
+    return n;
+}
+
+QCoro::Task<void> overHttp(QString url, int64_t now, bench::StallMeter* stall, double* ms, size_t* kept,
+                           qint64* worst) {
+    QNetworkAccessManager http;
+    const auto t0 = std::chrono::steady_clock::now();
+    stall->start();
+    const GuideWanted all;
+    QCoro::Task<KeptGuidePtr> reading = GuideRepository::read(&http, url, all, GuideRepository::window(now));
+    KeptGuidePtr g = co_await reading;
+    // Matching and one channel's programmes, as the player does next.
+    ChannelList channels;
+    for (int c = 0; c < 2000; ++c) {
+        auto ch = std::make_shared<ChannelModel>(RecordText(QString::number(c)), RecordText(QString()),
+                                                 RecordText(), RecordText(), RecordText(), RecordText("1"),
+                                                 RecordText("http://x"), false, false);
+        auto x = std::make_shared<ChannelExtras>();
+        x->tvgId = QStringLiteral("ch%1.bench").arg(c);
+        ch->extras = x;
+        channels.append(ch);
+    }
+    QFuture<MatchedGuidePtr> job = QtConcurrent::run([g, channels] { return GuideMatch::match(g, channels); });
+    MatchedGuidePtr m = co_await job;
+    const GuideProgrammes p = GuideRepository::programmes(*m, QStringLiteral("7"), now);
+    *ms = bench::msSince(t0);
+    *worst = stall->stop();
+    *kept = g ? g->programmes.size() : 0;
+    (void)p;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1) kRuns = std::max(1, std::atoi(argv[1]));
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("guide.xml"));
+    const QString packed = dir.filePath(QStringLiteral("guide.xml.gz"));
+    {
+        const std::string text = generate(2000, 7, 30);
+        const std::string gz = gzip(text);
+        if (!writeFile(plain, text) || !writeFile(packed, gz)) return 1;
+        std::printf("bench_xmltv: 2 000 channels × 7 days × 30 a day: %.1f MB (gzip %.1f MB)\n",
+                    double(text.size()) / 1048576, double(gz.size()) / 1048576);
+    }
+    // The whole week is inside the window of a now on its first day.
+    const int64_t now = kStart + 3600;
+    const XmltvLimits window = GuideRepository::window(now);
+
+    std::vector<Run> floor, ours, oursGz;
+    for (int i = 0; i < kRuns; ++i) {
+        floor.push_back(inChild([&] { return memchrScan(plain); }));
+        ours.push_back(inChild([&] { return GuideRepository::readFile(plain, {}, window)->programmes.size(); }));
+        oursGz.push_back(inChild([&] { return GuideRepository::readFile(packed, {}, window)->programmes.size(); }));
+    }
+    reportRuns("read + memchr scan (the floor)", floor);
+    reportRuns("ours, plain", ours);
+    reportRuns("ours, gzip", oursGz);
+
+    const QJsonObject peer = bench::runPeers(QStringLiteral("xmltv"), plain, 3);
+    const double oursMs = bench::stats([&] {
+        std::vector<double> v;
+        for (const Run& r : ours) v.push_back(r.wallMs);
+        return v;
+    }()).median;
+    const double oursCpu = bench::stats([&] {
+        std::vector<double> v;
+        for (const Run& r : ours) v.push_back(r.cpuMs);
+        return v;
+    }()).median;
+    const double gzMs = bench::stats([&] {
+        std::vector<double> v;
+        for (const Run& r : oursGz) v.push_back(r.wallMs);
+        return v;
+    }()).median;
+    const double floorMs = bench::stats([&] {
+        std::vector<double> v;
+        for (const Run& r : floor) v.push_back(r.wallMs);
+        return v;
+    }()).median;
+    long oursPeak = 0;
+    for (const Run& r : ours) oursPeak = std::max(oursPeak, r.peakMb);
+    if (!peer.isEmpty()) {
+        const auto p = bench::stats(peer.value(QStringLiteral("xmltv_ms")).toArray());
+        const auto pc = bench::stats(peer.value(QStringLiteral("xmltv_cpu_ms")).toArray());
+        const long peerPeak = peer.value(QStringLiteral("max_rss_mb")).toInt();
+        bench::report("@iptv/xmltv 1.0.1 (node, whole process)", p, peerPeak);
+        std::printf("  %-44s cpu median %5.1f ms   %d programmes\n", "", pc.median,
+                    peer.value(QStringLiteral("items")).toInt());
+        std::printf("  speed: %.1fx faster (wall), %.1fx (cpu)   budget >= 20x\n", p.median / oursMs,
+                    pc.median / oursCpu);
+        std::printf("  memory: ours %ld MB = 1/%.1f of its %ld MB   budget <= 1/10\n", oursPeak,
+                    double(peerPeak) / double(std::max(oursPeak, 1L)), peerPeak);
+    } else {
+        std::printf("  (@iptv/xmltv not run: node or bench/node_modules missing)\n");
+    }
+    std::printf("  gzip / plain: %.2f   budget <= 1.5;   ours / floor: %.1f\n", gzMs / oursMs, oursMs / floorMs);
+
+    // What the kept guide costs: 2 000 channels × 3 days.
+    {
+        const QString three = dir.filePath(QStringLiteral("three.xml"));
+        if (!writeFile(three, generate(2000, 3, 30))) return 1;
+        const KeptGuidePtr g = GuideRepository::readFile(three, {}, window);
+        const size_t bytes = g->bytes();
+        std::printf("  kept guide, 2 000 channels × 3 days: %zu programmes, %.1f MB, %.0f bytes per programme "
+                    "(%zu of them the fixed part)\n",
+                    g->programmes.size(), double(bytes) / 1048576, double(bytes) / double(g->programmes.size()),
+                    sizeof(KeptProgramme));
+    }
+
+    // The UI thread while the 125 MB guide arrives over HTTP and is read.
+    {
+        httplib::Server server;
+        server.set_mount_point("/", dir.path().toStdString());
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { server.listen_after_bind(); });
+        bench::StallMeter stall;
+        double ms = 0;
+        size_t kept = 0;
+        qint64 worst = 0;
+        for (const char* name : {"guide.xml", "guide.xml.gz"}) {
+            const QString url = QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QLatin1String(name));
+            QCoro::waitFor(overHttp(url, now, &stall, &ms, &kept, &worst));
+            std::printf("  over HTTP (%s): %.0f ms, %zu kept, longest UI-thread stall %lld ms   budget <= 16 ms\n",
+                        name, ms, kept, static_cast<long long>(worst));
+        }
+        server.stop();
+        serving.join();
+    }
+    return 0;
+}
