@@ -1,5 +1,7 @@
 #include "ui/image_cache.h"
 
+#include "core/http_fetch.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -8,6 +10,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,11 +32,26 @@ QString memoryKey(const QString& url, const QSize& size) {
                           : url;
 }
 
+// The raster format the bytes begin with: posters and logos are PNG, JPEG,
+// WebP or GIF. Anything else is refused, SVG above all: an SVG picture may
+// name local files, which its reader would open.
+QByteArray rasterFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
 QImage decodeAt(const QByteArray& bytes, const QSize& target) {
+    const QByteArray format = rasterFormat(bytes);
+    if (format.isEmpty()) return {};
     QBuffer buf;
     buf.setData(bytes);
     buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
+    QImageReader reader(&buf, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (natural.isValid()) {
@@ -235,9 +253,21 @@ void ImageCache::start(QString url) {
     ++inFlight_;
     ++downloadsStarted_;
     peakInFlight_ = qMax(peakInFlight_, inFlight_);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxDownloadBytes) reply->abort();
-    });
+    // The limits of every other request: a server that accepts and never
+    // answers, or stops sending, must not hold a download slot for good.
+    // Aborted, the download fails like any other and frees its slot.
+    auto* stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    connect(stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    stall->start(httpConnectTimeout());
+    QTimer::singleShot(httpTotalTimeout(maxDownloadBytes), reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::metaDataChanged, stall,
+            [stall] { stall->start(httpStallTimeout()); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, stall](qint64 received, qint64) {
+                stall->start(httpStallTimeout());
+                if (received > maxDownloadBytes) reply->abort();
+            });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finish(reply, url); });
 }
 

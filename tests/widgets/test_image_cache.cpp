@@ -3,6 +3,9 @@
 // are tried again after a while, and downloads bounded, newest first, with
 // requests nobody shows any more dropped.
 
+#include "core/http_fetch.h"
+#include "file_open_watch.h"
+#include "hostile_server.h"
 #include "picture_server.h"
 #include "ui/image_cache.h"
 #include "ui/ui_resources.h"
@@ -136,6 +139,57 @@ private Q_SLOTS:
         QVERIFY(cache.peakDownloadsInFlight() <= 2);
         // The newest request first: what was asked last is on screen.
         QCOMPARE(server.order(), (QStringList{path(7), path(6), path(5), path(1), path(0)}));
+    }
+
+    // Posters whose servers accept and never answer hit the time limits
+    // every request has, and give their slots to the next row.
+    void stalledDownloadsFreeTheirSlots() {
+        const auto connect = httpConnectTimeout(), stall = httpStallTimeout(), total = httpTotalTimeout(0);
+        setHttpTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::milliseconds(3000));
+        HostileServer silent(Hostility::silent);
+        QVERIFY(silent.start());
+        PictureServer pictures;
+        auto& cache = ImageCache::instance();
+        QSignalSpy loaded(&cache, &ImageCache::loaded);
+        QObject rows;
+        for (int i = 0; i < 8; ++i)
+            cache.request(silent.url(QStringLiteral("/poster%1.png").arg(i)), QSize(10, 10), &rows);
+        QTRY_COMPARE(cache.downloadsInFlight(), 6);
+        const QString next = pictures.url(QStringLiteral("/img/next.png"));
+        cache.request(next, QSize(10, 10), &rows);
+        QTRY_VERIFY_WITH_TIMEOUT(!cache.request(next, QSize(10, 10), &rows).isNull(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 9, 10000);
+        for (const auto& args : loaded)
+            QCOMPARE(args.at(1).toBool(), args.at(0).toString() == next);
+        QCOMPARE(silent.requests(), 8);
+        setHttpTimeouts(connect, stall, total);
+    }
+
+    // Network pictures are read as raster formats only: an SVG poster (which
+    // could name local pictures for its reader to open) is the placeholder,
+    // and the local file it names is never opened.
+    void svgPicturesAreRefused() {
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("local.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(local);
+        FileOpenWatch watch(local);
+        QVERIFY(watch.isValid());
+        HostileServer server(Hostility::fixed);
+        server.setFixedAnswer("image/svg+xml",
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                              "width=\"40\" height=\"60\"><rect width=\"40\" height=\"60\" fill=\"red\"/>"
+                              "<image xlink:href=\"" +
+                                  local.toUtf8() + "\" width=\"40\" height=\"60\"/></svg>");
+        QVERIFY(server.start());
+        auto& cache = ImageCache::instance();
+        QSignalSpy loaded(&cache, &ImageCache::loaded);
+        QObject owner;
+        const QString url = server.url(QStringLiteral("/poster.svg"));
+        QVERIFY(cache.request(url, QSize(40, 60), &owner).isNull());
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().at(1).toBool(), false);
+        QVERIFY(cache.request(url, QSize(40, 60), &owner).isNull());
+        QCOMPARE(watch.opens(), 0);
     }
 
     void unwantedDownloadGivesWayToAVisibleOne() {
