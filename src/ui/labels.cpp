@@ -2,9 +2,18 @@
 
 #include <QLabel>
 
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    // Before the text: a rich text guess would lay it out (and load its
+    // pictures) at once.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
                   QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+    auto* l = plainLabel(text, parent);
     l->setFont(font);
     l->setAlignment(alignment);
     setTextColor(l, color);

@@ -2,6 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "ui/app_fonts.h"
+#include "ui/elided_label.h"
 #include "widgets/default_image_widget.h"
 #include "widgets/network_image.h"
 #include "widgets/program_info.h"
@@ -45,7 +46,7 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
     logo->setObjectName(QStringLiteral("channelLogo"));
     logo->setFixedSize(80, 45);
     head->addWidget(logo);
-    auto* title = new QLabel(channel_ ? channel_->title.toString() : QString());
+    auto* title = new ElidedLabel(channel_ ? channel_->title.toString() : QString());
     title->setObjectName(QStringLiteral("channelTitle"));
     title->setFont(AppFonts::headlineMedium());
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

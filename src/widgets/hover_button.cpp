@@ -3,6 +3,7 @@
 #include "widgets/hover_animator.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), action_(std::move(action)), hover_(new HoverAnimator(this, 0.0)) {
@@ -14,6 +15,12 @@ HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
     });
+}
+
+void HoverButton::setText(const QString& text) {
+    QAbstractButton::setText(text);
+    // Our buttons take no mnemonics: drop the one setText grabbed.
+    setShortcut(QKeySequence());
 }
 
 qreal HoverButton::hoverProgress() const { return hover_->value().toDouble(); }

@@ -14,6 +14,10 @@ class HoverButton : public QAbstractButton {
 public:
     explicit HoverButton(std::function<void()> action = {}, QWidget* parent = nullptr);
 
+    // The caption, shown as given. It hides QAbstractButton::setText, which
+    // would turn an "&" in a provider's name into a keyboard shortcut.
+    void setText(const QString& text);
+
     bool hovered() const { return hovered_; }
     // 0 at rest, 1 fully hovered; animated between the two.
     qreal hoverProgress() const;

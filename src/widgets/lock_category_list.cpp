@@ -41,12 +41,15 @@ public:
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         const QRectF r = opt.rect;
         const QRectF box(r.left() + 5, r.center().y() - 12, 24, 24);
+        p->save();
+        p->setClipRect(opt.rect, Qt::IntersectClip); // stacked marks stay in their row
         MaterialIcons::paint(*p, box, ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
                              ticked ? AppColors::blueAccent : QColor(Qt::white), 24);
         p->setPen(Qt::white);
         p->setFont(AppFonts::bodyLarge());
         p->drawText(r.adjusted(box.right() - r.left() + 10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                     index.data(Qt::DisplayRole).toString());
+        p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 40}; }
 };

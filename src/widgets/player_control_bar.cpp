@@ -8,6 +8,7 @@
 #include "repositories/player_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/elided_label.h"
 #include "ui/material_icons.h"
 #include "ui/screen_base.h"
 #include "ui/ui_resources.h"
@@ -314,7 +315,7 @@ QWidget* PlayerControlBar::buildTopBar() {
     fullScreenBack_ = leave;
     row->addWidget(leave);
 
-    title_ = new QLabel(title());
+    title_ = new ElidedLabel(title());
     title_->setObjectName(QStringLiteral("title"));
     title_->setFont(AppFonts::titleLarge());
     title_->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "widgets/program_info.h"
 
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "widgets/normal_btn.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 QLabel* label(const QString& text, const QFont& font) {
-    auto* l = new QLabel(text);
+    auto* l = plainLabel(text);
     l->setFont(font);
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);

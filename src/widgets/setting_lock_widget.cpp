@@ -5,6 +5,7 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "widgets/dialog_button.h"
 #include "widgets/lock_input_widget.h"
@@ -16,7 +17,7 @@
 
 namespace {
 QHBoxLayout* captionRow(const QString& caption, LockInputWidget* input) {
-    auto* label = new QLabel(caption);
+    auto* label = plainLabel(caption);
     label->setFixedWidth(150);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(AppFonts::bodyLarge());

@@ -18,6 +18,7 @@
 #include "views/channels/channels_screen.h"
 #include "views/channels/program_item.h"
 #include "views/channels/program_list.h"
+#include "views/channels/program_list_model.h"
 #include "views/contents/category_list_model.h"
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
@@ -417,15 +418,18 @@ private Q_SLOTS:
         QVERIFY(screen->catchUpDialog());
         auto* list = screen->catchUpDialog()->findChild<channels::ProgramList*>();
         QVERIFY(list);
-        QCOMPARE(list->items().size(), 3);
-        QTest::mouseClick(list->items()[0], Qt::LeftButton);
+        const auto clickProgram = [&list](int i) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->programRect(i).center());
+        };
+        QCOMPARE(list->programModel()->rowCount(), 2 + 3); // one day header (two rows), three lines
+        clickProgram(0);
         QTRY_VERIFY(!screen->catchUpDialog());
         QVERIFY(screen->backEnabled());
 
         screen->showCatchUp();
         list = screen->catchUpDialog()->findChild<channels::ProgramList*>();
-        QTest::mouseClick(list->items()[1], Qt::LeftButton);
-        QTest::mouseClick(list->items()[1], Qt::LeftButton);
+        clickProgram(1);
+        clickProgram(1);
         QVERIFY(!screen->backEnabled());
         QTRY_VERIFY(f->host->top<CatchUpPage>());
         QCOMPARE(f->host->nav.depth(), 3);
@@ -624,12 +628,17 @@ private Q_SLOTS:
         list->setGeometry(0, 0, 560, 500);
         window.show();
         // 20:00 on day one, every 3 hours: days 1..5 hold 2, 8, 8, 8, 4.
-        QCOMPARE(list->dayHeaders().size(), 5);
-        QCOMPARE(list->dayHeaders()[0]->text(), QStringLiteral("2026-03-01"));
-        QCOMPARE(list->dayHeaders()[1]->text(), QStringLiteral("2026-03-02"));
-        QVERIFY(list->items()[12]->isCurrent());
+        QCOMPARE(list->dayHeaders(),
+                 QStringList({"2026-03-01", "2026-03-02", "2026-03-03", "2026-03-04", "2026-03-05"}));
+        // Each header comes right before the first programme of its day.
+        auto* model = list->programModel();
+        for (int i : {0, 2, 10, 18, 26})
+            QCOMPARE(model->headerPart(model->rowOfProgram(i) - 1), 2);
+        QCOMPARE(model->headerPart(model->rowOfProgram(1) - 1), 0);
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(model->index(model->rowOfProgram(i)).data(channels::ProgramListModel::CurrentRole).toBool(), i == 12);
         QTRY_COMPARE(list->verticalScrollBar()->value(),
-                     qMin(list->items()[9]->y(), list->verticalScrollBar()->maximum()));
+                     qMin(list->programTop(9), list->verticalScrollBar()->maximum()));
         QCOMPARE(ChannelsScreen::getDayStr(*guide[0]), QStringLiteral("01 Mar, 2026"));
     }
 };

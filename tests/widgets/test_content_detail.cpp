@@ -16,6 +16,7 @@
 #include "views/contents/episod_strip.h"
 #include "views/contents/episod_strip_model.h"
 #include "views/contents/rating_stars.h"
+#include "views/contents/season_list_dialog.h"
 #include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
 
@@ -268,7 +269,9 @@ private Q_SLOTS:
             screen->selectSeason();
             DialogVeil* veil = f->host->veil();
             QVERIFY(veil);
-            QTest::mouseClick(veil->findChildren<NormalBtn*>()[1], Qt::LeftButton);
+            auto* seasons = veil->findChild<SeasonListDialog*>()->list();
+            QTest::mouseClick(seasons->viewport(), Qt::LeftButton, {},
+                              seasons->visualRect(seasons->model()->index(1, 0)).center());
             QTRY_COMPARE(f->episods->state().selectedSeasonIndex, 1);
             QCOMPARE(f->episods->state().selectedEpisodIndex, -1);
             QCOMPARE(strip->index(0).data().toString(), QStringLiteral("Harbour S02E01"));

@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/elided_label.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/program_list.h"
 #include "widgets/player_control_bar.h"
@@ -18,7 +19,7 @@ CatchUpBox::CatchUpBox(const ChannelPtr& channel, std::function<void(int)> onPla
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
-    auto* title = new QLabel(channel ? channel->title.toString() : QString());
+    auto* title = new ElidedLabel(channel ? channel->title.toString() : QString());
     title->setObjectName(QStringLiteral("catchUpTitle"));
     title->setFont(AppFonts::titleLarge());
     title->setAlignment(Qt::AlignCenter);

@@ -17,6 +17,9 @@ void ChannelItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF box = QRectF(option.rect).adjusted(5.5, 3.5, -5.5, -3.5);
 
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(box, 6, 6);

@@ -9,6 +9,7 @@
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/elided_label.h"
 #include "ui/image_cache.h"
 #include "ui/labels.h"
 #include "ui/loading_pages.h"
@@ -174,7 +175,12 @@ QWidget* ChannelsScreen::buildBody() {
     lists->addWidget(channelView_, 1);
     row->addLayout(lists, 3);
     row->addSpacing(20);
-    row->addWidget(buildChannelPane(), 2);
+    QWidget* pane = buildChannelPane();
+    row->addWidget(pane, 2);
+    // The widths are the stretch factors' alone: nothing a provider names
+    // (a long channel title in the pane) can take width from the lists.
+    for (QWidget* w : {static_cast<QWidget*>(categoryView_), static_cast<QWidget*>(channelView_), pane})
+        w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
     return outer;
 }
 
@@ -212,7 +218,9 @@ QWidget* ChannelsScreen::buildChannelPane() {
                                  .action = [this] { showCatchUp(); }});
     catchUpBtn_->setObjectName(QStringLiteral("catchUpButton"));
     detail->addWidget(catchUpBtn_, 0, Qt::AlignRight);
-    channelTitle_ = makeLabel(QString(), AppFonts::titleLarge(), Qt::white);
+    channelTitle_ = new ElidedLabel;
+    channelTitle_->setFont(AppFonts::titleLarge());
+    setTextColor(channelTitle_, Qt::white);
     channelTitle_->setObjectName(QStringLiteral("channelTitle"));
     detail->addWidget(channelTitle_);
     detail->addSpacing(10);

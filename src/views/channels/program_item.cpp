@@ -48,35 +48,57 @@ QString ProgramItem::dayText(const ProgramModel& program, const QString& pattern
     return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(s).date(), pattern);
 }
 
+namespace {
+QColor timeColorOf(bool current) {
+    return current ? AppColors::amber : QColor(Qt::white);
+}
+
+QColor titleColorOf(bool compact, bool current, bool hovered) {
+    if (current) return AppColors::amber;
+    return compact || hovered ? QColor(Qt::white) : kPastTitle;
+}
+} // namespace
+
 QColor ProgramItem::timeColor() const {
-    return current_ ? AppColors::amber : QColor(Qt::white);
+    return timeColorOf(current_);
 }
 
 QColor ProgramItem::titleColor() const {
-    if (current_) return AppColors::amber;
-    return compact_ || hovered_ ? QColor(Qt::white) : kPastTitle;
+    return titleColorOf(compact_, current_, hovered_);
+}
+
+int ProgramItem::lineHeight(bool compact) {
+    return QFontMetrics(AppFonts::titleSmall()).height() + (compact ? 0 : 6) + kBelow;
 }
 
 QSize ProgramItem::sizeHint() const {
-    const int text = QFontMetrics(AppFonts::titleSmall()).height();
-    return {200, text + (compact_ ? 0 : 6) + kBelow};
+    return {200, lineHeight(compact_)};
+}
+
+void ProgramItem::paintLine(QPainter& p, const QRect& rect, const ProgramModel& program, bool compact,
+                            bool current, bool lit) {
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    lit = lit && !compact;
+    const QRect box = rect.adjusted(0, 0, 0, -kBelow);
+    if (lit) p.fillRect(box, AppColors::white(0.24));
+    QRect inner = compact ? box : box.adjusted(5, 3, 0, -3);
+    if (lit) inner.setLeft(inner.left() + 10);
+    p.setFont(AppFonts::titleSmall());
+    const QString range = timeRange(program);
+    p.setPen(timeColorOf(current));
+    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, range);
+    inner.setLeft(inner.left() + p.fontMetrics().horizontalAdvance(range));
+    p.setPen(titleColorOf(compact, current, lit));
+    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(ProgramInfo::titleText(program), Qt::ElideRight,
+                                          inner.width()));
+    p.restore();
 }
 
 void ProgramItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect box = rect().adjusted(0, 0, 0, -kBelow);
-    if (lit()) p.fillRect(box, AppColors::white(0.24));
-    QRect inner = compact_ ? box : box.adjusted(5, 3, 0, -3);
-    if (lit()) inner.setLeft(inner.left() + 10);
-    p.setFont(AppFonts::titleSmall());
-    const QString range = timeRange(*program_);
-    p.setPen(timeColor());
-    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, range);
-    inner.setLeft(inner.left() + p.fontMetrics().horizontalAdvance(range));
-    p.setPen(titleColor());
-    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(ProgramInfo::titleText(*program_), Qt::ElideRight,
-                                          inner.width()));
+    paintLine(p, rect(), *program_, compact_, current_, lit());
 }
 
 void ProgramItem::onHover(bool entered) {

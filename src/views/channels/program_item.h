@@ -7,6 +7,8 @@
 #include "records/program_model.h"
 
 #include <QWidget>
+
+class QPainter;
 #include <functional>
 
 class ProgramItem : public QWidget {
@@ -26,6 +28,13 @@ public:
     bool isHovered() const { return hovered_; }
     QColor titleColor() const;
     QColor timeColor() const;
+
+    // The height of a line in the full form (compact lines have no margins).
+    static int lineHeight(bool compact);
+    // Paints a line into rect, the space below it included: what the widget
+    // paints, for the catch-up list's rows too. lit: hovered in the full form.
+    static void paintLine(QPainter& p, const QRect& rect, const ProgramModel& program, bool compact,
+                          bool current, bool lit);
 
     QSize sizeHint() const override;
 

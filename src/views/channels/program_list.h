@@ -1,21 +1,21 @@
 #pragma once
 // A channel's whole guide, a day header ("yyyy-MM-dd") before the first
 // programme of each day, the programme on air in amber. It opens scrolled so
-// that the programme on air is the fourth line from the top.
+// that the programme on air is the fourth line from the top. A virtual
+// list: a guide of any length costs only the rows on screen.
 
 #include "records/channel_model.h"
+#include "ui/virtual_list_view.h"
 
-#include <QScrollArea>
 #include <functional>
-
-class ProgramItem;
-class QLabel;
 
 // In a namespace: the records already use the plain name for a guide's list
 // of programmes.
 namespace channels {
 
-class ProgramList : public QScrollArea {
+class ProgramListModel;
+
+class ProgramList : public VirtualListView {
     Q_OBJECT
 public:
     // onPlay gets the index of the clicked programme in the channel's guide.
@@ -27,8 +27,12 @@ public:
     // when there is none.
     static int currentIndex(const ChannelModel& channel);
 
-    const QList<ProgramItem*>& items() const { return items_; }
-    const QList<QLabel*>& dayHeaders() const { return headers_; }
+    ProgramListModel* programModel() const { return model_; }
+    QStringList dayHeaders() const;
+    // Where the line of programme i of the guide is (viewport coordinates).
+    QRect programRect(int i) const;
+    // The scroll position that shows the line of programme i at the top.
+    int programTop(int i) const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -37,8 +41,7 @@ private:
     void scrollToCurrent();
 
     ChannelPtr channel_;
-    QList<ProgramItem*> items_;
-    QList<QLabel*> headers_;
+    ProgramListModel* model_;
     bool scrolled_ = false;
 };
 

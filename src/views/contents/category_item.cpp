@@ -17,6 +17,9 @@ QSize CategoryItem::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 
 void CategoryItem::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(option.rect).adjusted(0.5, 3.5, -0.5, -3.5);
     const bool hovered = option.state & QStyle::State_MouseOver;

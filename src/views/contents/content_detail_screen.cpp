@@ -6,15 +6,16 @@
 #include "repositories/content_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
-#include "views/contents/button_list_dialog.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"
 #include "views/contents/episod_strip_model.h"
 #include "views/contents/rating_stars.h"
+#include "views/contents/season_list_dialog.h"
 #include "views/player/player_screen_factory.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
@@ -34,7 +35,7 @@ namespace {
 const QColor teal(0x1D, 0xE9, 0xB6);
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color = Qt::white) {
-    auto* l = new QLabel(text);
+    auto* l = plainLabel(text);
     l->setFont(font);
     l->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
@@ -347,7 +348,7 @@ void ContentDetailScreen::selectSeason() {
     QStringList titles;
     for (const auto& season : deps_.blocs.episods->state().seasons)
         titles << season->title;
-    DialogVeil* veil = ButtonListDialog::open(this, titles, -1, 15);
+    DialogVeil* veil = SeasonListDialog::open(this, titles);
     QPointer<ContentDetailScreen> self(this);
     connect(veil, &DialogVeil::finished, this, [self](int index) {
         if (!self || index < 0) return;

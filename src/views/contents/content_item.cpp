@@ -58,6 +58,9 @@ void ContentItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF title(card.left(), poster.bottom(), card.width(), card.bottom() - poster.bottom());
 
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     p->drawPixmap(card.topLeft() - QPointF(kGlowMargin, kGlowMargin), glow(card.size(), dpr));

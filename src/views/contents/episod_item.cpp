@@ -11,6 +11,9 @@
 void EpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option,
                        const QModelIndex& index) const {
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF box(option.rect.left() + 0.5, option.rect.top() + 0.5, buttonWidth - 1,
                      option.rect.height() - 1);

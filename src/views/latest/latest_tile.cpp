@@ -29,6 +29,9 @@ void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
     const QRectF caption(card.left(), image.bottom(), card.width(), card.bottom() - image.bottom());
 
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     for (int i = 3; i >= 1; --i) {
         p->setPen(QPen(AppColors::white(0.18 / i), 2));

@@ -66,6 +66,9 @@ void PlayerEpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRectF card = QRectF(box).adjusted(hovered ? 0 : kInner, hovered ? 0 : kInner,
                                              hovered ? 0 : -kInner, hovered ? 0 : -kInner);
     p->save();
+    // A name of stacked combining marks draws far outside its line: not
+    // over the neighbouring rows.
+    p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     // A soft white glow around the card (the shadow).
     p->setPen(Qt::NoPen);

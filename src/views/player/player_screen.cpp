@@ -11,6 +11,7 @@
 #include "repositories/util_repository.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
+#include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
@@ -31,7 +32,7 @@ QString twoDigits(qint64 n) {
 }
 
 QLabel* centredLabel(const QString& text, const QFont& font) {
-    auto* l = new QLabel(text);
+    auto* l = plainLabel(text);
     l->setFont(font);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
