@@ -20,7 +20,9 @@ namespace {
 constexpr int kEntries = 100000;
 constexpr int kRuns = 7;
 
-std::string generate() {
+// rich: every entry as providers who check their players write it, with
+// stream headers, a channel number and catch-up attributes.
+std::string generate(bool rich = false) {
     std::mt19937 rng(42);
     const char* words[] = {"Golden",   "Silent", "River",    "Harbour", "Night", "City", "Storm", "Crimson", "Wild",
                            "Electric", "Ocean",  "Mountain", "Ağaç",    "Żółw",  "Café", "Ночь",  "東京",    "Ünlü"};
@@ -52,9 +54,31 @@ std::string generate() {
             name = "Show " + std::to_string(show) + " " + mark;
             address = "http://line.example.com:8080/series/user123/pass456/" + std::to_string(300000 + i) + ".mp4";
         }
-        out += "#EXTINF:-1 tvg-id=\"id" + std::to_string(i) + "\" tvg-name=\"" + name +
-               "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) + ".png\" group-title=\"" + group +
-               "\"," + name + "\n" + address + "\n";
+        if (!rich) {
+            out += "#EXTINF:-1 tvg-id=\"id" + std::to_string(i) + "\" tvg-name=\"" + name +
+                   "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) + ".png\" group-title=\"" +
+                   group + "\"," + name + "\n" + address + "\n";
+            continue;
+        }
+        out += "#EXTINF:-1 tvg-id=\"id" + std::to_string(i) + "\" tvg-chno=\"" + std::to_string(i + 1) +
+               "\" tvg-name=\"" + name + "\" tvg-logo=\"http://img.example.com/logos/" + std::to_string(i) +
+               ".png\" tvg-shift=\"+1\" user-agent=\"Mozilla/5.0 (SMART-TV; Linux; Tizen 6.0) AppleWebKit/537.36\" "
+               "catchup=\"default\" catchup-days=\"7\" catchup-source=\"http://archive.example.com/" +
+               std::to_string(i) + "/{utc}-{duration}.ts?token=abc\" group-title=\"" + group + "\"," + name + "\n" +
+               "#EXTVLCOPT:http-referrer=http://portal.example.com/player\n" + address + "\n";
+    }
+    return out;
+}
+
+// Entries written as loosely as real playlists are: any duration, no
+// attributes, only the display name.
+std::string plainEntries(int entries) {
+    std::string out = "#EXTM3U\n";
+    out.reserve(size_t(entries) * 48);
+    for (int i = 0; i < entries; ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line, "#EXTINF:0,Channel %d\nhttp://line.example.com/live/%d.ts\n", i, i);
+        out += line;
     }
     return out;
 }
@@ -186,9 +210,41 @@ int main(int argc, char** argv) {
     const double r1 = genCpu.median / ourCpu.median, r2 = iptvCpu.median / ourCpu.median;
     std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1, r1 >= 10 ? "OK" : "MISSED");
     std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2, r2 >= 20 ? "OK" : "MISSED");
-    std::printf("  parse vs the memchr floor: %.1fx\n", our.median / floor.median);
+    const double vsFloor = our.median / floor.median;
+    std::printf("  parse vs the memchr floor: %.1fx (budget <= 5x) %s\n", vsFloor, vsFloor <= 5 ? "OK" : "MISSED");
     std::printf("  peak memory: ours %ld MB (the parses), node %ld MB (its whole process, both peers)\n", ourPeak,
                 nodeMb);
+
+    // The same comparison for the same entries with headers and catch-up
+    // on every one, and for a million bare "#EXTINF:0" entries.
+    auto againstFloor = [](const char* what, const std::string& t) {
+        std::vector<double> cpu, wall, floorWall;
+        size_t n = 0;
+        for (int r = 0; r < kRuns; ++r) {
+            const double c0 = bench::threadCpuMs();
+            const auto t0 = std::chrono::steady_clock::now();
+            const M3uCatalogue c = M3uParser::parse(t);
+            wall.push_back(bench::msSince(t0));
+            cpu.push_back(bench::threadCpuMs() - c0);
+            n = size_t(c.channels.size() + c.movies.size()) + size_t(c.series.size());
+            const auto f0 = std::chrono::steady_clock::now();
+            memchrLines(t);
+            floorWall.push_back(bench::msSince(f0));
+        }
+        std::printf("  %s: %.1f MB, %zu records\n", what, double(t.size()) / 1e6, n);
+        bench::report("parseM3U", bench::stats(wall));
+        bench::report("parseM3U, CPU time", bench::stats(cpu));
+        bench::report("memchr scan (floor)", bench::stats(floorWall));
+        const double ratio = bench::stats(wall).median / bench::stats(floorWall).median;
+        std::printf("  parse vs the memchr floor: %.1fx (budget <= 5x) %s\n", ratio, ratio <= 5 ? "OK" : "MISSED");
+        return bench::stats(cpu).median;
+    };
+    const double richCpu = againstFloor("headers and catch-up on every entry", generate(true));
+    const double r3 = genCpu.median / richCpu, r4 = iptvCpu.median / richCpu;
+    std::printf("  with headers and catch-up, against the peers on the plain text: %.1fx (>= 10x) %s, %.1fx (>= 20x) "
+                "%s\n",
+                r3, r3 >= 10 ? "OK" : "MISSED", r4, r4 >= 20 ? "OK" : "MISSED");
+    againstFloor("one million \"#EXTINF:0\" entries", plainEntries(1000000));
 
     const std::string alternating = alternatingSeasons(40000);
     std::vector<double> alt;

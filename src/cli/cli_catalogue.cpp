@@ -1,6 +1,7 @@
 // ilo-cli m3u FILE_OR_URL, ilo-cli catalogue --xtream ADDRESS: what the player
 // makes of a playlist, as a JSON summary (counts, category names, the first
 // items of each list, series with their seasons and episode counts).
+// ilo-cli m3u --items FILE_OR_URL: every entry, one JSON object a line.
 
 #include "blocs/content/content_bloc.h"
 #include "cli_commands.h"
@@ -18,11 +19,15 @@
 #include "storage/box_store.h"
 
 #include "cli_scratch.h"
+#include <QCoroNetwork>
 #include <QCoroTask>
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -41,11 +46,79 @@ json::object categories(const CategoryList& list) {
     return json::object{{"count", list.size()}, {"names", names}};
 }
 
+const char* catchupName(CatchupKind k) {
+    switch (k) {
+    case CatchupKind::none: return "";
+    case CatchupKind::defaultKind: return "default";
+    case CatchupKind::append: return "append";
+    case CatchupKind::shift: return "shift";
+    case CatchupKind::flussonic: return "flussonic";
+    case CatchupKind::xc: return "xc";
+    }
+    return "";
+}
+
+// Whole hours as an integer ("2", not "2E0").
+json::value hours(double h) {
+    if (h == std::floor(h) && std::abs(h) < 1e6) return json::value(std::int64_t(h));
+    return json::value(h);
+}
+
+// What an M3U entry declared beyond the basic record. A cookie may be a
+// secret: only whether one is sent is shown.
+void addExtras(json::object& o, const ChannelExtras& x) {
+    if (!x.headers.userAgent.isEmpty()) o["user_agent"] = s(x.headers.userAgent);
+    if (!x.headers.referrer.isEmpty()) o["referrer"] = s(maskPlayAddress(x.headers.referrer));
+    if (!x.headers.cookie.isEmpty()) o["cookie"] = "(set)";
+    if (!x.tvgId.isEmpty()) o["tvg_id"] = s(x.tvgId);
+    if (!x.tvgName.isEmpty()) o["tvg_name"] = s(x.tvgName);
+    if (x.tvgShiftHours != 0) o["tvg_shift"] = hours(x.tvgShiftHours);
+    if (x.number >= 0) o["number"] = x.number;
+    if (x.catchup.kind != CatchupKind::none) {
+        o["catchup"] = catchupName(x.catchup.kind);
+        o["catchup_days"] = x.catchup.days;
+        if (!x.catchup.source.isEmpty()) o["catchup_source"] = s(maskPlayAddress(x.catchup.source));
+    }
+    if (x.radio) o["radio"] = true;
+}
+
 json::object item(const SharedItem& i) {
     json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
     if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(maskPlayAddress(i.m3uUrl));
     if (!i.icon.isEmpty()) o["icon"] = s(maskPlayAddress(i.icon));
+    if (i.kind() == ContentsType::channel) {
+        const auto& channel = static_cast<const ChannelModel&>(i);
+        if (channel.extras) addExtras(o, *channel.extras);
+    }
     return o;
+}
+
+// One line of `m3u --items`: every field, empty ones included, so that a
+// script reads the same keys on every line.
+void printEntry(const M3uEntry& e) {
+    const auto& x = e.extras;
+    json::object o;
+    o["kind"] = e.kind == ContentsType::movie ? "movie" : e.kind == ContentsType::episod ? "episode" : "channel";
+    o["id"] = s(e.id);
+    o["title"] = s(e.title);
+    o["display_name"] = s(e.displayName);
+    o["group"] = s(e.group);
+    o["address"] = s(maskPlayAddress(e.address));
+    o["user_agent"] = s(x.headers.userAgent);
+    o["referrer"] = s(maskPlayAddress(x.headers.referrer));
+    o["cookie"] = x.headers.cookie.isEmpty() ? "" : "(set)";
+    o["tvg_id"] = s(x.tvgId);
+    o["tvg_name"] = s(x.tvgName);
+    o["tvg_shift"] = hours(x.tvgShiftHours);
+    o["number"] = x.number;
+    o["logo"] = s(maskPlayAddress(e.logo));
+    o["catchup"] = catchupName(x.catchup.kind);
+    o["catchup_days"] = x.catchup.days;
+    o["catchup_source"] = s(maskPlayAddress(x.catchup.source));
+    o["radio"] = x.radio;
+    std::string line = json::serialize(o);
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
 }
 
 template <typename List> json::array firstItems(const List& list) {
@@ -80,8 +153,14 @@ void printMasked(const std::string& text) {
 
 void print(const CategoryList& movieCats, const CategoryList& seriesCats,
            const CategoryList& channelCats, const ContentList& movies, const ContentList& series,
-           const ChannelList& channels) {
+           const ChannelList& channels, const QStringList& guideUrls = {}) {
     json::object root;
+    if (!guideUrls.isEmpty()) {
+        json::array guides;
+        for (const QString& g : guideUrls)
+            guides.push_back(json::string(s(maskPlayAddress(g))));
+        root["guide_urls"] = std::move(guides);
+    }
     root["categories"] = json::object{{"movie", categories(movieCats)},
                                       {"series", categories(seriesCats)},
                                       {"channel", categories(channelCats)}};
@@ -124,26 +203,86 @@ bool scratchServices(QTemporaryDir& dir) {
     return true;
 }
 
+// Why a download was refused, for the user of the command.
+QString refusalReason(LoadRefusal r) {
+    switch (r) {
+    case LoadRefusal::notPlaylist: return QStringLiteral("answered with a video stream, not a playlist");
+    case LoadRefusal::timedOut: return QStringLiteral("stopped answering");
+    case LoadRefusal::tooLarge: return QStringLiteral("answered with more than the largest playlist the player reads");
+    case LoadRefusal::none: break;
+    }
+    return QStringLiteral("could not be downloaded");
+}
+
 QCoro::Task<void> loadAndPrint(QString m3uUrl, std::function<void(int)> done) {
     ContentBloc bloc;
+    bool refused = false;
+    QObject::connect(&bloc, &ContentBloc::loadRefused, [&refused](const QString&) { refused = true; });
     // A braced temporary inside co_await is destroyed twice by GCC 12: name it.
     LoadContents event{m3uUrl};
     QCoro::Task<void> load = bloc.add(std::move(event));
     co_await load;
+    if (refused) {
+        // The bloc tells the user in the window's words; a script wants the
+        // reason and a failing exit status. Ask once more to learn it.
+        FetchLimits limits;
+        limits.maxBytes = FetchSize::catalogue;
+        FetchHeadCheck head{ContentRepository::m3uHeadBytes, &ContentRepository::looksLikeM3u};
+        QNetworkAccessManager http;
+        const FetchResult r = co_await httpFetch(&http, QUrl(m3uUrl), std::nullopt, limits, head);
+        const LoadRefusal why = r.error == FetchError::refused   ? LoadRefusal::notPlaylist
+                                : r.error == FetchError::timedOut ? LoadRefusal::timedOut
+                                : r.error == FetchError::tooLarge ? LoadRefusal::tooLarge
+                                                                  : LoadRefusal::none;
+        std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(m3uUrl)), qPrintable(refusalReason(why)));
+        done(1);
+        co_return;
+    }
     const ContentState& st = bloc.state();
     print(st.movieCategories, st.seriesCategories, st.channelCategories, st.movies, st.series,
           st.channels);
     done(0);
 }
 
-int m3uCommand(const QStringList& args) {
+// `--items` of a playlist on the network: downloaded as the player does
+// (the same size bound and the same look at its first bytes).
+QCoro::Task<void> downloadItems(QString address, std::function<void(int)> done) {
+    FetchLimits limits;
+    limits.maxBytes = FetchSize::catalogue;
+    FetchHeadCheck head{ContentRepository::m3uHeadBytes, &ContentRepository::looksLikeM3u};
+    QNetworkAccessManager http;
+    const FetchResult r = co_await httpFetch(&http, QUrl(address), std::nullopt, limits, head);
+    if (!r.ok()) {
+        const LoadRefusal why = r.error == FetchError::refused   ? LoadRefusal::notPlaylist
+                                : r.error == FetchError::timedOut ? LoadRefusal::timedOut
+                                : r.error == FetchError::tooLarge ? LoadRefusal::tooLarge
+                                                                  : LoadRefusal::none;
+        std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(address)), qPrintable(refusalReason(why)));
+        done(1);
+        co_return;
+    }
+    M3uParser::Options options;
+    options.baseAddress = address;
+    options.onEntry = printEntry;
+    M3uParser::parse(std::string_view(r.body.constData(), size_t(r.body.size())), {}, {},
+                     [](int entry, const QString& e) { std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e)); },
+                     options);
+    std::fflush(stdout);
+    done(0);
+}
+
+int m3uCommand(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool items = args.removeAll(QStringLiteral("--items")) > 0;
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: ilo-cli m3u FILE_OR_URL\n");
+        std::fprintf(stderr, "usage: ilo-cli m3u [--items] FILE_OR_URL\n");
         return 2;
     }
     const QString source = args[0];
-    if (source.startsWith(QLatin1String("http://")) ||
-        source.startsWith(QLatin1String("https://"))) {
+    if (source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        if (items)
+            return runAsync([source](std::function<void(int)> done) { downloadItems(source, std::move(done)); });
         CliScratchDir dir;
         if (!scratchServices(dir)) return 1;
         isM3u = true;
@@ -162,11 +301,18 @@ int m3uCommand(const QStringList& args) {
                      qPrintable(source), FetchSize::catalogue >> 20);
         return 1;
     }
-    const M3uCatalogue c = M3uParser::parse(file.text(), {}, {}, [](int entry, const QString& e) {
-        std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e));
-    });
+    M3uParser::Options options;
+    if (items) options.onEntry = printEntry;
+    const M3uCatalogue c = M3uParser::parse(
+        file.text(), {}, {},
+        [](int entry, const QString& e) { std::fprintf(stderr, "parsing m3u error %d, %s\n", entry, qPrintable(e)); },
+        options);
+    if (items) {
+        std::fflush(stdout);
+        return 0;
+    }
     print(c.movieCategories, c.seriesCategories, c.channelCategories, c.movies, c.series,
-          c.channels);
+          c.channels, c.guideUrls);
     return 0;
 }
 
@@ -198,7 +344,8 @@ int catalogueCommand(const QStringList& args) {
 
 const bool registeredM3u = registerCliCommand(
     {"m3u",
-     "  m3u FILE_OR_URL              parse an M3U playlist and summarise the catalogue as JSON\n",
+     "  m3u [--items] FILE_OR_URL    parse an M3U playlist and summarise the catalogue as JSON\n"
+     "                               (--items: every entry, one JSON object a line)\n",
      m3uCommand});
 const bool registeredCatalogue =
     registerCliCommand({"catalogue",

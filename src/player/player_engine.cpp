@@ -2,6 +2,7 @@
 
 #include "core/address_mask.h"
 #include "core/support_log.h"
+#include "records/stream_address.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -54,24 +55,37 @@ QString nodeText(const mpv_node* n) {
 }
 
 // Addresses mpv may open. Catalogue addresses come from a playlist or a panel,
-// that is from outside: only web addresses, whatever the letter case of the
-// scheme. mpv also understands local files and pseudo-protocols (fd://,
-// lavfi://, edl://, memory://, av://…) that would let an entry read our own
-// files or build filter graphs. An address the user typed on the command line
-// may also be a local file or another streaming protocol.
+// that is from outside: web addresses and the network streaming protocols of
+// StreamAddress, whatever the letter case of the scheme. mpv also understands
+// local files and pseudo-protocols (fd://, lavfi://, edl://, memory://, av://…)
+// that would let an entry read our own files or build filter graphs. An
+// address the user typed on the command line may also be a local file.
 bool isPlayableAddress(const QString& address, PlayerEngine::AddressOrigin origin) {
     if (address.isEmpty()) return false;
     const bool commandLine = origin == PlayerEngine::AddressOrigin::commandLine;
     if (commandLine && address.startsWith(QLatin1Char('/'))) return true; // a local file
+    const QByteArray head = address.left(16).toUtf8();
+    if (StreamAddress::kindOf(std::string_view(head.constData(), size_t(head.size()))) != StreamAddress::Kind::none)
+        return true;
+    return commandLine && address.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
+}
+
+// mpv (through FFmpeg) fails "HTTP://…" without a request: the scheme goes
+// in lower case, the rest as it is.
+QString withLowerScheme(const QString& address) {
     const qsizetype sep = address.indexOf(QLatin1String("://"));
-    if (sep <= 0) return false;
-    const QString scheme = address.left(sep).toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return true;
-    static const QStringList more = {QStringLiteral("rtmp"), QStringLiteral("rtmps"), QStringLiteral("rtsp"),
-                                     QStringLiteral("rtsps"), QStringLiteral("rtp"),  QStringLiteral("udp"),
-                                     QStringLiteral("srt"),   QStringLiteral("mms"),  QStringLiteral("mmsh"),
-                                     QStringLiteral("file")};
-    return commandLine && more.contains(scheme);
+    if (sep <= 0) return address;
+    return address.left(sep).toLower() + address.mid(sep);
+}
+
+// A header value mpv would split or end early: a line break or NUL would
+// start a header of the playlist's making, and the header list is
+// comma-separated.
+bool safeHeader(const QString& v, bool inList) {
+    for (const QChar c : v)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0 || (inList && c == QLatin1Char(',')))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -195,8 +209,10 @@ void PlayerEngine::command(std::initializer_list<const char*> args) {
 
 // ---- operations -----------------------------------------------------------
 
-void PlayerEngine::open(const QStringList& addresses, int index, AddressOrigin origin) {
+void PlayerEngine::open(const QStringList& addresses, int index, AddressOrigin origin,
+                        const StreamHeaders& headers) {
     addresses_ = addresses;
+    headers_ = headers;
     Q_EMIT openedAddressesChanged(addresses_);
     if (!mpv_) {
         Q_EMIT errorOccurred(errorMessage_);
@@ -233,9 +249,49 @@ void PlayerEngine::sendLoad() {
     if (!loadPending_ || !mpv_) return;
     loadPending_ = false;
     filesStarted_ = 0;
-    const QByteArray address = addresses_.value(loadIndex_).toUtf8();
     supportLog("engine", QStringLiteral("load ") + addresses_.value(loadIndex_));
-    command({"loadfile", address.constData(), "replace"});
+    const QByteArray address = withLowerScheme(addresses_.value(loadIndex_)).toUtf8();
+    // The stream's headers are options of this file alone: mpv puts the
+    // previous values back when the next file starts.
+    QByteArray userAgent, referrer, cookie;
+    if (safeHeader(headers_.userAgent, false)) userAgent = headers_.userAgent.toUtf8();
+    if (safeHeader(headers_.referrer, false)) referrer = headers_.referrer.toUtf8();
+    if (!headers_.cookie.isEmpty() && safeHeader(headers_.cookie, true))
+        cookie = QByteArrayLiteral("Cookie: ") + headers_.cookie.toUtf8();
+    QVarLengthArray<mpv_node, 3> optionValues;
+    QVarLengthArray<char*, 3> optionKeys;
+    auto option = [&](const char* key, const QByteArray& value) {
+        if (value.isEmpty()) return;
+        mpv_node n;
+        n.format = MPV_FORMAT_STRING;
+        n.u.string = const_cast<char*>(value.constData());
+        optionValues.append(n);
+        optionKeys.append(const_cast<char*>(key));
+    };
+    option("user-agent", userAgent);
+    option("referrer", referrer);
+    option("http-header-fields", cookie);
+    mpv_node_list options{int(optionValues.size()), optionValues.data(), optionKeys.data()};
+
+    mpv_node args[4];
+    char* keys[4] = {const_cast<char*>("name"), const_cast<char*>("url"), const_cast<char*>("flags"),
+                     const_cast<char*>("options")};
+    auto text = [](const char* t) {
+        mpv_node n;
+        n.format = MPV_FORMAT_STRING;
+        n.u.string = const_cast<char*>(t);
+        return n;
+    };
+    args[0] = text("loadfile");
+    args[1] = text(address.constData());
+    args[2] = text("replace");
+    args[3].format = MPV_FORMAT_NODE_MAP;
+    args[3].u.list = &options;
+    mpv_node_list argList{4, args, keys};
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_MAP;
+    command.u.list = &argList;
+    mpv_command_node_async(mpv_, 0, &command);
     // An open starts playback, like a fresh player would.
     mpv_set_property_string(mpv_, "pause", "no");
 }
@@ -527,6 +583,7 @@ void PlayerEngine::handleProperty(const char* name, int format, void* data) {
         }
     } else if (n == QLatin1String("track-list")) {
         QList<PlayerTrack> subs, audios;
+        bool video = false;
         if (has && format == MPV_FORMAT_NODE) {
             const auto* list = static_cast<const mpv_node*>(data);
             if (list->format == MPV_FORMAT_NODE_ARRAY) {
@@ -537,12 +594,18 @@ void PlayerEngine::handleProperty(const char* name, int format, void* data) {
                                       nodeText(mapValue(t, "title"))};
                     if (type == QLatin1String("sub")) subs.append(track);
                     else if (type == QLatin1String("audio")) audios.append(track);
+                    // A still picture embedded in an audio file is no video.
+                    else if (type == QLatin1String("video")) {
+                        const mpv_node* art = mapValue(t, "albumart");
+                        video = video || !(art && art->format == MPV_FORMAT_FLAG && art->u.flag);
+                    }
                 }
             }
         }
-        if (subs != subtitleTracks_ || audios != audioTracks_) {
+        if (subs != subtitleTracks_ || audios != audioTracks_ || video != hasVideo_) {
             subtitleTracks_ = subs;
             audioTracks_ = audios;
+            hasVideo_ = video;
             Q_EMIT tracksChanged();
         }
     }

@@ -5,6 +5,7 @@
 // screens read, each part with its change signal.
 
 #include "player/player_track.h"
+#include "records/channel_extras.h"
 
 #include <QList>
 #include <QObject>
@@ -46,12 +47,15 @@ public:
     const Config& config() const { return config_; }
 
     // Where an address comes from. Catalogue addresses (a playlist entry, a
-    // panel's stream) must be http or https; only an address the user gave on
-    // the command line may name a local file or another protocol.
+    // panel's stream) must be web addresses or one of a fixed list of network
+    // streaming protocols; only an address the user gave on the command line
+    // may name a local file.
     enum class AddressOrigin { catalogue, commandLine };
 
-    // Operations.
-    void open(const QStringList& addresses, int index = 0, AddressOrigin origin = AddressOrigin::catalogue);
+    // Operations. The headers go with this one file only: the next open
+    // without them sends none.
+    void open(const QStringList& addresses, int index = 0, AddressOrigin origin = AddressOrigin::catalogue,
+              const StreamHeaders& headers = {});
     void play();
     void pause();
     void playOrPause();
@@ -76,11 +80,14 @@ public:
     bool isError() const { return !errorMessage_.isEmpty(); }
     QString errorMessage() const { return errorMessage_; }
     QStringList openedAddresses() const { return addresses_; }
+    const StreamHeaders& openedHeaders() const { return headers_; }
     bool endReached() const { return endReached_; }
     PlayerTrack currentSubtitleTrack() const;
     PlayerTrack currentAudioTrack() const;
     QList<PlayerTrack> subtitleTracks() const { return withPseudo(subtitleTracks_); }
     QList<PlayerTrack> audioTracks() const { return withPseudo(audioTracks_); }
+    // The file has sound but no picture (a radio station): tracksChanged tells.
+    bool audioOnly() const { return !hasVideo_ && !audioTracks_.isEmpty(); }
     // The largest volume the engine accepts; setVolume clamps to [0, this].
     static constexpr double maxVolume = 1000.0;
 
@@ -137,6 +144,7 @@ private:
     std::atomic<bool> wakeupPending_{false};
 
     QStringList addresses_;
+    StreamHeaders headers_;
     bool loadPending_ = false; // waiting for a render context before loading
     int loadIndex_ = 0;
     quint64 currentEntry_ = 0; // playlist entry id of the file being played
@@ -157,6 +165,7 @@ private:
     double volume_ = 100.0;
     QString errorMessage_;
     QList<PlayerTrack> subtitleTracks_, audioTracks_;
+    bool hasVideo_ = false;
     QString sid_ = QStringLiteral("auto"), aid_ = QStringLiteral("auto"); // as mpv reads them
     QString sidChoice_ = QStringLiteral("auto"), aidChoice_ = QStringLiteral("auto");
 

@@ -16,6 +16,7 @@
 #include "widgets/channel_info_view.h"
 #include "widgets/icon_button.h"
 #include "widgets/loading_widget.h"
+#include "widgets/network_image.h"
 #include "widgets/nosignal_widget.h"
 #include "widgets/player_indicator.h"
 #include "widgets/player_seek_bar.h"
@@ -56,6 +57,9 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     overlayTimer_.setInterval(overlayMs);
     connect(&overlayTimer_, &QTimer::timeout, this, &PlayerControlBar::hideOverlay);
 
+    radioLogo_ = new NetworkImage(QString(), NetworkImage::Fit::Contain, 0, {}, this);
+    radioLogo_->setObjectName(QStringLiteral("radioLogo"));
+    radioLogo_->hide();
     nosignal_ = new NosignalWidget(this);
     nosignal_->hide();
     loading_ = new LoadingWidget(80, this);
@@ -78,7 +82,9 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
             if (playing && isVisible()) setStatus(PlayerStatus::playing);
             showPlaying();
         });
+        connect(engine, &PlayerEngine::tracksChanged, this, &PlayerControlBar::updateRadioLogo);
     }
+    updateRadioLogo();
     markWatched();
 }
 
@@ -92,6 +98,19 @@ QString PlayerControlBar::title() const {
 void PlayerControlBar::setItem(std::shared_ptr<SharedItem> item) {
     o_.item = std::move(item);
     if (title_) title_->setText(title());
+    updateRadioLogo();
+}
+
+// A channel the playlist calls radio, or any stream of sound alone, shows
+// the channel's logo instead of black.
+void PlayerControlBar::updateRadioLogo() {
+    const auto* channel =
+        o_.item && o_.item->kind() == ContentsType::channel ? static_cast<const ChannelModel*>(o_.item.get()) : nullptr;
+    const bool radio = channel && !channel->icon.isEmpty() &&
+                       ((channel->extras && channel->extras->radio) || (o_.engine && o_.engine->audioOnly()));
+    if (radio) radioLogo_->setUrl(channel->icon);
+    radioLogo_->setVisible(radio);
+    placeLayers();
 }
 
 void PlayerControlBar::refreshChannelInfo() {
@@ -215,6 +234,9 @@ void PlayerControlBar::updateSmall() {
 
 void PlayerControlBar::placeLayers() {
     nosignal_->setGeometry(rect());
+    const int logo = std::min(width(), height()) / 2;
+    radioLogo_->setGeometry(
+        QRect(QPoint(0, 0), QSize(logo, logo)).translated(rect().center() - QPoint(logo / 2, logo / 2)));
     loading_->setGeometry(QRect(QPoint(0, 0), QSize(80, 80)).translated(rect().center() - QPoint(40, 40)));
     if (overlayShown_) overlay_->setGeometry(rect());
 }

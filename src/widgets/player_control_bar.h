@@ -26,6 +26,7 @@ class VideoPane;
 class QLabel;
 class QAbstractButton;
 class LoadingWidget;
+class NetworkImage;
 class NosignalWidget;
 class ChannelInfoView;
 class PlayerIndicator;
@@ -108,6 +109,9 @@ private:
 
     LoadingWidget* loading_ = nullptr;
     NosignalWidget* nosignal_ = nullptr;
+    // A radio channel's logo where its picture would be.
+    NetworkImage* radioLogo_ = nullptr;
+    void updateRadioLogo();
     QWidget* overlay_ = nullptr;
     QWidget* bottomPanel_ = nullptr;
     ChannelInfoView* channelInfo_ = nullptr;

@@ -216,6 +216,41 @@ private Q_SLOTS:
         QVERIFY(!engine.isError());
     }
 
+    // A provider that checks the User-Agent: the header goes with the one
+    // file it was given for; the next open without it sends none. The
+    // scheme's letter case does not matter; network protocols pass the
+    // address check and fail only on the connection.
+    void streamHeadersAndSchemes() {
+        QTemporaryDir data;
+        DevServerOptions options;
+        options.dataDir = data.path();
+        options.mediaDir = testMediaDir();
+        DevServer server(options);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QString guarded = server.baseUrl() + QStringLiteral("/wild/ua/live.ts");
+        StreamHeaders headers;
+        headers.userAgent = QStringLiteral("IloWild/1.0");
+        PlayerEngine engine(headless());
+        engine.open({guarded}, 0, PlayerEngine::AddressOrigin::catalogue, headers);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.playing(), 15000);
+
+        QSignalSpy errors(&engine, &PlayerEngine::errorOccurred);
+        engine.open({guarded});
+        QVERIFY(errors.wait(15000) || !errors.isEmpty());
+        QVERIFY(!engine.playing());
+
+        engine.open({QString(guarded).replace(QStringLiteral("http://"), QStringLiteral("HTTP://"))}, 0,
+                    PlayerEngine::AddressOrigin::catalogue, headers);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.playing(), 15000);
+
+        for (const char* address : {"rtsp://127.0.0.1:9/wild", "RTMP://127.0.0.1:9/live/x"}) {
+            errors.clear();
+            engine.open({QString::fromLatin1(address)});
+            QVERIFY(errors.wait(20000) || !errors.isEmpty());
+            QVERIFY2(errors.first().first().toString() != QStringLiteral("unsupported address"), address);
+        }
+    }
+
     // Each bad address ends in the error signal, quietly, and nothing plays.
     void badAddressReportsError_data() {
         QTest::addColumn<QString>("address");

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void m3uHeadCheck();
     void cliGivesUpOnSilentServers_data();
     void cliGivesUpOnSilentServers();
+    void cliM3uOfAStream();
     void contextDestroyedDuringStartUpExchange();
 };
 
@@ -262,6 +263,24 @@ void TestPortalLimits::cliGivesUpOnSilentServers() {
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QVERIFY2(cli.exitCode() != 0, cli.readAllStandardOutput().constData());
+}
+
+// A playlist address that plays a stream: ilo-cli says so and fails, with
+// and without --items.
+void TestPortalLimits::cliM3uOfAStream() {
+    if (!QFileInfo::exists(cliPath())) QSKIP("ilo-cli is not built");
+    HostileServer server(Hostility::stream);
+    QVERIFY(server.start());
+    for (const QStringList& command : {QStringList{"m3u", server.url("/live.m3u")},
+                                       QStringList{"m3u", "--items", server.url("/live.m3u")}}) {
+        QProcess cli;
+        cli.start(cliPath(), command);
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        const QByteArray said = cli.readAllStandardError();
+        QVERIFY2(said.contains("answered with a video stream, not a playlist"), said.constData());
+    }
 }
 
 // The app root goes away while the portal has not answered yet: the

@@ -22,6 +22,7 @@ public:
     CatalogueGenerator(CatalogueSizes sizes, std::string baseUrl);
 
     int channelCount() const { return channels_; }
+    const std::string& baseUrl() const { return base_; }
     int movieCount() const { return movies_; }
     int seriesCount() const { return series_; }
 

@@ -2,6 +2,7 @@
 
 #include "card_image.h"
 #include "catalogue_generator.h"
+#include "m3u_route.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -115,6 +116,20 @@ bool MediaRoutes::handle(Exchange& ex) {
             return true;
         }
         // Catch-up plays the movie file: seekable, with a running clock.
+        serveFile(ex, "movie.mkv", "video/x-matroska");
+        return true;
+    }
+    if (area == "wild") {
+        serveWild(ex, parts);
+        return true;
+    }
+    // The panel's catch-up in path form: /timeshift/U/P/MINUTES/START/ID.EXT.
+    if (area == "timeshift" && parts.size() == 6) {
+        if (!authorised(ex, parts[1], parts[2])) return true;
+        if (!catalogue_.isChannel(toId(splitExt(parts[5]).first)) || toId(parts[3]) < 0) {
+            ex.notFound();
+            return true;
+        }
         serveFile(ex, "movie.mkv", "video/x-matroska");
         return true;
     }
@@ -270,4 +285,82 @@ void MediaRoutes::servePicture(Exchange& ex, const std::string& kind, const std:
     }
     ex.res.set_header("Cache-Control", "public, max-age=86400");
     ex.text(200, png.toStdString(), "image/png");
+}
+
+// The streams of the wild playlist (/m3u/wild.m3u). Live channels loop
+// live.ts; a past programme plays movie.mkv.
+void MediaRoutes::serveWild(Exchange& ex, const std::vector<std::string>& parts) {
+    const std::string path = parts.size() > 1 ? parts[1] : std::string();
+    const std::string& last = parts.back();
+    if (parts.size() == 3 && path == "ua" && last == "live.ts") {
+        // Answers only the player that names itself as the provider asks.
+        if (ex.req.get_header_value("User-Agent") != M3uRoute::wildUserAgent) return ex.text(403, "Forbidden\n");
+        return serveLiveTs(ex);
+    }
+    if (parts.size() == 3 && path == "referer" && last == "live.ts") {
+        const std::string referer = ex.req.get_header_value("Referer");
+        if (referer.size() < 6 || referer.compare(referer.size() - 6, 6, "/wild/") != 0)
+            return ex.text(403, "Forbidden\n");
+        return serveLiveTs(ex);
+    }
+    if (parts.size() == 3 && path == "plain" && last == "live.ts") return serveLiveTs(ex);
+    if (parts.size() == 4 && path == "archive") {
+        // {utc}/{utcend}.mkv: a start before its end.
+        const int64_t start = toId(parts[2]), end = toId(splitExt(parts[3]).first);
+        if (start < 0 || end <= start) return ex.notFound();
+        return serveFile(ex, "movie.mkv", "video/x-matroska");
+    }
+    if (parts.size() == 3 && path == "shift" && last == "live.ts") {
+        if (toId(ex.param("utc")) > 0 && toId(ex.param("lutc")) > 0)
+            return serveFile(ex, "movie.mkv", "video/x-matroska");
+        return serveLiveTs(ex);
+    }
+    if (parts.size() == 4 && path == "fs" && parts[2] == "news") {
+        if (last == "mpegts") return serveLiveTs(ex);
+        // timeshift_abs-START.ts
+        const std::string prefix = "timeshift_abs-";
+        if (last.compare(0, prefix.size(), prefix) == 0 && toId(splitExt(last.substr(prefix.size())).first) > 0)
+            return serveFile(ex, "movie.mkv", "video/x-matroska");
+        return ex.notFound();
+    }
+    if (parts.size() == 2 && path == "radio.wav") return serveRadio(ex);
+    ex.notFound();
+}
+
+// A radio station: a minute of a soft two-tone chime as 8 kHz mono WAV,
+// made here, so the media folder needs no audio-only file.
+void MediaRoutes::serveRadio(Exchange& ex) {
+    static const std::string wav = [] {
+        constexpr int rate = 8000, seconds = 60;
+        constexpr uint32_t samples = rate * seconds, dataBytes = samples * 2;
+        std::string w;
+        w.reserve(44 + dataBytes);
+        auto u32 = [&w](uint32_t v) {
+            for (int i = 0; i < 4; ++i) w.push_back(char((v >> (8 * i)) & 0xff));
+        };
+        auto u16 = [&w](uint16_t v) {
+            w.push_back(char(v & 0xff));
+            w.push_back(char(v >> 8));
+        };
+        w += "RIFF";
+        u32(36 + dataBytes);
+        w += "WAVEfmt ";
+        u32(16);
+        u16(1); // PCM
+        u16(1); // mono
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        w += "data";
+        u32(dataBytes);
+        for (uint32_t i = 0; i < samples; ++i) {
+            const double t = double(i) / rate;
+            const double f = (i / rate) % 2 ? 660.0 : 440.0;
+            u16(uint16_t(int16_t(std::lround(6000 * std::sin(2 * M_PI * f * t)))));
+        }
+        return w;
+    }();
+    ex.res.set_header("Accept-Ranges", "bytes");
+    ex.res.set_content(wav, "audio/wav");
 }

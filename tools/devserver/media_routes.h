@@ -5,7 +5,9 @@
 //   /hls/U/P/ID/SEQ.ts     its segments
 //   /movie/U/P/ID.EXT      movie.mkv, /series/U/P/ID.EXT  episode.mkv (Range)
 //   /streaming/timeshift.php?username&password&stream&start&duration  catch-up
+//   /timeshift/U/P/MIN/START/ID.EXT  catch-up in the path form (movie.mkv)
 //   /images/KIND/ID.png    posters, logos and covers
+//   /wild/…                the streams of /m3u/wild.m3u (see serveWild)
 // Files come from the folder made by scripts/make-media; without it the
 // stream routes answer 404.
 
@@ -29,6 +31,8 @@ private:
     void serveLiveHls(Exchange& ex, const std::string& prefix);
     void serveSegment(Exchange& ex, const std::string& seq);
     void servePicture(Exchange& ex, const std::string& kind, const std::string& id);
+    void serveWild(Exchange& ex, const std::vector<std::string>& parts);
+    void serveRadio(Exchange& ex);
     bool authorised(Exchange& ex, const std::string& user, const std::string& pass);
 
     CatalogueGenerator& catalogue_;

@@ -29,7 +29,9 @@ void ChannelItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     QRectF inner = box.adjusted(20, 0, -10, 0);
     p->setPen(Qt::white);
     p->setFont(AppFonts::titleSmall());
-    const QString number = QString::number(index.row() + 1);
+    // The playlist's own channel number when it gives one, else the position.
+    const QString number = QString::number(
+        channel->extras && channel->extras->number >= 0 ? channel->extras->number : index.row() + 1);
     const qreal numberWidth = p->fontMetrics().horizontalAdvance(number);
     p->drawText(QRectF(inner.left(), inner.top(), numberWidth, inner.height()),
                 Qt::AlignVCenter | Qt::AlignLeft, number);

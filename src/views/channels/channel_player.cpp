@@ -3,11 +3,13 @@
 #include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
 #include "player/view/video_pane.h"
+#include "records/m3u_catchup.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/ui_util.h"
 #include "widgets/player_control_bar.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
 
 ChannelPlayer::ChannelPlayer(ChannelPlayerOptions options, QWidget* parent)
@@ -69,15 +71,25 @@ void ChannelPlayer::redraw(ChannelPtr channel) {
 QString ChannelPlayer::address() const {
     const ChannelModel* channel = o_.channel.get();
     if (!channel) return {};
-    if (isM3u) return channel->m3uUrl;
-    if (!o_.player) return {};
+    if (isM3u && !catchUp_) return channel->m3uUrl;
+    if (!isM3u && !o_.player) return {};
     if (!catchUp_)
         return o_.player->getPlayUrl(QStringLiteral("live"), channel->id, channel->extension);
     if (!o_.blocs.content) return {};
     const ContentState& s = o_.blocs.content->state();
     const int i = s.selectedProgramIndex;
     if (!s.programs || i < 0 || i >= s.programs->size() || !s.programs->at(i)) return {};
-    return o_.player->getProgramPlayUrl(channel->id, *s.programs->at(i));
+    const ProgramModel& program = *s.programs->at(i);
+    if (isM3u) {
+        // The playlist says how the channel's archive is addressed; a
+        // channel that declares nothing plays live.
+        if (!channel->extras) return channel->m3uUrl;
+        const QString past =
+            M3uCatchup::address(channel->m3uUrl, channel->extras->catchup, program.startTimestamp.toLongLong(),
+                                program.stopTimestamp.toLongLong(), QDateTime::currentSecsSinceEpoch());
+        return past.isEmpty() ? QString(channel->m3uUrl) : past;
+    }
+    return o_.player->getProgramPlayUrl(channel->id, program);
 }
 
 void ChannelPlayer::init() {
@@ -89,7 +101,10 @@ void ChannelPlayer::init() {
     // page (a search letter, a category click) must not restart the stream.
     if (engine_->openedAddresses().value(0) == url) return;
     // A failure shows as the control bar's no-signal picture.
-    engine_->open({url}, 0);
+    // Headers the provider checks go with this stream only.
+    const ChannelModel* channel = o_.channel.get();
+    engine_->open({url}, 0, PlayerEngine::AddressOrigin::catalogue,
+                  channel && channel->extras ? channel->extras->headers : StreamHeaders());
     engine_->setSubtitleTrack(QStringLiteral("no"));
 }
 

@@ -1,0 +1,144 @@
+// The dev server's wild playlist in a real window under Xvfb: read as the
+// player reads it, the channel that answers 403 to any other User-Agent
+// plays with the one its entry declares (and not without it), and a past
+// programme of a catch-up channel plays its archive instead of the live
+// stream. Screenshots land in e2e-shots/ (and ILO_SHOTS_DIR when set).
+
+#include "blocs/content/content_bloc.h"
+#include "core/app_values.h"
+#include "core/http_fetch.h"
+#include "devserver_fixture.h"
+#include "player/view/video_pane.h"
+#include "records/m3u_catchup.h"
+#include "repositories/m3u_parser.h"
+#include "test_env.h"
+#include "ui/ui_resources.h"
+#include "views/channels/channel_player.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+int distinctColours(const QImage& img) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4)
+            seen.insert(img.pixel(x, y));
+    return int(seen.size());
+}
+
+QImage areaOf(const QWidget* w) {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(
+        QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+
+void keep(const QImage& img, const QString& name) {
+    QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
+    if (qEnvironmentVariableIsSet("ILO_SHOTS_DIR")) dirs << qEnvironmentVariable("ILO_SHOTS_DIR");
+    for (const QString& dir : dirs) {
+        QDir().mkpath(dir);
+        img.save(dir + QLatin1Char('/') + name);
+    }
+}
+
+ChannelPtr channelNamed(const M3uCatalogue& c, const QString& title) {
+    for (const auto& ch : c.channels)
+        if (ch->title == title) return ch;
+    return nullptr;
+}
+} // namespace
+
+class TestWildM3u : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initUiResources(); }
+
+    void guardedChannelAndCatchUp() {
+        TestEnv env;
+        QTemporaryDir serverData;
+        auto server = startDevServer(serverData.path());
+        QVERIFY(server);
+        const QString address = server->baseUrl() + QStringLiteral("/m3u/wild.m3u");
+        QNetworkAccessManager http;
+        FetchLimits limits;
+        limits.maxBytes = FetchSize::catalogue;
+        const FetchResult text = QCoro::waitFor(httpFetch(&http, QUrl(address), std::nullopt, limits));
+        QVERIFY(text.ok());
+        M3uParser::Options options;
+        options.baseAddress = address;
+        const M3uCatalogue c =
+            M3uParser::parse(std::string_view(text.body.constData(), size_t(text.body.size())), {}, {}, {}, options);
+        const ChannelPtr guarded = channelNamed(c, QStringLiteral("Needs a User-Agent"));
+        const ChannelPtr archive = channelNamed(c, QStringLiteral("Archive, default form"));
+        QVERIFY(guarded && guarded->extras && archive && archive->extras);
+        isM3u = true;
+
+        QWidget window;
+        window.resize(960, 540);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        ContentBloc bloc;
+        ChannelPlayerOptions live;
+        live.channel = guarded;
+        live.blocs.content = &bloc;
+        auto* player = new ChannelPlayer(std::move(live), &window);
+        column->addWidget(player);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PlayerEngine* engine = player->videoPane()->engine();
+        QCOMPARE(engine->openedHeaders().userAgent, QStringLiteral("IloWild/1.0"));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing(), 15000);
+        QTest::qWait(1500);
+        const QImage liveShot = areaOf(player);
+        keep(liveShot, QStringLiteral("wild-guarded-live.png"));
+        QVERIFY2(distinctColours(liveShot) > 20, "no picture from the guarded channel");
+
+        // Without its header the provider refuses the same address.
+        QSignalSpy failed(engine, &PlayerEngine::errorOccurred);
+        engine->open({guarded->m3uUrl}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty() || engine->isError(), 15000);
+        QVERIFY(!engine->playing());
+
+        // A programme that ended an hour ago, on the catch-up channel.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 start = now - 2 * 3600, stop = now - 3600;
+        QVERIFY(M3uCatchup::hasArchive(archive->extras.get(), start, stop, now));
+        auto program = std::make_shared<ProgramModel>(QStringLiteral("1"), QStringLiteral("Earlier"),
+                                                      QString::number(start), QString::number(stop), true);
+        bloc.updatePrograms(ProgramList{program});
+        bloc.selectProgram(0);
+        QTRY_COMPARE(bloc.state().selectedProgramIndex, 0);
+        delete player;
+        ChannelPlayerOptions past;
+        past.kind = ContentsType::program;
+        past.channel = archive;
+        past.blocs.content = &bloc;
+        player = new ChannelPlayer(std::move(past), &window);
+        column->addWidget(player);
+        player->show();
+        engine = player->videoPane()->engine();
+        QCOMPARE(engine->openedAddresses().value(0),
+                 server->baseUrl() + QStringLiteral("/wild/archive/%1/%2.mkv").arg(start).arg(stop));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->playing(), 15000);
+        // The archive is a file with a length; the live stream has none.
+        QTRY_VERIFY_WITH_TIMEOUT(engine->duration() > 60'000'000, 10000);
+        QTest::qWait(1500);
+        const QImage pastShot = areaOf(player);
+        keep(pastShot, QStringLiteral("wild-catchup.png"));
+        QVERIFY2(distinctColours(pastShot) > 20, "no picture from the archive");
+        QVERIFY(pastShot != liveShot);
+        isM3u = false;
+    }
+};
+
+QTEST_MAIN(TestWildM3u)
+#include "test_wild_m3u.moc"
