@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     // on every one, and for a million bare "#EXTINF:0" entries.
     auto againstFloor = [](const char* what, const std::string& t) {
         std::vector<double> cpu, wall, floorWall;
-        size_t n = 0;
+        size_t n = 0, lines = 0;
         for (int r = 0; r < kRuns; ++r) {
             const double c0 = bench::threadCpuMs();
             const auto t0 = std::chrono::steady_clock::now();
@@ -228,10 +228,10 @@ int main(int argc, char** argv) {
             cpu.push_back(bench::threadCpuMs() - c0);
             n = size_t(c.channels.size() + c.movies.size()) + size_t(c.series.size());
             const auto f0 = std::chrono::steady_clock::now();
-            memchrLines(t);
+            lines = memchrLines(t); // printed below, so the scan is not left out
             floorWall.push_back(bench::msSince(f0));
         }
-        std::printf("  %s: %.1f MB, %zu records\n", what, double(t.size()) / 1e6, n);
+        std::printf("  %s: %.1f MB, %zu lines, %zu records\n", what, double(t.size()) / 1e6, lines, n);
         bench::report("parseM3U", bench::stats(wall));
         bench::report("parseM3U, CPU time", bench::stats(cpu));
         bench::report("memchr scan (floor)", bench::stats(floorWall));
