@@ -175,9 +175,9 @@ private Q_SLOTS:
         xtreamPassword.clear();
     }
 
-    // Catalogue addresses are web addresses only; a local file or another
-    // protocol is refused before mpv sees it. Only the command line may
-    // name one.
+    // Catalogue addresses are network streams only (web addresses and the
+    // streaming protocols); a local file or mpv's own protocols are refused
+    // before mpv sees them. Only the command line may name a local file.
     void addressOrigin_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("fromCatalogue");
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTest::newRow("upper-case https") << "HTTPS://127.0.0.1:1/movie/u/p/1.mkv" << true << true;
         QTest::newRow("local path") << "/etc/hostname" << false << true;
         QTest::newRow("file address") << "file:///etc/hostname" << false << true;
-        QTest::newRow("rtmp") << "rtmp://127.0.0.1:1/app" << false << true;
+        QTest::newRow("rtmp") << "rtmp://127.0.0.1:1/app" << true << true;
         QTest::newRow("pseudo-protocol") << "fd://0" << false << false;
         QTest::newRow("filter graph") << "lavfi://sine" << false << false;
     }
