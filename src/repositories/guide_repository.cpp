@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFuture>
+#include <QPointer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
@@ -158,7 +159,10 @@ GuideProgrammes GuideRepository::programmes(const MatchedGuide& matched, const Q
 
 QCoro::Task<MatchedGuidePtr> GuideRepository::load(QStringList urls, ChannelList channels, Box* box,
                                                    std::function<bool()> wanted) {
-    auto stillWanted = [&wanted] { return !wanted || wanted(); };
+    // The box belongs to the playlist the guide is loaded for; it may be closed
+    // (another playlist chosen, the app closing) while a download runs.
+    const QPointer<Box> boxAlive(box);
+    auto stillWanted = [&wanted, &boxAlive, box] { return (!box || boxAlive) && (!wanted || wanted()); };
     const int64_t t = now();
     const XmltvLimits limits = window(t, GuideMatch::widestShift(channels));
     std::optional<CachedGuide> cached;
@@ -194,7 +198,7 @@ QCoro::Task<MatchedGuidePtr> GuideRepository::load(QStringList urls, ChannelList
             QtConcurrent::run([guide, t, urls] { return GuideCache::encode(*guide, t, urls); });
         const QByteArray text = co_await encodeJob;
         if (!stillWanted()) co_return MatchedGuidePtr();
-        StorageRepository::saveUtf8Data(box, QString::fromLatin1(GuideCache::boxKey), text);
+        StorageRepository::saveUtf8Data(boxAlive.data(), QString::fromLatin1(GuideCache::boxKey), text);
     }
     co_return co_await matchOffThread(guide, channels);
 }

@@ -33,6 +33,9 @@ CheckItem::CheckItem(Options o, QWidget* parent)
     setText(o.title);
     setCheckable(true);
     setChecked(o.checked);
+    // A row of a choice list keeps the focus when clicked, so that the arrows
+    // move on from the row chosen (a plain button hands it to the screen).
+    setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(50 + 2 * vMargin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -446,7 +446,8 @@ private Q_SLOTS:
         PlayerEngine* own = page->player()->engine();
         QCOMPARE(pauseOf(own), QStringLiteral("no"));
         QTest::keyClick(page, Qt::Key_Space);
-        QCOMPARE(pauseOf(own), QStringLiteral("yes"));
+        // The engine sends its commands without waiting for mpv's answer.
+        QTRY_COMPARE(pauseOf(own), QStringLiteral("yes"));
         QTRY_VERIFY(page->player()->controlBar()->hasFocus());
 
         // Catch-up skipping: back onto the programme without archive is refused.
