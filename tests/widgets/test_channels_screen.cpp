@@ -508,7 +508,7 @@ private Q_SLOTS:
         PlayerEngine* engine = screen->engine();
         const QString paused = pauseOf(engine);
         QTest::keyClick(screen, Qt::Key_Space);
-        QVERIFY(pauseOf(engine) != paused);
+        QTRY_VERIFY(pauseOf(engine) != paused); // mpv answers the command later
         QTest::keyClick(screen, Qt::Key_Escape);
         QTRY_VERIFY(f->host->nav.top() != screen);
     }
