@@ -158,8 +158,17 @@ private Q_SLOTS:
         const QString next = pictures.url(QStringLiteral("/img/next.png"));
         cache.request(next, QSize(10, 10), &rows);
         QTRY_VERIFY_WITH_TIMEOUT(!cache.request(next, QSize(10, 10), &rows).isNull(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 9, 10000);
-        for (const auto& args : loaded)
+        // The cache is shared: a late answer to an earlier test's request may
+        // arrive meanwhile, so only this test's addresses are counted.
+        const QString posters = silent.url(QStringLiteral("/poster"));
+        const auto ours = [&] {
+            QList<QList<QVariant>> out;
+            for (const auto& args : loaded)
+                if (args.at(0).toString() == next || args.at(0).toString().startsWith(posters)) out.append(args);
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ours().size(), 9, 10000);
+        for (const auto& args : ours())
             QCOMPARE(args.at(1).toBool(), args.at(0).toString() == next);
         QCOMPARE(silent.requests(), 8);
         setHttpTimeouts(connect, stall, total);
