@@ -173,7 +173,8 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
             movies = co_await content_.getContents(ContentsType::movie, scope);
             series = co_await content_.getContents(ContentsType::series, scope);
             channels = co_await content_.getChannels(scope);
-            content_.usePanelChannels(channels, scope);
+            // The bloc (and its repository) may be gone, or a newer load begun.
+            if (self && content_.isCurrent(*scope)) content_.usePanelChannels(channels, scope);
         }
     } catch (const std::exception& e) {
         logError("loading the catalogue failed", e);
