@@ -14,11 +14,11 @@
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "test_env.h"
+#include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
 #include "ui/navigator.h"
 #include "ui/toast.h"
 #include "ui/ui_resources.h"
-#include "ui/app_fonts.h"
 #include "views/setting/setting_btn.h"
 #include "views/setting/setting_language_widget.h"
 #include "views/setting/setting_screen.h"
@@ -91,6 +91,7 @@ private Q_SLOTS:
     void tileLogoIsAFaintSilhouette();
     void longCaptionsWrapThenElide_data();
     void longCaptionsWrapThenElide();
+    void tilesKeepRoomForTwoLinesInTheHomePane();
     void accountScreenOnceAtATime();
     void accountScreenShowsTheDeviceAndCopies();
     void languageDialogHeight_data();
@@ -180,6 +181,21 @@ void TestSettingScreen::longCaptionsWrapThenElide() {
         QStringLiteral("Effacer les listes de visionnage de toutes les catégories du fournisseur"), font, width);
     QCOMPARE(cut.size(), 2);
     QVERIFY(cut[1].endsWith(QChar(0x2026)));
+}
+
+// In a 1280 × 720 window the home screen gives the panel 930 × 546; the
+// layout once squeezed the three rows until the second caption line was cut.
+void TestSettingScreen::tilesKeepRoomForTwoLinesInTheHomePane() {
+    AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
+    SettingScreen pane(blocs, *ctx_, SettingDeps::fromRegistry());
+    pane.resize(930, 546);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const int lineHeight = QFontMetrics(AppFonts::withSize(AppFonts::bodyLarge(), 15)).lineSpacing();
+    for (SettingBtn* tile : pane.tiles()) {
+        QVERIFY2(tile->height() >= tile->circleSize() + 2 * lineHeight, qPrintable(tile->caption()));
+        QVERIFY(tile->geometry().bottom() < pane.height());
+    }
 }
 
 void TestSettingScreen::accountScreenOnceAtATime() {

@@ -73,7 +73,8 @@ std::string twoDigits(int n) {
 
 CatalogueGenerator::CatalogueGenerator(CatalogueSizes sizes, std::string baseUrl)
     : channels_(std::max(0, sizes.channels)), movies_(std::max(0, sizes.movies)),
-      series_(sizes.emptySeries ? 0 : std::max(0, sizes.series)), base_(std::move(baseUrl)) {
+      series_(sizes.emptySeries ? 0 : std::max(0, sizes.series)), base_(std::move(baseUrl)),
+      hostile_(sizes.hostileText) {
     liveCats_ = clampCount(channels_, 8, 300);
     vodCats_ = clampCount(movies_, 10, 300);
     seriesCats_ = clampCount(series_, 4, 300);
@@ -103,7 +104,13 @@ bool CatalogueGenerator::isAdultCategory(Kind kind, int category) const {
     return categoryCount(kind) >= 2 && category == categoryCount(kind) - 1;
 }
 
-std::string CatalogueGenerator::categoryName(Kind kind, int index) const {
+std::string CatalogueGenerator::served(std::string text) const {
+    return hostile_ ? "<img src=\"/dev/zero\"> " + text : text;
+}
+
+std::string CatalogueGenerator::categoryName(Kind kind, int index) const { return served(plainCategoryName(kind, index)); }
+
+std::string CatalogueGenerator::plainCategoryName(Kind kind, int index) const {
     if (isAdultCategory(kind, index)) {
         switch (kind) {
         case Kind::live:
@@ -133,28 +140,28 @@ std::string CatalogueGenerator::categoryName(Kind kind, int index) const {
 
 std::string CatalogueGenerator::channelTitle(int i) const {
     const int cat = categoryOf(Kind::live, i);
-    std::string t = categoryName(Kind::live, cat) + " " + num(i / liveCats_ + 1);
+    std::string t = plainCategoryName(Kind::live, cat) + " " + num(i / liveCats_ + 1);
     if (i % 3 == 1) t += " HD";
-    return t;
+    return served(t);
 }
 
 std::string CatalogueGenerator::movieTitle(int i) const {
     const int cat = categoryOf(Kind::vod, i);
-    if (isAdultCategory(Kind::vod, cat)) return "Adult Night " + num(i / vodCats_ + 1);
+    if (isAdultCategory(Kind::vod, cat)) return served("Adult Night " + num(i / vodCats_ + 1));
     std::string t = std::string(adjectives[i % nAdj]) + " " + nouns[(i / nAdj) % nNoun];
     if (const int round = i / (nAdj * nNoun); round > 0) t += " " + num(round + 1);
     // A few adult titles outside the adult category, for the per-item PIN.
     if (i % 41 == 17) t = "Adults Only: " + t;
-    return t;
+    return served(t);
 }
 
 std::string CatalogueGenerator::seriesTitle(int i) const {
     const int cat = categoryOf(Kind::series, i);
-    if (isAdultCategory(Kind::series, cat)) return "Adult Stories " + num(i / seriesCats_ + 1);
+    if (isAdultCategory(Kind::series, cat)) return served("Adult Stories " + num(i / seriesCats_ + 1));
     const int j = i * 7 + 3; // a different walk through the words than the movies
     std::string t = "The " + std::string(adjectives[j % nAdj]) + " " + nouns[(j / nAdj) % nNoun];
     if (const int round = i / (nAdj * nNoun); round > 0) t += " " + num(round + 1);
-    return t;
+    return served(t);
 }
 
 std::string CatalogueGenerator::picture(const char* kind, const std::string& id) const {
@@ -228,7 +235,8 @@ void CatalogueGenerator::appendSeries(std::string& out, int i) const {
         R"({"num":)" + num(i + 1) + R"(,"name":)" + jsonString(seriesTitle(i)) +
         R"(,"series_id":)" + id + R"(,"cover":)" + jsonString(picture("series", id)) +
         R"(,"plot":"A demo series made by the Ilo dev server.")" +
-        R"(,"cast":"Ann Example, Bo Sample","director":"Cy Demo","genre":)" +
+        R"(,"cast":)" + jsonString(served("Ann Example, Bo Sample")) + R"(,"director":)" +
+            jsonString(served("Cy Demo")) + R"(,"genre":)" +
         jsonString(categoryName(Kind::series, categoryOf(Kind::series, i))) +
         R"(,"releaseDate":")" + num(1990 + i % 34) + R"(-05-01","last_modified":")" +
         num(addedBase + int64_t(i) * 900) + R"(","added":")" + num(addedBase + int64_t(i) * 900) +
@@ -303,7 +311,7 @@ std::vector<CatalogueGenerator::EpgSlot> CatalogueGenerator::epgSlots(int i, int
     for (int64_t start = from; start < to; start += slotMinutes * 60, ++k) {
         const int64_t stop = start + slotMinutes * 60;
         out.push_back({id * 1000 + k, start, stop,
-                       std::string(shows[(i + k) % std::size(shows)]) + " " + num(k + 1),
+                       served(std::string(shows[(i + k) % std::size(shows)]) + " " + num(k + 1)),
                        "Programme " + num(k + 1) + " on " + channelTitle(i) + ".", archive && stop <= now});
     }
     return out;
@@ -341,11 +349,12 @@ std::string CatalogueGenerator::vodInfoJson(const std::string& vodId) const {
     return R"({"info":{"name":)" + jsonString(title) + R"(,"o_name":)" + jsonString(title) +
            R"(,"cover_big":)" + pic + R"(,"movie_image":)" + pic + R"(,"releasedate":")" +
            num(1980 + i % 44) + R"(-03-15","youtube_trailer":")" + trailer +
-           R"(","director":"Dee Rector","actors":"Ann Example, Bo Sample")" +
-           R"(,"cast":"Ann Example, Bo Sample","description":)" +
+           R"(","director":)" + jsonString(served("Dee Rector")) + R"(,"actors":)" +
+           jsonString(served("Ann Example, Bo Sample")) + R"(,"cast":)" + jsonString(served("Ann Example, Bo Sample")) +
+           R"(,"description":)" +
            jsonString("The story of " + title + ", a demo film made by the Ilo dev server.") +
            R"(,"plot":)" + jsonString("The story of " + title + ".") +
-           R"(,"age":"","country":"Nowhere","genre":)" +
+           R"(,"age":"","country":)" + jsonString(served("Nowhere")) + R"(,"genre":)" +
            jsonString(categoryName(Kind::vod, categoryOf(Kind::vod, i))) +
            R"(,"duration_secs":100,"duration":"00:01:40","bitrate":0,"rating":")" + num(4 + i % 5) +
            R"(.5"},"movie_data":{"stream_id":)" + num(id) + R"(,"name":)" + jsonString(title) +
@@ -378,7 +387,8 @@ std::string CatalogueGenerator::seriesInfoJson(const std::string& seriesId) cons
         R"(],"info":{"name":)" + jsonString(title) + R"(,"cover":)" +
         jsonString(picture("series", num(id))) + R"(,"plot":)" +
         jsonString("The story of " + title + ", a demo series.") +
-        R"(,"cast":"Ann Example, Bo Sample","director":"Cy Demo","genre":)" +
+        R"(,"cast":)" + jsonString(served("Ann Example, Bo Sample")) + R"(,"director":)" +
+            jsonString(served("Cy Demo")) + R"(,"genre":)" +
         jsonString(categoryName(Kind::series, categoryOf(Kind::series, s))) +
         R"(,"releaseDate":")" + num(1990 + s % 34) +
         R"(-05-01","rating":"7","backdrop_path":[],"youtube_trailer":"","episode_run_time":"20",)" +

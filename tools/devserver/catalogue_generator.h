@@ -13,6 +13,9 @@
 struct CatalogueSizes {
     int movies = 60, series = 12, channels = 40;
     bool emptySeries = false;
+    // Every name and text starts with markup that reads a local file when a
+    // viewer renders it as rich text (a test catalogue for the player).
+    bool hostileText = false;
 };
 
 class CatalogueGenerator {
@@ -69,6 +72,9 @@ public:
     std::string movieTitle(int index) const;
     std::string seriesTitle(int index) const;
     std::string categoryName(Kind kind, int index) const;
+    std::string plainCategoryName(Kind kind, int index) const;
+    // The text as served: behind the hostile prefix in a hostile catalogue.
+    std::string served(std::string text) const;
     int categoryCount(Kind kind) const;
     std::string categoryId(Kind kind, int index) const;
 
@@ -93,6 +99,7 @@ private:
     int channels_, movies_, series_;
     int liveCats_, vodCats_, seriesCats_;
     std::string base_;
+    bool hostile_ = false;
 
     struct Cached {
         std::once_flag once;

@@ -178,7 +178,7 @@ bool DevServer::start() {
 
     const Credentials account{demoUser().toStdString(), demoPassword().toStdString()};
     d->catalogue = std::make_unique<CatalogueGenerator>(
-        CatalogueSizes{o.movies, o.series, o.channels, o.emptySeries}, d->baseUrl().toStdString());
+        CatalogueSizes{o.movies, o.series, o.channels, o.emptySeries, o.hostileText}, d->baseUrl().toStdString());
     d->portalApi = std::make_unique<PortalApi>(
         *d->db, DemoAddresses{panelUrl(), demoM3uUrl(), demoUser(), demoPassword()});
     d->portalWeb = std::make_unique<PortalWeb>(*d->db, *d->portalApi);

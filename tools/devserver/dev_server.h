@@ -20,6 +20,7 @@ struct DevServerOptions {
     int movies = 60, series = 12, channels = 40; // small defaults for tests
     bool emptySeries = false;                    // the panel has no series
     bool expired = false;                        // the demo account's exp_date is in the past
+    bool hostileText = false;                    // every name and text begins with file-reading markup
     QString mediaDir;  // folder made by scripts/make-media; "" = media routes answer 404
     int slowMs = 2000; // how long the "slow" fault holds an answer back
     QString panelUser, panelPassword; // the panel account; "" = the demo account

@@ -64,8 +64,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption mediaOpt(QStringLiteral("media"),
                                       QStringLiteral("Folder made by scripts/make-media."),
                                       QStringLiteral("DIR"));
+    const QCommandLineOption hostileOpt(
+        QStringLiteral("hostile-text"),
+        QStringLiteral("Every name and text of the panel begins with <img src=\"/dev/zero\"> (a test catalogue)."));
     parser.addOptions({portOpt, dataOpt, databaseOpt, bindOpt, moviesOpt, seriesOpt, channelsOpt, emptySeriesOpt,
-                       expiredOpt, mediaOpt});
+                       expiredOpt, hostileOpt, mediaOpt});
     parser.process(app);
 
     auto number = [&parser](const QCommandLineOption& opt, int max) {
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     options.channels = number(channelsOpt, 1000000);
     options.emptySeries = parser.isSet(emptySeriesOpt);
     options.expired = parser.isSet(expiredOpt);
+    options.hostileText = parser.isSet(hostileOpt);
     options.mediaDir = parser.value(mediaOpt);
 
     DevServer server(options);

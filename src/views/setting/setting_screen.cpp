@@ -96,7 +96,10 @@ void SettingScreen::buildTiles() {
     largeBuilt_ = UiUtil::isFullScreen(this);
     auto* layout = static_cast<QGridLayout*>(grid_->layout());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    // Rows closer in the small layout: three tiles with two-line captions
+    // must fit the panel of a 1280 × 720 window without cutting the second line.
+    layout->setHorizontalSpacing(20);
+    layout->setVerticalSpacing(largeBuilt_ ? 20 : 8);
     const QFont caption = AppFonts::withSize(AppFonts::bodyLarge(), largeBuilt_ ? 17 : 15);
     QPointer<SettingScreen> self(this);
     for (int i = 0; i < tileCount; ++i) {
@@ -104,6 +107,7 @@ void SettingScreen::buildTiles() {
                                     QString::fromLatin1(tileTable[i].icon), caption, largeBuilt_, [self, i] {
                                         if (self) self->onClick(i);
                                     });
+        tile->setMinimumHeight(tile->sizeHint().height());
         tiles_.append(tile);
         layout->addWidget(tile, i / 4, i % 4);
     }
