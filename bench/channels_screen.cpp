@@ -12,6 +12,7 @@
 #include "views/channels/channel_list_model.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -44,8 +45,13 @@ int main(int argc, char** argv) {
     screen.resize(1280, 720);
     screen.show();
     app.processEvents();
+    const double shown = bench::msSince(t0);
+    // The titles are indexed on a worker meanwhile (the loading page shows).
+    while (screen.channelModel()->rowCount() == 0 && bench::msSince(t0) < 10000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 5);
     std::printf("bench_channels_screen: %d channels in one category, %d runs per step\n", kChannels, kRuns);
-    std::printf("  first build and show: %.1f ms\n", bench::msSince(t0));
+    std::printf("  first build and show: %.1f ms; the list indexed on a worker and shown at %.1f ms\n", shown,
+                bench::msSince(t0));
 
     bool ok = true;
     const auto report = [&](const char* what, std::vector<double> ms) {
@@ -53,7 +59,7 @@ int main(int argc, char** argv) {
         const bool within = st.median <= 16.0;
         ok = ok && within;
         std::printf("  %-44s median %6.2f ms  max %6.2f ms  peak %ld MB  %s\n", what, st.median, st.max,
-                    bench::peakRssMb(), within ? "ok" : "OVER");
+                    bench::peakRssMb(), within ? "OK" : "MISSED");
     };
 
     std::vector<double> ms;

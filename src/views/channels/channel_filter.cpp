@@ -1,5 +1,9 @@
 #include "views/channels/channel_filter.h"
 
+#include "core/drop_off_thread.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <numeric>
 
@@ -9,49 +13,105 @@ ChannelSort ChannelFilter::sortFrom(const QString& storedValue) {
     return ChannelSort::Default;
 }
 
-const std::vector<int>& ChannelFilter::sorted(const ChannelList& channels, ChannelSort sort) {
-    // QList shares its data: the same list object means the same records.
-    if (valid_ && sortedBy_ == sort && sortedFor_.constData() == channels.constData() &&
-        sortedFor_.size() == channels.size())
-        return order_;
-    sortedFor_ = channels;
-    sortedBy_ = sort;
-    valid_ = true;
-    order_.resize(size_t(channels.size()));
-    std::iota(order_.begin(), order_.end(), 0);
-    if (sort == ChannelSort::Default) return order_;
-    // Lower-cased once per channel, not once per comparison.
-    std::vector<QString> keys;
-    keys.reserve(order_.size());
-    for (const auto& c : channels)
-        keys.push_back(c ? c->title.toString().toLower() : QString());
-    if (sort == ChannelSort::AToZ)
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int a, int b) { return keys[a] < keys[b]; });
-    else
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](int a, int b) { return keys[b] < keys[a]; });
-    return order_;
+std::shared_ptr<ChannelFilter::Index> ChannelFilter::makeIndex(const ChannelList& channels) {
+    static const RecordText none;
+    auto index = std::make_shared<Index>();
+    index->channels = channels;
+    index->titles = TitleIndex(channels.size(), [&channels](qsizetype i) -> const RecordText& {
+        return channels[i] ? channels[i]->title : none;
+    });
+    // Z-A: the groups of equal titles of the A-Z order, last group first,
+    // each group in list order (a stable sort on the reversed comparison).
+    const std::vector<int>& up = index->titles.titleOrder();
+    index->zToA.reserve(up.size());
+    size_t end = up.size();
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && !index->titles.titleLess(up[begin - 1], up[begin]))
+            --begin;
+        index->zToA.insert(index->zToA.end(), up.begin() + qsizetype(begin), up.begin() + qsizetype(end));
+        end = begin;
+    }
+    index->upRank.resize(up.size());
+    index->downRank.resize(up.size());
+    for (size_t r = 0; r < up.size(); ++r) {
+        index->upRank[size_t(up[r])] = int(r);
+        index->downRank[size_t(index->zToA[r])] = int(r);
+    }
+    return index;
 }
 
-std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort sort,
-                                     const QString& categoryId, const QStringList& watchedIds,
-                                     const QString& search) {
-    const std::vector<int>& order = sorted(channels, sort);
+bool ChannelFilter::prepare(const ChannelList& channels, QObject* context, std::function<void()> ready) {
+    // QList shares its data: the same list object means the same records.
+    auto same = [&channels](const ChannelList& l) {
+        return l.constData() == channels.constData() && l.size() == channels.size();
+    };
+    if (index_ && same(index_->channels)) return true;
+    if (channels.size() < indexOnWorkerFrom) {
+        dropOffThread(std::exchange(index_, makeIndex(channels)));
+        indexing_.clear();
+        return true;
+    }
+    if (!indexing_.isEmpty() && same(indexing_)) return false;
+    indexing_ = channels;
+    auto* watcher = new QFutureWatcher<std::shared_ptr<Index>>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [this, watcher, ready = std::move(ready)] {
+        watcher->deleteLater();
+        std::shared_ptr<Index> built = watcher->result();
+        // A newer list may be on its way meanwhile: only the latest counts.
+        if (built->channels.constData() != indexing_.constData() || built->channels.size() != indexing_.size()) {
+            dropOffThread(std::move(built));
+            return;
+        }
+        indexing_.clear();
+        dropOffThread(std::exchange(index_, std::move(built)));
+        ready();
+    });
+    watcher->setFuture(QtConcurrent::run([channels] { return makeIndex(channels); }));
+    return false;
+}
+
+std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort sort, const QString& categoryId,
+                                     const QStringList& watchedIds, const QString& search) {
+    std::vector<int> out;
+    if (!index_ || index_->channels.constData() != channels.constData() || index_->titles.size() != channels.size())
+        index_ = makeIndex(channels); // not prepared: made here, once
+    const Index& index = *index_;
     const bool recent = categoryId == QLatin1String("recent");
     const bool favorites = categoryId == QLatin1String("favorites");
     QSet<QString> watched;
     if (recent) watched = QSet<QString>(watchedIds.begin(), watchedIds.end());
-    std::vector<int> out;
-    for (int i : order) {
+    auto take = [&](int i) {
         const ChannelModel* c = channels[i].get();
-        if (!c) continue;
-        const bool inCategory = recent      ? watched.contains(c->id)
-                                : favorites ? c->liked
-                                            : c->categoryId == categoryId;
-        if (!inCategory) continue;
-        if (!search.isEmpty() && !c->title.toString().contains(search, Qt::CaseInsensitive)) continue;
-        out.push_back(i);
+        if (!c) return;
+        const bool inCategory = recent ? watched.contains(c->id) : favorites ? c->liked : c->categoryId == categoryId;
+        if (inCategory) out.push_back(i);
+    };
+    const QByteArray needle = TitleIndex::needleOf(search);
+    if (needle.contains('\0')) return out;
+    if (!needle.isEmpty()) {
+        // The matches come in list order: sorted by their place in the order.
+        for (int i : index.titles.matches(needle))
+            take(i);
+        if (sort != ChannelSort::Default) {
+            const std::vector<int>& rank = sort == ChannelSort::AToZ ? index.upRank : index.downRank;
+            std::sort(out.begin(), out.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+        }
+        return out;
+    }
+    switch (sort) {
+    case ChannelSort::Default:
+        for (int i = 0; i < int(channels.size()); ++i)
+            take(i);
+        break;
+    case ChannelSort::AToZ:
+        for (int i : index.titles.titleOrder())
+            take(i);
+        break;
+    case ChannelSort::ZToA:
+        for (int i : index.zToA)
+            take(i);
+        break;
     }
     return out;
 }

@@ -1,16 +1,21 @@
 #pragma once
 // Which channels the channel column lists: the catalogue order or a title
 // sort ("sort-channel-type"), then the chosen category ("recent",
-// "favorites" or a panel category), then the search text. The sorted order
-// is kept between redraws, so a redraw that only changed a flag or the
-// selection costs one pass over the channels, not a sort.
+// "favorites" or a panel category), then the search text. The titles are
+// searched and sorted through a TitleIndex prepared once per channel list
+// (on a worker for a long list), so neither a keystroke nor the first redraw
+// of a sorted list converts or sorts every title on the UI thread.
 
 #include "records/category_model.h"
 #include "records/channel_model.h"
+#include "records/title_index.h"
 
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,7 +27,15 @@ public:
     // keeps the catalogue order.
     static ChannelSort sortFrom(const QString& storedValue);
 
-    // Rows (indexes into channels) in the order they are listed.
+    // Lists from this size on are indexed on a worker thread.
+    static constexpr qsizetype indexOnWorkerFrom = 5000;
+
+    // Whether the index of channels is ready; if not, it is being made on a
+    // worker and ready() is called (on context's thread) once it is.
+    bool prepare(const ChannelList& channels, QObject* context, std::function<void()> ready);
+
+    // Rows (indexes into channels) in the order they are listed; the index of
+    // channels must be ready.
     std::vector<int> rows(const ChannelList& channels, ChannelSort sort, const QString& categoryId,
                           const QStringList& watchedIds, const QString& search);
 
@@ -38,11 +51,17 @@ public:
                                         const QStringList& locked, ChannelSort sort, const QString& search,
                                         const ChannelPtr& channel);
 
-private:
-    const std::vector<int>& sorted(const ChannelList& channels, ChannelSort sort);
+    // The titles of channels with both title orders, made in one go.
+    struct Index {
+        ChannelList channels;
+        TitleIndex titles;
+        std::vector<int> zToA; // descending titles, equal titles in list order
+        // Each channel's place in the A-Z and the Z-A order.
+        std::vector<int> upRank, downRank;
+    };
+    static std::shared_ptr<Index> makeIndex(const ChannelList& channels);
 
-    ChannelList sortedFor_;
-    ChannelSort sortedBy_ = ChannelSort::Default;
-    std::vector<int> order_;
-    bool valid_ = false;
+private:
+    std::shared_ptr<Index> index_;
+    ChannelList indexing_;
 };

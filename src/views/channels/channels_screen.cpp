@@ -266,6 +266,12 @@ void ChannelsScreen::redrawOnce() {
         pages_->showLoading();
         return;
     }
+    // A long list's titles are indexed on a worker: the loading page until
+    // then (full screen stays as it is; its redraw indexes at once).
+    if (!filter_.prepare(s.channels, this, [this] { redraw(); }) && !fullScreen_) {
+        pages_->showLoading();
+        return;
+    }
 
     CategoryList categories;
     for (const auto& c : s.channelCategories)
