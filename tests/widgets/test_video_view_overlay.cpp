@@ -20,6 +20,20 @@ QWidget* box(QWidget* parent, const QRect& geometry, const QColor& color) {
     w->show();
     return w;
 }
+
+// A widget whose picture changes without moving (a spinner's step).
+class Ticker : public QWidget {
+public:
+    using QWidget::QWidget;
+    int step = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 60));
+        p.fillRect(QRect(step * 5 % width(), 0, 5, height()), Qt::yellow);
+    }
+};
 } // namespace
 
 class TestVideoViewOverlay : public QObject {
@@ -94,6 +108,43 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         QCOMPARE(changed.count(), seen);
+    }
+
+    // A widget that repaints in place (a spinner turning) is rendered again
+    // alone, into the picture a full capture makes; showing one is a full capture.
+    void repaintsRenderOnlyWhatChanged() {
+        QWidget window;
+        window.resize(400, 300);
+        auto* host = new QWidget(&window);
+        host->setGeometry(window.rect());
+        auto* layer = new QWidget(&window);
+        layer->setGeometry(window.rect());
+        box(layer, QRect(0, 250, 400, 50), QColor(20, 20, 20, 200)); // a control bar
+        auto* ticker = new Ticker(layer);
+        ticker->setGeometry(150, 100, 100, 40);
+        ticker->show();
+        auto* overlay = new VideoOverlay(host);
+        QSignalSpy changed(overlay, &VideoOverlay::changed);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(overlay->parts().size(), 2);
+        for (int i = 1; i <= 3; ++i) {
+            const int seen = changed.count();
+            ticker->step = i;
+            ticker->update();
+            QTRY_VERIFY(changed.count() > seen);
+            QCOMPARE(overlay->changedRects(), (QList<QRect>{{150, 100, 100, 40}}));
+            VideoOverlay fresh(host);
+            fresh.capture();
+            QCOMPARE(overlay->image(), fresh.image());
+            QCOMPARE(overlay->parts(), fresh.parts());
+            QTest::qWait(50); // the repaints of that capture come by too
+        }
+        const int seen = changed.count();
+        box(layer, QRect(10, 10, 20, 20), Qt::red);
+        QTRY_VERIFY(changed.count() > seen);
+        QCOMPARE(overlay->changedRects(), overlay->parts());
+        QCOMPARE(overlay->parts().size(), 3);
     }
 };
 

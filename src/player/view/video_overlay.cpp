@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
@@ -43,19 +44,32 @@ QRect VideoOverlay::hostRectInWindow() const {
 bool VideoOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (capturing_ || !watchedEvent(event->type()) || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
+    const bool paint = event->type() == QEvent::Paint;
     if (w == host_ || host_->isAncestorOf(w)) {
         // The video itself: only its place and size matter.
-        if (event->type() != QEvent::Paint) pending_.start();
+        if (!paint) {
+            fullCapture_ = true;
+            pending_.start();
+        }
         return false;
     }
     if (w->window() != host_->window()) return false;
     if (w->isAncestorOf(host_)) {
         // Under the video; moving it moves the video.
-        if (event->type() != QEvent::Paint) pending_.start();
+        if (!paint) {
+            fullCapture_ = true;
+            pending_.start();
+        }
         return false;
     }
-    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    if (r.intersects(hostRectInWindow())) pending_.start();
+    const QRect video = hostRectInWindow();
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    if (!QRect(at, w->size()).intersects(video)) return false;
+    if (paint)
+        dirty_ += static_cast<QPaintEvent*>(event)->region().translated(at - video.topLeft());
+    else
+        fullCapture_ = true;
+    pending_.start();
     return false;
 }
 
@@ -82,33 +96,73 @@ QList<QWidget*> VideoOverlay::widgetsAbove() const {
     return above;
 }
 
+bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
+    const qreal dpr = host_->devicePixelRatioF();
+    if (fullCapture_ || above != capturedAbove_ || image_.isNull() || image_.size() != host_->size() * dpr ||
+        image_.devicePixelRatio() != dpr)
+        return false;
+    const QRegion dirty = dirty_ & QRect(QPoint(0, 0), host_->size());
+    image = image_;
+    changed_.clear();
+    if (dirty.isEmpty()) return true;
+    const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
+    capturing_ = true;
+    QPainter painter(&image);
+    painter.setClipRegion(dirty);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(dirty.boundingRect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipping(false);
+    for (QWidget* w : above) {
+        const QPoint offset = w->mapTo(host_->window(), QPoint(0, 0)) - origin;
+        const QRegion own = dirty.translated(-offset) & w->rect();
+        if (!own.isEmpty()) w->render(&painter, offset + own.boundingRect().topLeft(), own, QWidget::DrawChildren);
+    }
+    painter.end();
+    capturing_ = false;
+    for (const QRect& r : dirty)
+        changed_.append(QRect(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
+    return true;
+}
+
 void VideoOverlay::capture() {
     pending_.stop();
     const qreal dpr = host_->devicePixelRatioF();
     const QSize size = host_->size() * dpr;
     QImage image;
     QList<QRect> parts;
-    if (!size.isEmpty() && host_->isVisible()) {
-        const QList<QWidget*> above = widgetsAbove();
-        if (!above.isEmpty()) {
-            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
-            // Rendering sends paint events of its own: not news.
-            capturing_ = true;
-            QPainter painter(&image);
-            for (QWidget* w : above)
-                w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(), QWidget::DrawChildren);
-            painter.end();
-            capturing_ = false;
-            parts = opaqueParts(image);
-        }
+    const QList<QWidget*> above = !size.isEmpty() && host_->isVisible() ? widgetsAbove() : QList<QWidget*>();
+    if (!above.isEmpty() && recapture(above, image)) {
+        // Only the repainted rectangles were rendered again.
+        dirty_ = QRegion();
+        if (changed_.isEmpty()) return;
+        image_ = image;
+        parts_ = opaqueParts(image_);
+        Q_EMIT changed();
+        return;
+    }
+    dirty_ = QRegion();
+    fullCapture_ = false;
+    capturedAbove_ = above;
+    if (!above.isEmpty()) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
+        // Rendering sends paint events of its own: not news.
+        capturing_ = true;
+        QPainter painter(&image);
+        for (QWidget* w : above)
+            w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(), QWidget::DrawChildren);
+        painter.end();
+        capturing_ = false;
+        parts = opaqueParts(image);
     }
     if (parts.isEmpty()) image = QImage();
     if (parts.isEmpty() && parts_.isEmpty()) return; // stays clear
     image_ = image;
     parts_ = parts;
+    changed_ = parts_;
     Q_EMIT changed();
 }
 

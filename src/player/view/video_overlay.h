@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 
 class QWidget;
@@ -26,6 +27,10 @@ public:
     const QImage& image() const { return image_; }
     // The parts of the image that are not transparent.
     const QList<QRect>& parts() const { return parts_; }
+    // What the last capture changed (device pixels): the whole image after a
+    // full capture, only the repainted rectangles after one that redrew
+    // only them (a spinner turning, a clock ticking).
+    const QList<QRect>& changedRects() const { return changed_; }
 
     // Renders the widgets over the host now.
     void capture();
@@ -44,10 +49,19 @@ protected:
 private:
     QList<QWidget*> widgetsAbove() const;
     QRect hostRectInWindow() const;
+    // Renders only dirty_ into image again; false when a full capture is needed.
+    bool recapture(const QList<QWidget*>& above, QImage& image);
 
     QWidget* host_;
     QTimer pending_;
     bool capturing_ = false;
     QImage image_;
     QList<QRect> parts_;
+    QList<QRect> changed_;
+    // Since the last capture: where widgets over the video repainted (in host
+    // coordinates), and whether anything else changed (shown, hidden, moved…),
+    // which needs a full capture.
+    QRegion dirty_;
+    bool fullCapture_ = true;
+    QList<QWidget*> capturedAbove_;
 };

@@ -105,11 +105,16 @@ void VideoSurface::requestFrame() {
         Qt::QueuedConnection);
 }
 
-void VideoSurface::setOverlay(const QImage& image, const QList<QRect>& parts) {
+void VideoSurface::setOverlay(const QImage& image, const QList<QRect>& parts, const QList<QRect>* changed) {
+    const bool sameTexture = changed && !overlay_.isNull() && image.size() == overlay_.size();
     overlay_ = image;
     overlayParts_ = parts;
-    // What is not drawn needs no upload: only the new parts.
-    overlayToUpload_ = parts;
+    // What is not drawn needs no upload: only the new parts, or of them only
+    // what changed since the last upload (added to what still waits for one).
+    if (sameTexture)
+        overlayToUpload_ += *changed;
+    else
+        overlayToUpload_ = parts;
     requestUpdate();
 }
 

@@ -34,7 +34,9 @@ public:
 
     // The picture of the widgets over the video, in device pixels of this
     // window, and the parts of it that are not transparent.
-    void setOverlay(const QImage& image, const QList<QRect>& parts);
+    // changed: the rectangles of image that differ from the last one given
+    // (only they are uploaded again); the whole image when not given.
+    void setOverlay(const QImage& image, const QList<QRect>& parts, const QList<QRect>* changed = nullptr);
     // Draws again (the same video frame) as soon as possible.
     void redraw() { requestUpdate(); }
 

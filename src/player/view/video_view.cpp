@@ -17,7 +17,7 @@ VideoView::VideoView(PlayerEngine* engine, QWidget* parent) : QWidget(parent) {
     layout->addWidget(container_);
     overlay_ = new VideoOverlay(this);
     connect(overlay_, &VideoOverlay::changed, this,
-            [this] { surface_->setOverlay(overlay_->image(), overlay_->parts()); });
+            [this] { surface_->setOverlay(overlay_->image(), overlay_->parts(), &overlay_->changedRects()); });
 }
 
 VideoView::~VideoView() {
