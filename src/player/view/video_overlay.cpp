@@ -121,7 +121,7 @@ bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
     painter.end();
     capturing_ = false;
     for (const QRect& r : dirty)
-        changed_.append(QRect(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
+        changed_.append(QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
     return true;
 }
 
