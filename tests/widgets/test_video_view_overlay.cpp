@@ -111,7 +111,7 @@ private Q_SLOTS:
     }
 
     // A widget that repaints in place (a spinner turning) is rendered again
-    // alone, into the picture a full capture makes; showing one is a full capture.
+    // alone, into the picture a full capture makes; a widget shown comes in too.
     void repaintsRenderOnlyWhatChanged() {
         QWidget window;
         window.resize(400, 300);
@@ -128,6 +128,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(overlay->parts().size(), 2);
+        QTest::qWait(200); // the window's first paints
         for (int i = 1; i <= 3; ++i) {
             const int seen = changed.count();
             ticker->step = i;
@@ -140,11 +141,12 @@ private Q_SLOTS:
             QCOMPARE(overlay->parts(), fresh.parts());
             QTest::qWait(50); // the repaints of that capture come by too
         }
-        const int seen = changed.count();
         box(layer, QRect(10, 10, 20, 20), Qt::red);
-        QTRY_VERIFY(changed.count() > seen);
-        QCOMPARE(overlay->changedRects(), overlay->parts());
-        QCOMPARE(overlay->parts().size(), 3);
+        QTRY_COMPARE(overlay->parts().size(), 3);
+        QTest::qWait(50);
+        VideoOverlay fresh(host);
+        fresh.capture();
+        QCOMPARE(overlay->image(), fresh.image());
     }
 };
 

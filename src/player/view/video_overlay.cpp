@@ -42,7 +42,7 @@ QRect VideoOverlay::hostRectInWindow() const {
 }
 
 bool VideoOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (capturing_ || !watchedEvent(event->type()) || !watched->isWidgetType()) return false;
+    if (rendering_ > 0 || !watchedEvent(event->type()) || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     const bool paint = event->type() == QEvent::Paint;
     if (w == host_ || host_->isAncestorOf(w)) {
@@ -106,7 +106,7 @@ bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
     changed_.clear();
     if (dirty.isEmpty()) return true;
     const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
-    capturing_ = true;
+    ++rendering_;
     QPainter painter(&image);
     painter.setClipRegion(dirty);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -119,7 +119,7 @@ bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
         if (!own.isEmpty()) w->render(&painter, offset + own.boundingRect().topLeft(), own, QWidget::DrawChildren);
     }
     painter.end();
-    capturing_ = false;
+    --rendering_;
     for (const QRect& r : dirty)
         changed_.append(QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
     return true;
@@ -149,13 +149,12 @@ void VideoOverlay::capture() {
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
-        // Rendering sends paint events of its own: not news.
-        capturing_ = true;
+        ++rendering_;
         QPainter painter(&image);
         for (QWidget* w : above)
             w->render(&painter, w->mapTo(host_->window(), QPoint(0, 0)) - origin, QRegion(), QWidget::DrawChildren);
         painter.end();
-        capturing_ = false;
+        --rendering_;
         parts = opaqueParts(image);
     }
     if (parts.isEmpty()) image = QImage();

@@ -54,7 +54,9 @@ private:
 
     QWidget* host_;
     QTimer pending_;
-    bool capturing_ = false;
+    // Rendering sends paint events of its own: not news, for this overlay or
+    // any other (two overlays would otherwise render each other's renders).
+    static inline int rendering_ = 0;
     QImage image_;
     QList<QRect> parts_;
     QList<QRect> changed_;
