@@ -1,8 +1,10 @@
 // ilo-player's entry point: the start-up sequence, then the window and the
 // app root.
 
+#include "command_line.h"
 #include "core/app_values.h"
 #include "core/portal_config.h"
+#include "core/support_log.h"
 #include "player/view/play_debug_window.h"
 #include "repositories/start_up.h"
 #include "storage/box_store.h"
@@ -16,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <clocale>
 #include <csignal>
@@ -73,15 +76,35 @@ QString optionValue(const QStringList& args, const QString& option) {
     }
     return {};
 }
+// --log FILE, else ILO_LOG: the support log. A log that cannot be written
+// is reported and the player starts without it.
+void startSupportLog(const QStringList& args) {
+    QString path = optionValue(args, QStringLiteral("--log"));
+    if (path.isEmpty()) path = qEnvironmentVariable("ILO_LOG");
+    if (path.isEmpty()) return;
+    QString error;
+    if (!openSupportLog(path, &error)) {
+        std::fprintf(stderr, "ilo-player: %s\n", qPrintable(error));
+        return;
+    }
+    QString ignored;
+    loadPackagedEnv(&ignored);
+    supportLog("start", QStringLiteral("ilo-player %1, Qt %2, %3")
+                            .arg(appVersion, QString::fromLatin1(qVersion()), QSysInfo::prettyProductName()));
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer without a display.
+    if (const auto rc = handleInfoOptions(argc, argv)) return *rc;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ilo-player"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ilo"));
     std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start otherwise
     const QStringList args = app.arguments();
+    if (!checkPlayerArguments(args)) return 2;
     applyPortalOverrides(args);
+    startSupportLog(args);
     initUiResources();
 
     // --play URL: only the engine check window, no start-up.
@@ -103,5 +126,7 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     delete root;
     BoxStore::closeAll();
+    supportLog("end", QStringLiteral("exit status %1").arg(exitCode ? exitCode : rc));
+    closeSupportLog();
     return exitCode ? exitCode : rc;
 }

@@ -7,12 +7,16 @@
 // Every step leaves a screenshot (NN-step.png) in the build folder's tour/
 // (or in ILO_TOUR_DIR) and checks it for what a person would read or see:
 // the texts shown in the window and, where a picture matters, its pixels.
+// The whole tour runs with the support log on (support.log, beside the
+// screenshots): the log tells every step, and the demo panel's password in
+// none of its spellings.
 
 #include "app_window.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/app_values.h"
 #include "core/portal_config.h"
+#include "core/support_log.h"
 #include "devserver_fixture.h"
 #include "player/view/video_pane.h"
 #include "test_env.h"
@@ -52,6 +56,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -178,6 +183,7 @@ private Q_SLOTS:
     void cleanup() {
         // The window goes before the server and the data it talks to.
         root_.reset();
+        closeSupportLog();
         server_.reset();
         serverData_.reset();
         env_.reset();
@@ -190,8 +196,15 @@ private Q_SLOTS:
         serverData_ = std::make_unique<QTemporaryDir>();
         DevServerOptions options;
         options.mediaDir = testMediaDir();
+        // A password spelt differently in a query (+ as %2B) and that a
+        // careless mask could cut short at the colon.
+        options.panelPassword = kPanelPassword;
         server_ = startDevServer(serverData_->path(), options);
         QVERIFY(server_);
+        // Kept beside the screenshots.
+        const QString logPath = dir_ + QStringLiteral("/support.log");
+        QString logError;
+        QVERIFY2(openSupportLog(logPath, &logError), qPrintable(logError));
         setPortalBaseUrls({server_->portalApiUrl()});
         webSiteUrl = server_->webSiteUrl();
 
@@ -412,9 +425,67 @@ private Q_SLOTS:
         // The settings tiles follow as well.
         QTRY_VERIFY(buttonNamed(settings, QStringLiteral("Changer de langue")));
         QVERIFY(keep(shotOf(root), "16-french"));
+
+        // 10. The support log of all that.
+        closeSupportLog();
+        checkSupportLog(logPath, name, address);
     }
 
 private:
+    static constexpr const char* kPanelPassword = "Sw0rd:fish+7";
+
+    // The tour's steps in the log, in the order they were taken, and no
+    // spelling of the panel's password anywhere in it.
+    void checkSupportLog(const QString& path, const QString& playlistName, const QString& m3uAddress) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString portal = server_->portalApiUrl();
+        const QString panel = server_->panelUrl();
+        const QStringList steps = {
+            // Start-up: the device's record, the first demo playlist (an
+            // Xtream panel), its login and its catalogue.
+            QStringLiteral(" request POST ") + portal,
+            QStringLiteral(" answer 200 "),
+            QStringLiteral(" select playlist "),
+            QStringLiteral(" request GET ") + panel + QStringLiteral("/player_api.php?username=demo&password=*****"),
+            QStringLiteral(" select logged into the Xtream panel"),
+            QStringLiteral(" load the panel's catalogue"),
+            QStringLiteral("action=get_vod_streams"),
+            QStringLiteral(" load loaded "),
+            // The M3U playlist added, selected, not an Xtream panel, read.
+            QStringLiteral(" request POST ") + portal,
+            QStringLiteral(" answer 200 "),
+            QStringLiteral("\"") + playlistName + QStringLiteral("\" ") + m3uAddress,
+            QStringLiteral(" select not an Xtream panel: read as an M3U playlist"),
+            QStringLiteral(" load M3U playlist ") + m3uAddress,
+            QStringLiteral(" answer 200 "),
+            QStringLiteral(" load loaded "),
+            // The movie, then the live channel, both at addresses that hold
+            // the password in their path.
+            QStringLiteral(" engine load ") + panel + QStringLiteral("/movie/demo/*****/"),
+            QStringLiteral(" engine file loaded"),
+            QStringLiteral(" engine playing"),
+            QStringLiteral(" engine load ") + panel + QStringLiteral("/live/demo/*****/"),
+            QStringLiteral(" engine file loaded"),
+            QStringLiteral(" engine playing"),
+        };
+        qsizetype at = 0;
+        for (const QString& step : steps) {
+            qsizetype found = -1;
+            for (qsizetype i = at; i < lines.size() && found < 0; ++i)
+                if (lines[i].contains(step)) found = i;
+            QVERIFY2(found >= 0,
+                     qPrintable(QStringLiteral("no '%1' after line %2 of %3").arg(step).arg(at + 1).arg(path)));
+            at = found + 1;
+        }
+        const QString password = QLatin1String(kPanelPassword);
+        for (const QString& form : {password, QString::fromLatin1(QUrl::toPercentEncoding(password)),
+                                    QStringLiteral("Sw0rd"), QStringLiteral("fish+7"), QStringLiteral("fish%2B7")})
+            QVERIFY2(!log.contains(form, Qt::CaseInsensitive), qPrintable(form + QStringLiteral(" is in ") + path));
+    }
+
     static HomeIconBtn* menuItem(HomeScreen* home, HomeMenu item) { return home->menuItems()[int(item)]; }
 
     // Saves a step's screenshot; false for a blank window.
