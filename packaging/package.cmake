@@ -1,7 +1,11 @@
 # What a system install holds beyond the programs, and the Debian package.
 #
-#   cmake --build build --target ilo-player ilo-cli ilo-devserver
+#   cmake --build build --target ilo-player ilo-cli ilo-devserver ilo-package-files
 #   (cd build && cpack -G DEB)       # -> build/ilo-player_<version>_amd64.deb
+#
+# Installing and packaging build nothing themselves: the package needs the
+# three programs and the generated files only, and a tree with the tests and
+# benchmarks configured would otherwise build all of them first.
 #
 # The package's Depends come from the linked libraries through
 # dpkg-shlibdeps; ILO_PACKAGE_EXTRA_DEPENDS names what the player loads at
@@ -16,6 +20,8 @@ set(ILO_PACKAGE_MAINTAINER "The Ilo Player developers <ilo-player@ilo-player.inv
     "Maintainer field of the Debian package")
 set(ILO_PACKAGE_EXTRA_DEPENDS "qt6-qpa-plugins" CACHE STRING
     "Run-time dependencies dpkg-shlibdeps cannot see (comma separated)")
+
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(ILO_GEN_DIR ${CMAKE_BINARY_DIR}/package-files)
 file(MAKE_DIRECTORY ${ILO_GEN_DIR})
