@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
@@ -122,9 +123,12 @@ private Q_SLOTS:
         rlimit small = old;
         small.rlim_cur = 64;
         setrlimit(RLIMIT_FSIZE, &small);
+        // The limit is the whole process's: it must not outlive this test,
+        // whatever the outcome. (No read between put and flush: the writer
+        // may already have failed and set the old value back.)
+        const auto restoreLimit = qScopeGuard([&old] { setrlimit(RLIMIT_FSIZE, &old); });
         box->put("a", QString(200, 'n'));
         box->put("fresh", QString(200, 'f'));
-        QCOMPARE(box->getText("a"), QString(200, 'n')); // at once, before the disk
         box->flush();
         setrlimit(RLIMIT_FSIZE, &old);
         QTRY_COMPARE(failed.size(), 2);

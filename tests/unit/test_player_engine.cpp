@@ -317,6 +317,7 @@ private Q_SLOTS:
         const int asked = server.requests();
         QTest::qWait(1500);
         QCOMPARE(server.requests(), asked);
+        qInfo("a self-naming playlist was asked %d times before the channel ended", asked);
         QVERIFY2(asked <= 6, qPrintable(QString::number(asked)));
         QCOMPARE(errors.size(), 1);
         QVERIFY(engine.isError());

@@ -187,14 +187,18 @@ void TestSettingScreen::longCaptionsWrapThenElide() {
 // layout once squeezed the three rows until the second caption line was cut.
 void TestSettingScreen::tilesKeepRoomForTwoLinesInTheHomePane() {
     AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
-    SettingScreen pane(blocs, *ctx_, SettingDeps::fromRegistry());
-    pane.resize(930, 546);
-    pane.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QWidget home; // the pane's place is fixed by the home screen, not by the tiles
+    home.resize(930, 546);
+    auto* pane = new SettingScreen(blocs, *ctx_, SettingDeps::fromRegistry(), &home);
+    pane->setGeometry(0, 0, 930, 546);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
     const int lineHeight = QFontMetrics(AppFonts::withSize(AppFonts::bodyLarge(), 15)).lineSpacing();
-    for (SettingBtn* tile : pane.tiles()) {
-        QVERIFY2(tile->height() >= tile->circleSize() + 2 * lineHeight, qPrintable(tile->caption()));
-        QVERIFY(tile->geometry().bottom() < pane.height());
+    for (SettingBtn* tile : pane->tiles()) {
+        // The circle, the gap under it and two caption lines.
+        QVERIFY(tile->sizeHint().height() > tile->circleSize() + 2 * lineHeight);
+        QVERIFY2(tile->height() >= tile->sizeHint().height(), qPrintable(tile->caption()));
+        QVERIFY(tile->mapTo(pane, QPoint(0, tile->height())).y() <= pane->height());
     }
 }
 
