@@ -90,6 +90,10 @@ public:
         return r;
     }
 
+    // Every byte read from the reply, into the body or the sink, whatever
+    // became of the answer: what the support log tells.
+    qint64 received() const { return received_; }
+
 private:
     void progressed() {
         if (error_ == FetchError::none) watchdog_.start(limits_.stall);
@@ -142,6 +146,7 @@ private:
         body_.resize(need);
         const qint64 got = reply_->read(body_.data() + had, take);
         body_.resize(had + qsizetype(std::max<qint64>(got, 0)));
+        received_ += std::max<qint64>(got, 0);
         if (head_.accept && !headChecked_ && body_.size() >= head_.headBytes) {
             headChecked_ = true;
             const QString type = reply_->header(QNetworkRequest::ContentTypeHeader).toString();
@@ -167,6 +172,7 @@ private:
         const qint64 got = reply_->read(piece.data(), take);
         if (got <= 0) return false;
         passed_ += got;
+        received_ += got;
         if (!sink_.take(piece.constData(), qsizetype(got))) {
             fail(FetchError::refused);
             return false;
@@ -188,6 +194,7 @@ private:
     FetchHeadCheck head_;
     FetchSink sink_;
     qint64 passed_ = 0; // bytes handed to the sink
+    qint64 received_ = 0;
     QTimer holdTimer_;
     QTimer watchdog_;
     QTimer deadline_;
@@ -255,12 +262,13 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
     auto exchange = std::make_unique<Exchange>(reply, limits, std::move(head), std::move(sink));
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     FetchResult result = exchange->finish();
+    const qint64 received = exchange->received();
     exchange.reset();
     reply->deleteLater();
     if (supportLogOn())
         supportLog("answer", QStringLiteral("%1 %2 B %3 ms %4%5")
                                  .arg(result.status)
-                                 .arg(result.body.size())
+                                 .arg(received)
                                  .arg(clock.elapsed())
                                  .arg(logged, fetchErrorNote(result.error)));
     co_return result;
