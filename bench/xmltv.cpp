@@ -8,6 +8,7 @@
 // guide arrives over HTTP and is read.
 
 #include "bench_util.h"
+#include "guide_text.h"
 #include "stall_meter.h"
 #include "repositories/guide_match.h"
 #include "repositories/guide_repository.h"
@@ -27,16 +28,12 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 int kRuns = 5; // bench_xmltv N: N runs each
 constexpr int64_t kStart = 1797292800; // 2026-12-15 00:00 UTC
 
-std::string xmltvTime(int64_t secs) {
-    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() +
-           " +0000";
-}
+using GuideText::xmltvTime;
 
 std::string generate(int channels, int days, int perDay) {
     std::mt19937 rng(7);
@@ -71,19 +68,7 @@ bool writeFile(const QString& path, const std::string& text) {
     return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 
-std::string gzip(const std::string& plain) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(plain.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+using GuideText::gzip;
 
 struct Run {
     double wallMs = 0, cpuMs = 0;

@@ -108,7 +108,7 @@ private:
         if (ok && announced > limits_.maxBytes) fail(FetchError::tooLarge);
         // Room for the whole answer up front: a 50 MB list then lands in
         // place, a piece per event, instead of being moved on every growth.
-        else if (ok && announced > body_.capacity())
+        else if (ok && !sink_.take && announced > body_.capacity())
             body_.reserve(qsizetype(announced));
     }
 
@@ -256,6 +256,7 @@ QCoro::Task<FetchResult> httpFetch(QNetworkAccessManager* http, QUrl url, std::o
 
     QNetworkRequest request(url);
     if (postBody) request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (sink.takesGzip) request.setRawHeader("Accept-Encoding", "gzip");
     QNetworkReply* reply = postBody ? http->post(request, *postBody) : http->get(request);
     // The reply is read as it arrives, never buffered whole by Qt.
     reply->setReadBufferSize(1 << 20);

@@ -70,6 +70,12 @@ void setHttpTimeouts(std::chrono::milliseconds connect, std::chrono::millisecond
 struct FetchSink {
     std::function<bool(const char* data, qsizetype size)> take;
     std::function<bool()> ready;
+    // The taker reads gzip itself: the request offers gzip only and the
+    // bytes are handed over as sent. Left to Qt, the request would also
+    // offer brotli (which some servers spend minutes compressing before the
+    // first byte), and Qt would decode on this thread and refuse anything
+    // over 10 MB that packs tighter than 40:1.
+    bool takesGzip = false;
 };
 
 // postBody set: POST with content type application/json; else GET.

@@ -87,6 +87,7 @@ QCoro::Task<KeptGuidePtr> GuideRepository::read(QNetworkAccessManager* http, QSt
     FetchSink sink;
     sink.take = [&feed](const char* data, qsizetype size) { return feed.push(data, size); };
     sink.ready = [&feed] { return feed.ready(); };
+    sink.takesGzip = true; // the reader inflates on its own thread
     const FetchHeadCheck noHeadCheck;
     QCoro::Task<FetchResult> fetching = httpFetch(http, QUrl(address), std::nullopt, fetchLimits, noHeadCheck, sink);
     const FetchResult r = co_await fetching;

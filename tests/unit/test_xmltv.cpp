@@ -2,15 +2,20 @@
 // is kept, how bad files end, the box copy, matching to playlist channels
 // and the programmes handed to the screens.
 
+#include "guide_text.h"
 #include "repositories/guide_cache.h"
 #include "repositories/guide_match.h"
 #include "repositories/guide_repository.h"
 #include "repositories/xmltv_reader.h"
 
+#include <QCoroTask>
 #include <QDateTime>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <ctime>
-#include <zlib.h>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -18,18 +23,9 @@ constexpr int64_t kDay = 86400;
 // 2026-12-15 19:00:00 UTC
 constexpr int64_t kT = 1797361200;
 
+// A .gz file of plain, cut after `keep` bytes.
 std::string gzip(const std::string& plain, size_t keep = std::string::npos) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(uLong(plain.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out.substr(0, keep);
+    return GuideText::gzip(plain).substr(0, keep);
 }
 
 KeptGuide readAll(const std::string& bytes, XmltvLimits limits = {}, GuideWanted wanted = {},
@@ -283,6 +279,65 @@ private Q_SLOTS:
         const KeptGuide g2 = readAll(many, cap);
         QCOMPARE(g2.programmes.size(), size_t(20000));
         QVERIFY(g2.stoppedAt.isEmpty());
+    }
+
+    // A guide over HTTP from a server that compresses what it sends when the
+    // request allows it, as web servers do. A guide of placeholder
+    // programmes packs far tighter than 40:1: the player's own reader takes
+    // the gzip as sent (Qt, left to decode it, refused such an answer as a
+    // bomb past 10 MB, and offered brotli, which a server may spend minutes
+    // on before the first byte). The same guide sent as it is reads the same.
+    void overHttp_data() {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("gzip-encoded") << true;
+        QTest::newRow("as it is") << false;
+    }
+    void overHttp() {
+        QFETCH(bool, compress);
+        std::string desc;
+        for (int i = 0; i < 8; ++i) desc += "No information is available for this programme yet. ";
+        std::string guide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+        const int channels = 16, each = 1500;
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < each; ++k)
+                guide += "  <programme start=\"" + GuideText::xmltvTime(kT + k * 1800) + "\" stop=\"" +
+                         GuideText::xmltvTime(kT + k * 1800 + 1800) + "\" channel=\"c" + std::to_string(c) +
+                         "\">\n    <title>No information</title>\n    <desc>" + desc + "</desc>\n  </programme>\n";
+        guide += "</tv>\n";
+        const std::string packed = GuideText::gzip(guide);
+        QVERIFY(guide.size() > (10u << 20) && guide.size() > 40 * packed.size());
+
+        httplib::Server server;
+        std::mutex lock;
+        std::string offered;
+        server.Get("/guide.xml", [&](const httplib::Request& req, httplib::Response& res) {
+            const std::string accepts = req.get_header_value("Accept-Encoding");
+            {
+                std::lock_guard<std::mutex> g(lock);
+                offered = accepts;
+            }
+            const bool gzip = compress && accepts.find("gzip") != std::string::npos;
+            if (gzip) res.set_header("Content-Encoding", "gzip");
+            // Sent as given (httplib would compress a whole body once more).
+            const std::string& body = gzip ? packed : guide;
+            res.set_content_provider(body.size(), "application/xml",
+                                     [&body](size_t at, size_t size, httplib::DataSink& sink) {
+                                         return sink.write(body.data() + at, std::min(size, body.size() - at));
+                                     });
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { server.listen_after_bind(); });
+        QNetworkAccessManager http;
+        XmltvCounts counts;
+        const KeptGuidePtr g = QCoro::waitFor(GuideRepository::read(
+            &http, QStringLiteral("http://127.0.0.1:%1/guide.xml").arg(port), {}, {}, &counts));
+        server.stop();
+        serving.join();
+        QVERIFY(g);
+        QVERIFY2(g->stoppedAt.isEmpty(), qPrintable(g->stoppedAt));
+        QCOMPARE(g->programmes.size(), size_t(channels * each));
+        QCOMPARE(counts.bytesDecoded, int64_t(guide.size()));
+        QCOMPARE(QString::fromStdString(offered), QStringLiteral("gzip"));
     }
 
     void cacheRoundTrip() {

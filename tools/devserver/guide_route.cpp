@@ -1,52 +1,18 @@
 #include "guide_route.h"
 
 #include "catalogue_generator.h"
+#include "guide_text.h"
 #include "m3u_route.h"
 
 #include <QDateTime>
 #include <cmath>
 #include <cstdio>
-#include <zlib.h>
 
 namespace {
 
-std::string xmlEscape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// XMLTV time of secs as seen in a zone offsetMinutes east of UTC.
-std::string xmltvTime(int64_t secs, int offsetMinutes) {
-    const QDateTime d = QDateTime::fromSecsSinceEpoch(secs + int64_t(offsetMinutes) * 60, Qt::UTC);
-    char zone[16];
-    const int a = std::abs(offsetMinutes);
-    std::snprintf(zone, sizeof zone, "%c%02d%02d", offsetMinutes < 0 ? '-' : '+', a / 60, a % 60);
-    return d.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + " " + zone;
-}
-
-std::string gzip(const std::string& plain) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(plain.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+using GuideText::gzip;
+using GuideText::xmlEscape;
+using GuideText::xmltvTime;
 
 struct GuideChannel {
     std::string id;
