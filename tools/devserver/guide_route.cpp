@@ -28,7 +28,7 @@ GuideRoute::GuideRoute(CatalogueGenerator& catalogue, Credentials account, std::
 
 double GuideRoute::demoShiftHours(int i) {
     if (i == 3) return 1;
-    if (i == 4) return -1.5;
+    if (i == 5) return -1.5;
     return 0;
 }
 

@@ -26,7 +26,8 @@ public:
     std::string panelGuide(int64_t now) const;
     // The demo playlist's guide, with the cases above.
     std::string demoGuide(int64_t now) const;
-    // The demo playlist: url-tvg to the gzip guide, tvg-shift on two channels.
+    // The demo playlist: url-tvg to the gzip guide, tvg-shift on two channels
+    // (+1 h on the fourth, -1.5 h on the sixth).
     std::string demoPlaylist(const std::string& m3u) const;
 
     // The hours the demo guide is off for a channel, which the playlist's
