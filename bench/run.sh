@@ -16,7 +16,17 @@ fi
 if [ $# -gt 0 ]; then names="$*"; else names=$(for f in bench/*.cpp; do basename "$f" .cpp; done); fi
 targets=$(for n in $names; do printf 'bench_%s ' "$n"; done)
 cmake --build "$BUILD_DIR" -j2 --target $targets
+case " $names " in *" zap "*) scripts/make-media "$BUILD_DIR/media" >/dev/null ;; esac
 for n in $names; do
   echo
-  "$BUILD_DIR/bench/bench_$n"
+  case "$n" in
+    start|zap|player_cpu)
+      # A real window: under a virtual display when there is none.
+      if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a -s "-screen 0 1280x720x24" "$BUILD_DIR/bench/bench_$n"
+      else
+        "$BUILD_DIR/bench/bench_$n"
+      fi ;;
+    *) "$BUILD_DIR/bench/bench_$n" ;;
+  esac
 done

@@ -5,6 +5,7 @@
 #include "core/json_utf8.h"
 #include "core/language_text.h"
 #include "core/portal_config.h"
+#include "core/start_marks.h"
 #include "core/support_log.h"
 #include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
@@ -227,6 +228,7 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
 
 QCoro::Task<void> PlaylistRepository::openHomeLater(UiGuard ui) {
     co_await QCoro::sleepFor(5s);
+    StartMarks::mark("home-due");
     if (ui) ui->openHomeScreen();
 }
 

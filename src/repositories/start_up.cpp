@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "core/start_marks.h"
 #include "repositories/content_repository.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/player_repository.h"
@@ -79,6 +80,7 @@ bool loadPackagedEnv(QString* error) {
 }
 
 QCoro::Task<QString> runCoreStartUp(const QString& appSupportDir) {
+    StartMarks::mark("event-loop");
     initRootLogger();
     co_await setUpServices();
     QString error;
@@ -87,5 +89,6 @@ QCoro::Task<QString> runCoreStartUp(const QString& appSupportDir) {
     if (!co_await locator<StorageRepository>().initCoreStorage(&error))
         co_return QStringLiteral("cannot open the core box: ") + error;
     if (!loadPackagedEnv(&error)) co_return error;
+    StartMarks::mark("core-ready");
     co_return QString();
 }

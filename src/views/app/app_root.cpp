@@ -7,6 +7,7 @@
 #include "blocs/theme/theme_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "core/start_marks.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -47,6 +48,7 @@ const AppBlocs& AppRoot::blocs() {
 AppRoot::~AppRoot() = default;
 
 void AppRoot::start() {
+    StartMarks::mark("root-start");
     navigator_->replaceAll(new SplashScreen(blocs(), *this,
                                             {.storage = locator<StorageRepository>(),
                                              .util = locator<UtilRepository>(),

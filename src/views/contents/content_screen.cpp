@@ -10,6 +10,7 @@
 #include "ui/labels.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
+#include "ui/paint_mark.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "ui/virtual_list_view.h"
@@ -170,6 +171,8 @@ QWidget* ContentScreen::buildBody() {
     });
     connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
+    PaintMark::watch(gridView_->viewport(), kind_ == ContentsType::movie ? "movies-grid" : "series-grid",
+                     [this] { return gridModel_->rowCount() > 0; });
     return body;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/app_fonts.h"
 #include "ui/labels.h"
 #include "ui/navigator.h"
+#include "ui/paint_mark.h"
 #include "ui/shapes.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
@@ -47,6 +48,7 @@ QLabel* deviceValueLabel(const char* name) {
 HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), context_(context) {
     setObjectName(QStringLiteral("homeScreen"));
+    PaintMark::watch(this, "home");
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);

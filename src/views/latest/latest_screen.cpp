@@ -8,6 +8,7 @@
 #include "ui/app_fonts.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
+#include "ui/paint_mark.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_detail_screen.h"
@@ -94,6 +95,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     connect(grid_, &QListView::clicked, this, [this](const QModelIndex& i) { openTile(i.row()); });
     UiUtil::setScrollBehavior(grid_);
     gridPage_ = pages_->addWidget(grid_);
+    PaintMark::watch(grid_->viewport(), "latest", [this] { return tileCount() > 0; });
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 30, 20, 20);

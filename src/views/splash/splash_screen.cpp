@@ -8,6 +8,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/labels.h"
+#include "ui/paint_mark.h"
 #include "ui/ui_resources.h"
 #include "widgets/background_widget.h"
 
@@ -48,6 +49,7 @@ QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiGuard ui, QPointer<The
 SplashScreen::SplashScreen(const AppBlocs& blocs, UiContext& context, Repositories repositories, QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), context_(context), repositories_(repositories) {
     setObjectName(QStringLiteral("splashScreen"));
+    PaintMark::watch(this, "splash");
     // The values known now (stored ones); they are not refreshed later.
     macAddress = repositories_.storage.getCoreData(QStringLiteral("mac-address"));
     deviceKey = repositories_.storage.getCoreData(QStringLiteral("device-key"));
