@@ -83,9 +83,12 @@ void VideoPane::applySubtitleStyle() {
     double size = std::isfinite(subtitleSize_) ? subtitleSize_ : 20.0;
     size = std::clamp(size, 1.0, 500.0);
     engine_->setOption("sub-font-size", QString::number(size * scale, 'f', 2));
-    engine_->setOption("sub-margin-x",
-                       QString::number(qRound(qMax(subtitleMargins_.left(), subtitleMargins_.right()) * scale)));
-    engine_->setOption("sub-margin-y", QString::number(qRound(subtitleMargins_.bottom() * scale)));
+    // mpv refuses margins beyond its ranges (x ≤ 300, y ≤ 600) and keeps the
+    // old ones, which a pane still being laid out (a few pixels high, a big
+    // scale) would ask for.
+    const int marginX = qRound(qMax(subtitleMargins_.left(), subtitleMargins_.right()) * scale);
+    engine_->setOption("sub-margin-x", QString::number(std::clamp(marginX, 0, 300)));
+    engine_->setOption("sub-margin-y", QString::number(std::clamp(qRound(subtitleMargins_.bottom() * scale), 0, 600)));
     // mpv keeps the margin of a subtitle track it has started drawing; its
     // line position applies at every picture. It moves the line up by a share
     // of the height above the bottom margin: round up, so that the line
