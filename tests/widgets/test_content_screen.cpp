@@ -11,6 +11,7 @@
 #include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
+#include "views/contents/content_index_cache.h"
 #include "views/contents/content_screen.h"
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
@@ -299,6 +300,43 @@ private Q_SLOTS:
         f->content->publish(liked);
         QCOMPARE(screen->categoryModel()->count(1), 1);
         QCOMPARE(screen->gridModel()->rowCount(), 111);
+    }
+
+    // With the app's index cache, a big list is indexed when it is published:
+    // a screen opened afterwards shows its grid at once, with the counts and
+    // orders a screen of its own would have made. A list reordered in place
+    // (as the latest screen orders the state's list) is indexed again, not
+    // served from the index of the old order.
+    void bigListIndexedWhenPublished() {
+        ContentIndexCache* cache = ContentIndexCache::attach(f->content.get());
+        QCOMPARE(ContentIndexCache::of(f->content.get()), cache);
+        ContentState s = catalogue();
+        s.movies.clear();
+        for (int i = 0; i < 6000; ++i)
+            s.movies << movie({.id = QString::number(i),
+                               .categoryId = "10",
+                               .title = QStringLiteral("M %1").arg(i),
+                               .liked = i < 3});
+        f->publish(s);
+        QTRY_VERIFY(cache->ready(ContentsType::movie, f->content->state().movies));
+        auto* screen = f->push(new ContentScreen(f->deps(), ContentsType::movie));
+        QVERIFY(!screen->isLoading());
+        QCOMPARE(screen->gridModel()->rowCount(), 6000);
+        QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("M 0"));
+        QCOMPARE(screen->categoryModel()->count(1), 3); // favourites: flags counted on the UI thread
+        QCOMPARE(screen->categoryModel()->count(3), 6000);
+        screen->applySort(3); // Z - A
+        QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("M 999"));
+        screen->applySort(0);
+
+        auto& state = const_cast<ContentState&>(f->content->state());
+        for (qsizetype i = 0; i < state.movies.size() / 2; ++i)
+            state.movies.swapItemsAt(i, state.movies.size() - 1 - i);
+        ContentState reordered = state;
+        reordered.status = ContentProcessStatus::WATCHED;
+        f->publish(reordered);
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("M 5999"));
     }
 
     // The worker counts by category only: the flags, which the UI thread

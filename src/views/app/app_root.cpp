@@ -14,6 +14,7 @@
 #include "ui/app_colors.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
+#include "views/contents/content_index_cache.h"
 #include "views/home/home_screen.h"
 #include "views/splash/splash_screen.h"
 
@@ -75,6 +76,7 @@ ContentBloc* AppRoot::contentBloc() {
         content_ = new ContentBloc();
         content_->setParent(this);
         connect(content_, &ContentBloc::loadRefused, this, &AppRoot::showToast);
+        ContentIndexCache::attach(content_); // the movies and series screens open on a ready index
     }
     return content_;
 }

@@ -19,6 +19,7 @@
 #include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
+#include "views/contents/content_index_cache.h"
 #include "views/contents/content_item.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
@@ -59,6 +60,11 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
+    if (ContentIndexCache* cache = ContentIndexCache::of(deps_.blocs.content)) {
+        connect(cache, &ContentIndexCache::built, this, [this](ContentsType kind) {
+            if (kind == kind_ && !indexing_.isEmpty()) rebuild();
+        });
+    }
     connect(deps_.blocs.content, &BlocBase::stateChanged, this, [this] {
         // A search changes no list and no flag: the counts stay. Its first
         // step (SEARCH) changes nothing shown at all.
@@ -72,17 +78,26 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
 
 ContentScreen::~ContentScreen() { dropOffThread(std::move(index_)); }
 
-namespace {
-// Lists from this size on are indexed on a worker: 150 000 titles take a few
-// hundred milliseconds with their sort orders; a few thousand, a millisecond.
-constexpr qsizetype kIndexOnWorkerFrom = 5000;
-} // namespace
-
 bool ContentScreen::indexReady(const ContentList& items) {
     if (index_ && index_->items() == items) return true;
-    if (items.size() < kIndexOnWorkerFrom) {
+    if (items.size() < ContentIndexCache::indexOnWorkerFrom) {
         dropOffThread(std::exchange(index_, std::make_shared<ContentIndex>(items)));
         return true;
+    }
+    // The app indexes a published list at once: usually it is ready by the
+    // time the screen opens, else the screen waits for it behind the spinner.
+    if (ContentIndexCache* cache = ContentIndexCache::of(deps_.blocs.content)) {
+        if (std::optional<ContentIndexCache::Built> built = cache->ready(kind_, items)) {
+            indexing_.clear();
+            dropOffThread(std::exchange(index_, std::move(built->index)));
+            CategoryListModel::addFlagCounts(index_->items(), &built->counts);
+            readyCounts_ = std::move(built->counts);
+            return true;
+        }
+        if (indexing_ == items && !indexing_.isEmpty()) return false;
+        indexing_ = items;
+        cache->prepare(kind_, items);
+        return false;
     }
     if (indexing_ == items && !indexing_.isEmpty()) return false;
     indexing_ = items;
