@@ -10,6 +10,7 @@
 #include "bench_util.h"
 #include "guide_text.h"
 #include "stall_meter.h"
+#include "core/http_fetch.h"
 #include "repositories/guide_match.h"
 #include "repositories/guide_repository.h"
 
@@ -20,7 +21,9 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <httplib.h>
 #include <random>
@@ -31,6 +34,14 @@
 
 namespace {
 int kRuns = 5; // bench_xmltv N: N runs each
+bool kPeer = true; // bench_xmltv --no-peer: without @iptv/xmltv (quick runs while tuning)
+
+const char* verdict(bool met) { return met ? "OK" : "MISSED"; }
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
+}
 constexpr int64_t kStart = 1797292800; // 2026-12-15 00:00 UTC
 
 using GuideText::xmltvTime;
@@ -135,9 +146,9 @@ size_t memchrScan(const QString& path) {
     return n;
 }
 
-QCoro::Task<void> overHttp(QString url, int64_t now, bench::StallMeter* stall, double* ms, size_t* kept,
-                           qint64* worst) {
-    QNetworkAccessManager http;
+QCoro::Task<void> overHttp(QNetworkAccessManager* httpIn, QString url, int64_t now, bench::StallMeter* stall,
+                           double* ms, size_t* kept, qint64* worst) {
+    QNetworkAccessManager& http = *httpIn;
     const auto t0 = std::chrono::steady_clock::now();
     stall->start();
     const GuideWanted all;
@@ -168,7 +179,11 @@ QCoro::Task<void> overHttp(QString url, int64_t now, bench::StallMeter* stall, d
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc > 1) kRuns = std::max(1, std::atoi(argv[1]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-peer") == 0) kPeer = false;
+        else kRuns = std::max(1, std::atoi(argv[i]));
+    }
+    std::printf("bench_xmltv: load average at start %.2f\n", loadAverage());
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("guide.xml"));
     const QString packed = dir.filePath(QStringLiteral("guide.xml.gz"));
@@ -193,7 +208,7 @@ int main(int argc, char** argv) {
     reportRuns("ours, plain", ours);
     reportRuns("ours, gzip", oursGz);
 
-    const QJsonObject peer = bench::runPeers(QStringLiteral("xmltv"), plain, 3);
+    const QJsonObject peer = kPeer ? bench::runPeers(QStringLiteral("xmltv"), plain, 3) : QJsonObject();
     const double oursMs = bench::stats([&] {
         std::vector<double> v;
         for (const Run& r : ours) v.push_back(r.wallMs);
@@ -223,14 +238,18 @@ int main(int argc, char** argv) {
         bench::report("@iptv/xmltv 1.0.1 (node, whole process)", p, peerPeak);
         std::printf("  %-44s cpu median %5.1f ms   %d programmes\n", "", pc.median,
                     peer.value(QStringLiteral("items")).toInt());
-        std::printf("  speed: %.1fx faster (wall), %.1fx (cpu)   budget >= 20x\n", p.median / oursMs,
-                    pc.median / oursCpu);
-        std::printf("  memory: ours %ld MB = 1/%.1f of its %ld MB   budget <= 1/10\n", oursPeak,
-                    double(peerPeak) / double(std::max(oursPeak, 1L)), peerPeak);
+        // CPU time decides: on a shared machine the wall clock also counts other programs.
+        const double cpuRatio = pc.median / oursCpu;
+        std::printf("  speed: %.1fx faster (wall), %.1fx (cpu)   budget >= 20x (cpu)   %s\n", p.median / oursMs,
+                    cpuRatio, verdict(cpuRatio >= 20));
+        const double memRatio = double(peerPeak) / double(std::max(oursPeak, 1L));
+        std::printf("  memory: ours %ld MB = 1/%.1f of its %ld MB   budget <= 1/10   %s\n", oursPeak, memRatio,
+                    peerPeak, verdict(memRatio >= 10));
     } else {
-        std::printf("  (@iptv/xmltv not run: node or bench/node_modules missing)\n");
+        std::printf("  (@iptv/xmltv not run: %s)\n", kPeer ? "node or bench/node_modules missing" : "--no-peer");
     }
-    std::printf("  gzip / plain: %.2f   budget <= 1.5;   ours / floor: %.1f\n", gzMs / oursMs, oursMs / floorMs);
+    std::printf("  gzip / plain: %.2f   budget <= 1.5   %s;   ours / floor: %.1f\n", gzMs / oursMs,
+                verdict(gzMs / oursMs <= 1.5), oursMs / floorMs);
 
     // What the kept guide costs: 2 000 channels × 3 days.
     {
@@ -246,22 +265,46 @@ int main(int argc, char** argv) {
 
     // The UI thread while the 125 MB guide arrives over HTTP and is read.
     {
+        // The files go as they are, in pieces, as a file server sends them
+        // (httplib's own file route would compress a whole body before its
+        // first byte).
         httplib::Server server;
-        server.set_mount_point("/", dir.path().toStdString());
+        const std::string root = dir.path().toStdString();
+        server.Get(R"(/(guide\.xml(\.gz)?))", [&root](const httplib::Request& req, httplib::Response& res) {
+            auto file = std::make_shared<std::ifstream>(root + "/" + req.matches[1].str(), std::ios::binary);
+            file->seekg(0, std::ios::end);
+            const size_t size = size_t(file->tellg());
+            res.set_content_provider(size, "application/octet-stream",
+                                     [file](size_t at, size_t length, httplib::DataSink& sink) {
+                                         std::vector<char> piece(std::min<size_t>(length, 1 << 16));
+                                         file->seekg(std::streamoff(at));
+                                         file->read(piece.data(), std::streamsize(piece.size()));
+                                         return sink.write(piece.data(), size_t(file->gcount()));
+                                     });
+        });
         const int port = server.bind_to_any_port("127.0.0.1");
         std::thread serving([&] { server.listen_after_bind(); });
+        // The player's network access is warm when a guide loads: a first
+        // request here sets it up before the meter runs.
+        QNetworkAccessManager http;
+        {
+            FetchLimits small;
+            QCoro::waitFor(httpFetch(&http, QUrl(QStringLiteral("http://127.0.0.1:%1/none").arg(port)), std::nullopt,
+                                     small));
+        }
         bench::StallMeter stall;
         double ms = 0;
         size_t kept = 0;
         qint64 worst = 0;
         for (const char* name : {"guide.xml", "guide.xml.gz"}) {
             const QString url = QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QLatin1String(name));
-            QCoro::waitFor(overHttp(url, now, &stall, &ms, &kept, &worst));
-            std::printf("  over HTTP (%s): %.0f ms, %zu kept, longest UI-thread stall %lld ms   budget <= 16 ms\n",
-                        name, ms, kept, static_cast<long long>(worst));
+            QCoro::waitFor(overHttp(&http, url, now, &stall, &ms, &kept, &worst));
+            std::printf("  over HTTP (%s): %.0f ms, %zu kept, longest UI-thread stall %lld ms   budget <= 16 ms   %s\n",
+                        name, ms, kept, static_cast<long long>(worst), verdict(worst <= 16 && kept > 0));
         }
         server.stop();
         serving.join();
     }
+    std::printf("bench_xmltv: load average at end %.2f\n", loadAverage());
     return 0;
 }

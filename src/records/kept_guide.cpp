@@ -1,6 +1,46 @@
 #include "kept_guide.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+TextPool::TextPool(const TextPool& other) { append(other.data_, other.size_); }
+
+TextPool::TextPool(TextPool&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+TextPool& TextPool::operator=(TextPool other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+}
+
+TextPool::~TextPool() { std::free(data_); }
+
+void TextPool::grow(size_t need) {
+    const size_t capacity = std::max({need, capacity_ * 2, size_t(4096)});
+    void* moved = std::realloc(data_, capacity);
+    if (!moved) throw std::bad_alloc();
+    data_ = static_cast<char*>(moved);
+    capacity_ = capacity;
+}
+
+void TextPool::shrink_to_fit() {
+    if (capacity_ == size_) return;
+    if (size_ == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    if (void* smaller = std::realloc(data_, size_)) {
+        data_ = static_cast<char*>(smaller);
+        capacity_ = size_;
+    }
+}
 
 namespace {
 std::string_view nextText(std::string_view& rest) {

@@ -7,10 +7,58 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The texts of a guide, one after another. Grown with realloc: a pool of
+// 100 MB grows in place (the kernel moves pages, nothing is copied) where a
+// std::string would copy all of it at every doubling.
+class TextPool {
+public:
+    TextPool() = default;
+    TextPool(const TextPool& other);
+    TextPool(TextPool&& other) noexcept;
+    TextPool& operator=(TextPool other) noexcept;
+    ~TextPool();
+
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+
+    void reserve(size_t n) {
+        if (n > capacity_) grow(n);
+    }
+    void append(const char* s, size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        if (n) std::memcpy(data_ + size_, s, n);
+        size_ += n;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void append(const TextPool& from, size_t at, size_t n) { append(from.data_ + at, n); }
+    void push_back(char c) {
+        if (size_ == capacity_) grow(size_ + 1);
+        data_[size_++] = c;
+    }
+    TextPool& operator+=(char c) {
+        push_back(c);
+        return *this;
+    }
+    void shrink_to_fit();
+
+    friend bool operator==(const TextPool& a, const TextPool& b) { return a.view() == b.view(); }
+
+private:
+    void grow(size_t need);
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 struct KeptProgramme {
     int64_t start = 0; // seconds since 1970, UTC, before any tvg-shift
@@ -40,7 +88,7 @@ class KeptGuide {
 public:
     std::vector<KeptChannel> channels;
     std::vector<KeptProgramme> programmes;
-    std::string pool;
+    TextPool pool;
     // Where reading stopped early, empty when the whole guide was read.
     QString stoppedAt;
 

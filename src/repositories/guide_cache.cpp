@@ -25,7 +25,7 @@ void escaped(std::string& out, const QString& s) {
     escaped(out, std::string_view(u.constData(), size_t(u.size())));
 }
 
-void unescaped(std::string& out, std::string_view s) {
+template <typename Out> void unescaped(Out& out, std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '\\' && i + 1 < s.size()) {

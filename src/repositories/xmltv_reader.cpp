@@ -86,7 +86,7 @@ struct XmltvReader::State {
 
     std::vector<Gathered> channels;
     std::unordered_map<std::string, uint32_t> byId;
-    std::string pool;
+    TextPool pool;
 
     ~State() {
         if (parser) XML_ParserFree(parser);
@@ -438,6 +438,7 @@ KeptGuide XmltvReader::finish() {
         guide.channels.push_back(std::move(c));
     }
     guide.pool = std::move(d->pool);
+    guide.pool.shrink_to_fit(); // in place: the unused tail is handed back
     d->channels.clear();
     d->byId.clear();
     return guide;
