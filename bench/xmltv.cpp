@@ -8,23 +8,27 @@
 // guide arrives over HTTP and is read.
 
 #include "bench_util.h"
-#include "guide_text.h"
-#include "stall_meter.h"
 #include "core/http_fetch.h"
+#include "guide_text.h"
 #include "repositories/guide_match.h"
 #include "repositories/guide_repository.h"
+#include "stall_meter.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <httplib.h>
 #include <random>
 #include <sys/resource.h>
@@ -33,8 +37,9 @@
 #include <unistd.h>
 
 namespace {
-int kRuns = 5; // bench_xmltv N: N runs each
-bool kPeer = true; // bench_xmltv --no-peer: without @iptv/xmltv (quick runs while tuning)
+int kRuns = 5;          // bench_xmltv N: N runs each
+bool kPeer = true;      // bench_xmltv --no-peer: without @iptv/xmltv (quick runs while tuning)
+bool kHttpOnly = false; // bench_xmltv --http: only the guide over HTTP and the UI-thread stall
 
 const char* verdict(bool met) { return met ? "OK" : "MISSED"; }
 
@@ -48,7 +53,7 @@ using GuideText::xmltvTime;
 
 std::string generate(int channels, int days, int perDay) {
     std::mt19937 rng(7);
-    const char* words[] = {"Golden", "Silent", "River", "Harbour", "Night", "City",  "Storm", "Crimson",
+    const char* words[] = {"Golden", "Silent", "River", "Harbour", "Night", "City", "Storm", "Crimson",
                            "Wild",   "Ocean",  "Café",  "Ünlü",    "Ночь",  "東京", "News",  "Match"};
     const char* cats[] = {"News", "Sports", "Movie", "Series", "Kids", "Documentary", "Music"};
     auto word = [&] { return std::string(words[rng() % std::size(words)]); };
@@ -65,8 +70,8 @@ std::string generate(int channels, int days, int perDay) {
                    std::to_string(c) + ".bench\">\n    <title lang=\"en\">" + word() + " " + word() + " &amp; " +
                    word() + "</title>\n    <desc lang=\"en\">" + word() + " " + word() + " " + word() +
                    ": an episode in which " + word() + " meets " + word() + " by the " + word() +
-                   " once more, and nothing is quite as it seemed the week before. " + word() + " " + word() +
-                   " " + word() + ".</desc>\n    <category lang=\"en\">" + cats[rng() % std::size(cats)] +
+                   " once more, and nothing is quite as it seemed the week before. " + word() + " " + word() + " " +
+                   word() + ".</desc>\n    <category lang=\"en\">" + cats[rng() % std::size(cats)] +
                    "</category>\n  </programme>\n";
         }
     }
@@ -146,30 +151,87 @@ size_t memchrScan(const QString& path) {
     return n;
 }
 
+// The UI thread's own work between two ticks of a 5 ms timer, in CPU time
+// of the thread: what our code holds the thread for, whether or not the
+// machine lets it run (a wall-clock gap also counts the time other programs
+// had the processor).
+struct WorkMeter {
+    QTimer timer;
+    double last = 0, worst = 0;
+    static double threadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    WorkMeter() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const double now = threadCpuMs();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+    }
+    void start() {
+        last = threadCpuMs();
+        worst = 0;
+        timer.start();
+    }
+    double stop() {
+        timer.stop();
+        return std::max(worst, threadCpuMs() - last);
+    }
+};
+
+// Both meters over an idle event loop while another thread of the process
+// keeps a processor busy (as the guide reader does): the floor of the
+// wall-clock figure on this machine at this load.
+void idleFloor(int ms, qint64* wall, double* work) {
+    std::atomic<bool> done{false};
+    std::thread busy([&] {
+        volatile uint64_t x = 0;
+        while (!done.load(std::memory_order_relaxed))
+            x = x + 1;
+    });
+    bench::StallMeter stall;
+    WorkMeter meter;
+    stall.start();
+    meter.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    *wall = stall.stop();
+    *work = meter.stop();
+    done = true;
+    busy.join();
+}
+
 QCoro::Task<void> overHttp(QNetworkAccessManager* httpIn, QString url, int64_t now, bench::StallMeter* stall,
-                           double* ms, size_t* kept, qint64* worst) {
+                           WorkMeter* meter, double* ms, size_t* kept, qint64* worst, double* worstWork) {
     QNetworkAccessManager& http = *httpIn;
-    const auto t0 = std::chrono::steady_clock::now();
-    stall->start();
-    const GuideWanted all;
-    QCoro::Task<KeptGuidePtr> reading = GuideRepository::read(&http, url, all, GuideRepository::window(now));
-    KeptGuidePtr g = co_await reading;
-    // Matching and one channel's programmes, as the player does next.
+    // The playlist's channels, there before the guide is asked for.
     ChannelList channels;
     for (int c = 0; c < 2000; ++c) {
-        auto ch = std::make_shared<ChannelModel>(RecordText(QString::number(c)), RecordText(QString()),
-                                                 RecordText(), RecordText(), RecordText(), RecordText("1"),
-                                                 RecordText("http://x"), false, false);
+        auto ch = std::make_shared<ChannelModel>(RecordText(QString::number(c)), RecordText(QString()), RecordText(),
+                                                 RecordText(), RecordText(), RecordText("1"), RecordText("http://x"),
+                                                 false, false);
         auto x = std::make_shared<ChannelExtras>();
         x->tvgId = QStringLiteral("ch%1.bench").arg(c);
         ch->extras = x;
         channels.append(ch);
     }
+    const auto t0 = std::chrono::steady_clock::now();
+    stall->start();
+    meter->start();
+    const GuideWanted all;
+    QCoro::Task<KeptGuidePtr> reading = GuideRepository::read(&http, url, all, GuideRepository::window(now));
+    KeptGuidePtr g = co_await reading;
+    // Matching and one channel's programmes, as the player does next.
     QFuture<MatchedGuidePtr> job = QtConcurrent::run([g, channels] { return GuideMatch::match(g, channels); });
     MatchedGuidePtr m = co_await job;
     const GuideProgrammes p = GuideRepository::programmes(*m, QStringLiteral("7"), now);
     *ms = bench::msSince(t0);
     *worst = stall->stop();
+    *worstWork = meter->stop();
     *kept = g ? g->programmes.size() : 0;
     (void)p;
 }
@@ -180,8 +242,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-peer") == 0) kPeer = false;
-        else kRuns = std::max(1, std::atoi(argv[i]));
+        if (std::strcmp(argv[i], "--no-peer") == 0)
+            kPeer = false;
+        else if (std::strcmp(argv[i], "--http") == 0)
+            kHttpOnly = true;
+        else
+            kRuns = std::max(1, std::atoi(argv[i]));
     }
     std::printf("bench_xmltv: load average at start %.2f\n", loadAverage());
     QTemporaryDir dir;
@@ -198,69 +264,80 @@ int main(int argc, char** argv) {
     const int64_t now = kStart + 3600;
     const XmltvLimits window = GuideRepository::window(now);
 
-    std::vector<Run> floor, ours, oursGz;
-    for (int i = 0; i < kRuns; ++i) {
-        floor.push_back(inChild([&] { return memchrScan(plain); }));
-        ours.push_back(inChild([&] { return GuideRepository::readFile(plain, {}, window)->programmes.size(); }));
-        oursGz.push_back(inChild([&] { return GuideRepository::readFile(packed, {}, window)->programmes.size(); }));
-    }
-    reportRuns("read + memchr scan (the floor)", floor);
-    reportRuns("ours, plain", ours);
-    reportRuns("ours, gzip", oursGz);
+    if (!kHttpOnly) {
+        std::vector<Run> floor, ours, oursGz;
+        for (int i = 0; i < kRuns; ++i) {
+            floor.push_back(inChild([&] { return memchrScan(plain); }));
+            ours.push_back(inChild([&] { return GuideRepository::readFile(plain, {}, window)->programmes.size(); }));
+            oursGz.push_back(inChild([&] { return GuideRepository::readFile(packed, {}, window)->programmes.size(); }));
+        }
+        reportRuns("read + memchr scan (the floor)", floor);
+        reportRuns("ours, plain", ours);
+        reportRuns("ours, gzip", oursGz);
 
-    const QJsonObject peer = kPeer ? bench::runPeers(QStringLiteral("xmltv"), plain, 3) : QJsonObject();
-    const double oursMs = bench::stats([&] {
-        std::vector<double> v;
-        for (const Run& r : ours) v.push_back(r.wallMs);
-        return v;
-    }()).median;
-    const double oursCpu = bench::stats([&] {
-        std::vector<double> v;
-        for (const Run& r : ours) v.push_back(r.cpuMs);
-        return v;
-    }()).median;
-    const double gzMs = bench::stats([&] {
-        std::vector<double> v;
-        for (const Run& r : oursGz) v.push_back(r.wallMs);
-        return v;
-    }()).median;
-    const double floorMs = bench::stats([&] {
-        std::vector<double> v;
-        for (const Run& r : floor) v.push_back(r.wallMs);
-        return v;
-    }()).median;
-    long oursPeak = 0;
-    for (const Run& r : ours) oursPeak = std::max(oursPeak, r.peakMb);
-    if (!peer.isEmpty()) {
-        const auto p = bench::stats(peer.value(QStringLiteral("xmltv_ms")).toArray());
-        const auto pc = bench::stats(peer.value(QStringLiteral("xmltv_cpu_ms")).toArray());
-        const long peerPeak = peer.value(QStringLiteral("max_rss_mb")).toInt();
-        bench::report("@iptv/xmltv 1.0.1 (node, whole process)", p, peerPeak);
-        std::printf("  %-44s cpu median %5.1f ms   %d programmes\n", "", pc.median,
-                    peer.value(QStringLiteral("items")).toInt());
-        // CPU time decides: on a shared machine the wall clock also counts other programs.
-        const double cpuRatio = pc.median / oursCpu;
-        std::printf("  speed: %.1fx faster (wall), %.1fx (cpu)   budget >= 20x (cpu)   %s\n", p.median / oursMs,
-                    cpuRatio, verdict(cpuRatio >= 20));
-        const double memRatio = double(peerPeak) / double(std::max(oursPeak, 1L));
-        std::printf("  memory: ours %ld MB = 1/%.1f of its %ld MB   budget <= 1/10   %s\n", oursPeak, memRatio,
-                    peerPeak, verdict(memRatio >= 10));
-    } else {
-        std::printf("  (@iptv/xmltv not run: %s)\n", kPeer ? "node or bench/node_modules missing" : "--no-peer");
-    }
-    std::printf("  gzip / plain: %.2f   budget <= 1.5   %s;   ours / floor: %.1f\n", gzMs / oursMs,
-                verdict(gzMs / oursMs <= 1.5), oursMs / floorMs);
+        const QJsonObject peer = kPeer ? bench::runPeers(QStringLiteral("xmltv"), plain, 3) : QJsonObject();
+        const double oursMs = bench::stats([&] {
+                                  std::vector<double> v;
+                                  for (const Run& r : ours)
+                                      v.push_back(r.wallMs);
+                                  return v;
+                              }())
+                                  .median;
+        const double oursCpu = bench::stats([&] {
+                                   std::vector<double> v;
+                                   for (const Run& r : ours)
+                                       v.push_back(r.cpuMs);
+                                   return v;
+                               }())
+                                   .median;
+        const double gzMs = bench::stats([&] {
+                                std::vector<double> v;
+                                for (const Run& r : oursGz)
+                                    v.push_back(r.wallMs);
+                                return v;
+                            }())
+                                .median;
+        const double floorMs = bench::stats([&] {
+                                   std::vector<double> v;
+                                   for (const Run& r : floor)
+                                       v.push_back(r.wallMs);
+                                   return v;
+                               }())
+                                   .median;
+        long oursPeak = 0;
+        for (const Run& r : ours)
+            oursPeak = std::max(oursPeak, r.peakMb);
+        if (!peer.isEmpty()) {
+            const auto p = bench::stats(peer.value(QStringLiteral("xmltv_ms")).toArray());
+            const auto pc = bench::stats(peer.value(QStringLiteral("xmltv_cpu_ms")).toArray());
+            const long peerPeak = peer.value(QStringLiteral("max_rss_mb")).toInt();
+            bench::report("@iptv/xmltv 1.0.1 (node, whole process)", p, peerPeak);
+            std::printf("  %-44s cpu median %5.1f ms   %d programmes\n", "", pc.median,
+                        peer.value(QStringLiteral("items")).toInt());
+            // CPU time decides: on a shared machine the wall clock also counts other programs.
+            const double cpuRatio = pc.median / oursCpu;
+            std::printf("  speed: %.1fx faster (wall), %.1fx (cpu)   budget >= 20x (cpu)   %s\n", p.median / oursMs,
+                        cpuRatio, verdict(cpuRatio >= 20));
+            const double memRatio = double(peerPeak) / double(std::max(oursPeak, 1L));
+            std::printf("  memory: ours %ld MB = 1/%.1f of its %ld MB   budget <= 1/10   %s\n", oursPeak, memRatio,
+                        peerPeak, verdict(memRatio >= 10));
+        } else {
+            std::printf("  (@iptv/xmltv not run: %s)\n", kPeer ? "node or bench/node_modules missing" : "--no-peer");
+        }
+        std::printf("  gzip / plain: %.2f   budget <= 1.5   %s;   ours / floor: %.1f\n", gzMs / oursMs,
+                    verdict(gzMs / oursMs <= 1.5), oursMs / floorMs);
 
-    // What the kept guide costs: 2 000 channels × 3 days.
-    {
-        const QString three = dir.filePath(QStringLiteral("three.xml"));
-        if (!writeFile(three, generate(2000, 3, 30))) return 1;
-        const KeptGuidePtr g = GuideRepository::readFile(three, {}, window);
-        const size_t bytes = g->bytes();
-        std::printf("  kept guide, 2 000 channels × 3 days: %zu programmes, %.1f MB, %.0f bytes per programme "
-                    "(%zu of them the fixed part)\n",
-                    g->programmes.size(), double(bytes) / 1048576, double(bytes) / double(g->programmes.size()),
-                    sizeof(KeptProgramme));
+        // What the kept guide costs: 2 000 channels × 3 days.
+        {
+            const QString three = dir.filePath(QStringLiteral("three.xml"));
+            if (!writeFile(three, generate(2000, 3, 30))) return 1;
+            const KeptGuidePtr g = GuideRepository::readFile(three, {}, window);
+            const size_t bytes = g->bytes();
+            std::printf("  kept guide, 2 000 channels × 3 days: %zu programmes, %.1f MB, %.0f bytes per programme "
+                        "(%zu of them the fixed part)\n",
+                        g->programmes.size(), double(bytes) / 1048576, double(bytes) / double(g->programmes.size()),
+                        sizeof(KeptProgramme));
+        }
     }
 
     // The UI thread while the 125 MB guide arrives over HTTP and is read.
@@ -289,19 +366,29 @@ int main(int argc, char** argv) {
         QNetworkAccessManager http;
         {
             FetchLimits small;
-            QCoro::waitFor(httpFetch(&http, QUrl(QStringLiteral("http://127.0.0.1:%1/none").arg(port)), std::nullopt,
-                                     small));
+            QCoro::waitFor(
+                httpFetch(&http, QUrl(QStringLiteral("http://127.0.0.1:%1/none").arg(port)), std::nullopt, small));
         }
         bench::StallMeter stall;
-        double ms = 0;
+        WorkMeter meter;
+        double ms = 0, worstWork = 0;
         size_t kept = 0;
         qint64 worst = 0;
         for (const char* name : {"guide.xml", "guide.xml.gz"}) {
             const QString url = QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QLatin1String(name));
-            QCoro::waitFor(overHttp(&http, url, now, &stall, &ms, &kept, &worst));
-            std::printf("  over HTTP (%s): %.0f ms, %zu kept, longest UI-thread stall %lld ms   budget <= 16 ms   %s\n",
-                        name, ms, kept, static_cast<long long>(worst), verdict(worst <= 16 && kept > 0));
+            QCoro::waitFor(overHttp(&http, url, now, &stall, &meter, &ms, &kept, &worst, &worstWork));
+            std::printf("  over HTTP (%s): %.0f ms, %zu kept\n", name, ms, kept);
+            std::printf("    longest UI-thread stall %lld ms (wall clock)   budget <= 16 ms   %s\n",
+                        static_cast<long long>(worst), verdict(worst <= 16 && kept > 0));
+            std::printf("    longest UI-thread work between two frames %.1f ms (thread CPU)   budget <= 16 ms   %s\n",
+                        worstWork, verdict(worstWork <= 16 && kept > 0));
         }
+        qint64 floorWall = 0;
+        double floorWork = 0;
+        idleFloor(3000, &floorWall, &floorWork);
+        std::printf("    the meters' floor: an idle event loop beside a busy thread for 3 s: %lld ms wall, %.1f ms "
+                    "work\n",
+                    static_cast<long long>(floorWall), floorWork);
         server.stop();
         serving.join();
     }
