@@ -337,6 +337,13 @@ private Q_SLOTS:
         f->publish(reordered);
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(titles(screen->gridModel()).first(), QStringLiteral("M 5999"));
+
+        // A screen that orders the state's list in place as the state comes
+        // does so before the list is indexed: the index is of that order.
+        f->publish(s);
+        for (qsizetype i = 0; i < state.movies.size() / 2; ++i)
+            state.movies.swapItemsAt(i, state.movies.size() - 1 - i);
+        QTRY_VERIFY(cache->ready(ContentsType::movie, f->content->state().movies));
     }
 
     // The worker counts by category only: the flags, which the UI thread

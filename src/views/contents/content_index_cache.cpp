@@ -4,6 +4,7 @@
 #include "views/contents/category_list_model.h"
 
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -31,11 +32,18 @@ ContentIndexCache* ContentIndexCache::of(const ContentBloc* content) {
 }
 
 void ContentIndexCache::onState() {
-    const ContentState& s = content_->state();
-    // A search publishes the same lists again: the check below is two compares.
-    if (s.status == ContentProcessStatus::LOADING) return;
-    prepare(ContentsType::movie, s.movies);
-    prepare(ContentsType::series, s.series);
+    // After the screens have seen the state: the latest screen orders the
+    // state's lists in place, and the index is of the order the screens show.
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        const ContentState& s = content_->state();
+        // A search publishes the same lists again: the check is two compares.
+        if (s.status == ContentProcessStatus::LOADING) return;
+        prepare(ContentsType::movie, s.movies);
+        prepare(ContentsType::series, s.series);
+    });
 }
 
 void ContentIndexCache::prepare(ContentsType kind, const ContentList& items) {

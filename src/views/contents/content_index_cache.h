@@ -59,4 +59,5 @@ private:
     ContentBloc* content_;
     Entry movies_, series_;
     quint64 jobs_ = 0;
+    bool pending_ = false; // a look at the state is due
 };
