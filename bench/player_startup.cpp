@@ -60,7 +60,7 @@ double firstFrameMs(const QString& address) {
     PlayerEngine engine(headless());
     QElapsedTimer t;
     t.start();
-    engine.open({address});
+    engine.open({address}, 0, PlayerEngine::AddressOrigin::commandLine); // local files too
     if (!waitFirstFrame(engine, 20000)) return -1;
     return t.nsecsElapsed() / 1e6;
 }
@@ -76,7 +76,7 @@ void reportStartup(const char* what, const QString& address, int runs) {
 
 // CPU share of one core while `engine` plays for `seconds`.
 double playbackCpu(PlayerEngine& engine, const QString& movie, int seconds) {
-    engine.open({movie});
+    engine.open({movie}, 0, PlayerEngine::AddressOrigin::commandLine);
     if (!waitFirstFrame(engine, 20000)) return -1;
     waitMs(1000); // past the start
     const double cpu0 = cpuSeconds();
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     const int before = threadCount();
     for (int i = 0; i < 50; ++i) {
         PlayerEngine engine(headless());
-        engine.open({movie});
+        engine.open({movie}, 0, PlayerEngine::AddressOrigin::commandLine);
         waitMs(i % 2 ? 100 : 0); // half mid-open, half once started
     }
     waitMs(500);
