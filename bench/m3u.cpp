@@ -144,6 +144,21 @@ void peakOfOneParse(const char* what, const std::string& text) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // --profile plain|rich|million [RUNS]: that text parsed RUNS times (40),
+    // nothing else (for perf record, or valgrind --tool=callgrind with a few).
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--profile")); at >= 0) {
+        const QString which = args.value(at + 1);
+        const std::string t = which == QLatin1String("rich")      ? generate(true)
+                              : which == QLatin1String("million") ? plainEntries(1000000)
+                                                                  : generate();
+        size_t n = 0;
+        const int runs = args.value(at + 2, QStringLiteral("40")).toInt();
+        for (int r = 0; r < runs; ++r)
+            n += size_t(M3uParser::parse(t).channels.size());
+        std::printf("%zu channels\n", n);
+        return 0;
+    }
     std::printf("bench_m3u: %d entries\n", kEntries);
     const std::string text = generate();
     QTemporaryDir dir;
@@ -177,12 +192,14 @@ int main(int argc, char** argv) {
     // at most: the one kept and the one being built).
     const long ourPeak = bench::peakRssMb() - rssBefore;
     bench::report("parseM3U (text to catalogue)", our, ourPeak);
-    std::vector<double> floors;
+    std::vector<double> floors, floorsCpu;
     size_t lines = 0;
     for (int r = 0; r < kRuns; ++r) {
+        const double c0 = bench::threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         lines = memchrLines(text);
         floors.push_back(bench::msSince(t0));
+        floorsCpu.push_back(bench::threadCpuMs() - c0);
     }
     const bench::Stats floor = bench::stats(floors);
     std::printf("  floor: %zu lines\n", lines);
@@ -210,15 +227,18 @@ int main(int argc, char** argv) {
     const double r1 = genCpu.median / ourCpu.median, r2 = iptvCpu.median / ourCpu.median;
     std::printf("  ratio vs m3u-parser-generator: %.1fx (budget >= 10x) %s\n", r1, r1 >= 10 ? "OK" : "MISSED");
     std::printf("  ratio vs iptv-playlist-parser: %.1fx (budget >= 20x) %s\n", r2, r2 >= 20 ? "OK" : "MISSED");
-    const double vsFloor = our.median / floor.median;
-    std::printf("  parse vs the memchr floor: %.1fx (budget <= 5x) %s\n", vsFloor, vsFloor <= 5 ? "OK" : "MISSED");
+    // Against the floor in CPU time too: a parse descheduled on a busy
+    // machine is not slower (the wall-clock ratio is printed beside).
+    const double vsFloor = ourCpu.median / bench::stats(floorsCpu).median;
+    std::printf("  parse vs the memchr floor, CPU time: %.1fx (budget <= 5x) %s; wall clock %.1fx\n", vsFloor,
+                vsFloor <= 5 ? "OK" : "MISSED", our.median / floor.median);
     std::printf("  peak memory: ours %ld MB (the parses), node %ld MB (its whole process, both peers)\n", ourPeak,
                 nodeMb);
 
     // The same comparison for the same entries with headers and catch-up
     // on every one, and for a million bare "#EXTINF:0" entries.
     auto againstFloor = [](const char* what, const std::string& t) {
-        std::vector<double> cpu, wall, floorWall;
+        std::vector<double> cpu, wall, floorWall, floorCpu;
         size_t n = 0, lines = 0;
         for (int r = 0; r < kRuns; ++r) {
             const double c0 = bench::threadCpuMs();
@@ -227,16 +247,19 @@ int main(int argc, char** argv) {
             wall.push_back(bench::msSince(t0));
             cpu.push_back(bench::threadCpuMs() - c0);
             n = size_t(c.channels.size() + c.movies.size()) + size_t(c.series.size());
+            const double fc = bench::threadCpuMs();
             const auto f0 = std::chrono::steady_clock::now();
             lines = memchrLines(t); // printed below, so the scan is not left out
             floorWall.push_back(bench::msSince(f0));
+            floorCpu.push_back(bench::threadCpuMs() - fc);
         }
         std::printf("  %s: %.1f MB, %zu lines, %zu records\n", what, double(t.size()) / 1e6, lines, n);
         bench::report("parseM3U", bench::stats(wall));
         bench::report("parseM3U, CPU time", bench::stats(cpu));
         bench::report("memchr scan (floor)", bench::stats(floorWall));
-        const double ratio = bench::stats(wall).median / bench::stats(floorWall).median;
-        std::printf("  parse vs the memchr floor: %.1fx (budget <= 5x) %s\n", ratio, ratio <= 5 ? "OK" : "MISSED");
+        const double ratio = bench::stats(cpu).median / bench::stats(floorCpu).median;
+        std::printf("  parse vs the memchr floor, CPU time: %.1fx (budget <= 5x) %s; wall clock %.1fx\n", ratio,
+                    ratio <= 5 ? "OK" : "MISSED", bench::stats(wall).median / bench::stats(floorWall).median);
         return bench::stats(cpu).median;
     };
     const double richCpu = againstFloor("headers and catch-up on every entry", generate(true));

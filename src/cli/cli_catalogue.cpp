@@ -86,10 +86,7 @@ json::object item(const SharedItem& i) {
     json::object o{{"id", s(i.id)}, {"title", s(i.title)}, {"category_id", s(i.categoryIdValue())}};
     if (!i.m3uUrl.isEmpty()) o["m3u_url"] = s(maskPlayAddress(i.m3uUrl));
     if (!i.icon.isEmpty()) o["icon"] = s(maskPlayAddress(i.icon));
-    if (i.kind() == ContentsType::channel) {
-        const auto& channel = static_cast<const ChannelModel&>(i);
-        if (channel.extras) addExtras(o, *channel.extras);
-    }
+    if (i.extras) addExtras(o, *i.extras);
     return o;
 }
 
@@ -203,42 +200,60 @@ bool scratchServices(QTemporaryDir& dir) {
     return true;
 }
 
-// Why a download was refused, for the user of the command.
-QString refusalReason(LoadRefusal r) {
-    switch (r) {
-    case LoadRefusal::notPlaylist: return QStringLiteral("answered with a video stream, not a playlist");
-    case LoadRefusal::timedOut: return QStringLiteral("stopped answering");
-    case LoadRefusal::tooLarge: return QStringLiteral("answered with more than the largest playlist the player reads");
-    case LoadRefusal::none: break;
+// Why a download failed, for the user of the command.
+QString failureReason(const FetchResult& r) {
+    switch (r.error) {
+    case FetchError::none: break;
+    case FetchError::refused: return QStringLiteral("answered with a video stream, not a playlist");
+    case FetchError::timedOut: return QStringLiteral("stopped answering");
+    case FetchError::tooLarge: return QStringLiteral("answered with more than the largest playlist the player reads");
+    case FetchError::status: return QStringLiteral("answered with HTTP status %1").arg(r.status);
+    case FetchError::connection: return QStringLiteral("could not be reached");
     }
     return QStringLiteral("could not be downloaded");
+}
+
+// Downloads a playlist as the player does (the same size bound and the same
+// look at its first bytes).
+QCoro::Task<FetchResult> fetchPlaylist(const QString& address) {
+    FetchLimits limits;
+    limits.maxBytes = FetchSize::catalogue;
+    FetchHeadCheck head{ContentRepository::m3uHeadBytes, &ContentRepository::looksLikeM3u};
+    QNetworkAccessManager http;
+    co_return co_await httpFetch(&http, QUrl(address), std::nullopt, limits, head);
 }
 
 QCoro::Task<void> loadAndPrint(QString m3uUrl, std::function<void(int)> done) {
     ContentBloc bloc;
     bool refused = false;
-    QObject::connect(&bloc, &ContentBloc::loadRefused, [&refused](const QString&) { refused = true; });
+    QString refusal;
+    QObject::connect(&bloc, &ContentBloc::loadRefused, [&](const QString& message) {
+        refused = true;
+        refusal = message;
+    });
     // A braced temporary inside co_await is destroyed twice by GCC 12: name it.
     LoadContents event{m3uUrl};
     QCoro::Task<void> load = bloc.add(std::move(event));
     co_await load;
-    if (refused) {
-        // The bloc tells the user in the window's words; a script wants the
-        // reason and a failing exit status. Ask once more to learn it.
-        FetchLimits limits;
-        limits.maxBytes = FetchSize::catalogue;
-        FetchHeadCheck head{ContentRepository::m3uHeadBytes, &ContentRepository::looksLikeM3u};
-        QNetworkAccessManager http;
-        const FetchResult r = co_await httpFetch(&http, QUrl(m3uUrl), std::nullopt, limits, head);
-        const LoadRefusal why = r.error == FetchError::refused   ? LoadRefusal::notPlaylist
-                                : r.error == FetchError::timedOut ? LoadRefusal::timedOut
-                                : r.error == FetchError::tooLarge ? LoadRefusal::tooLarge
-                                                                  : LoadRefusal::none;
-        std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(m3uUrl)), qPrintable(refusalReason(why)));
+    const ContentState& st = bloc.state();
+    const bool nothing = st.movies.isEmpty() && st.series.isEmpty() && st.channels.isEmpty();
+    if (!m3uUrl.isEmpty() && (refused || nothing)) {
+        // The window says a refusal in its own words and shows an empty list
+        // for a playlist it could not download; a script wants the reason and
+        // a failing exit status. Ask once more to learn it (a playlist that
+        // downloads and has no entries is an empty summary, not a failure).
+        const FetchResult r = co_await fetchPlaylist(m3uUrl);
+        if (!r.ok()) {
+            std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(m3uUrl)), qPrintable(failureReason(r)));
+            done(1);
+            co_return;
+        }
+    }
+    if (refused && m3uUrl.isEmpty()) {
+        std::fprintf(stderr, "ilo-cli: %s\n", qPrintable(refusal));
         done(1);
         co_return;
     }
-    const ContentState& st = bloc.state();
     print(st.movieCategories, st.seriesCategories, st.channelCategories, st.movies, st.series,
           st.channels);
     done(0);
@@ -247,17 +262,9 @@ QCoro::Task<void> loadAndPrint(QString m3uUrl, std::function<void(int)> done) {
 // `--items` of a playlist on the network: downloaded as the player does
 // (the same size bound and the same look at its first bytes).
 QCoro::Task<void> downloadItems(QString address, std::function<void(int)> done) {
-    FetchLimits limits;
-    limits.maxBytes = FetchSize::catalogue;
-    FetchHeadCheck head{ContentRepository::m3uHeadBytes, &ContentRepository::looksLikeM3u};
-    QNetworkAccessManager http;
-    const FetchResult r = co_await httpFetch(&http, QUrl(address), std::nullopt, limits, head);
+    const FetchResult r = co_await fetchPlaylist(address);
     if (!r.ok()) {
-        const LoadRefusal why = r.error == FetchError::refused   ? LoadRefusal::notPlaylist
-                                : r.error == FetchError::timedOut ? LoadRefusal::timedOut
-                                : r.error == FetchError::tooLarge ? LoadRefusal::tooLarge
-                                                                  : LoadRefusal::none;
-        std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(address)), qPrintable(refusalReason(why)));
+        std::fprintf(stderr, "ilo-cli: %s %s\n", qPrintable(maskPlayAddress(address)), qPrintable(failureReason(r)));
         done(1);
         co_return;
     }

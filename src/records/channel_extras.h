@@ -2,7 +2,10 @@
 // What an M3U playlist says about a channel beyond its title, logo, group and
 // address: the headers its provider checks, how its archive is addressed, the
 // names its programme guide knows it by and the number it is listed under.
-// Channels from an Xtream panel carry none of it (ChannelModel::extras is null).
+// Movies and episodes of a playlist carry only the headers. Items from an
+// Xtream panel carry none of it (SharedItem::extras is null).
+
+#include "records/record_text.h"
 
 #include <QString>
 
@@ -27,8 +30,8 @@ struct CatchupInfo {
 
 struct ChannelExtras {
     StreamHeaders headers;
-    QString tvgId;
-    QString tvgName;
+    RecordText tvgId;
+    RecordText tvgName;
     double tvgShiftHours = 0; // the entry's own, or the playlist's when it has none
     int number = -1;          // "tvg-chno"; -1 when not given
     CatchupInfo catchup;

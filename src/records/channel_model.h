@@ -15,8 +15,6 @@ public:
     RecordText categoryId;
     std::optional<ProgramList> programs;
     ProgramPtr currentProgram;
-    // What an M3U entry declared beyond the basic record; null for panel channels.
-    std::shared_ptr<const ChannelExtras> extras;
 
     ChannelModel() = default;
     ChannelModel(RecordText id_, RecordText title_, RecordText icon_, RecordText addedAt_, RecordText extension_,

@@ -3,10 +3,12 @@
 // player, the control bar and the latest screen can treat them alike. The
 // fields are the records' own; flags change in place on the shared record.
 
+#include "records/channel_extras.h"
 #include "records/contents_type.h"
 #include "records/record_text.h"
 
 #include <QString>
+#include <memory>
 
 class SharedItem {
 public:
@@ -20,6 +22,10 @@ public:
     RecordText m3uUrl;
     bool liked = false;
     bool watched = false;
+    // What an M3U entry declared beyond the basic record (a channel's guide
+    // names, number and archive; the stream headers of any item); null for
+    // items from a panel.
+    std::shared_ptr<const ChannelExtras> extras;
 
     virtual ContentsType kind() const = 0;
     // Movie and episode: the part already seen (0.0 to 1.0); channels 0.0.

@@ -11,8 +11,14 @@
 #include <boost/json/parse.hpp>
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -136,43 +142,71 @@ void setOnce(std::string_view& slot, std::string_view value) {
 
 // One attribute by its name (any letter case).
 void takeAttribute(Attributes& a, std::string_view key, std::string_view value) {
-    if (key.size() < 5 || key.size() > 16) return;
-    switch (lower(key[0])) {
+    const size_t n = key.size();
+    if (n < 5 || n > 16) return;
+    // The name in lower case, then compared whole with each known name.
+    char k[16];
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        k[i] = char(c + (unsigned(c - 'A') < 26u ? 0x20 : 0));
+    }
+    auto is = [&](const auto& name) { return n == sizeof name - 1 && std::memcmp(k, name, sizeof name - 1) == 0; };
+    switch (k[0]) {
     case 't':
-        if (equalsNoCase(key, "tvg-name")) setOnce(a.tvgName, value);
-        else if (equalsNoCase(key, "tvg-id")) setOnce(a.tvgId, value);
-        else if (equalsNoCase(key, "tvg-logo")) setOnce(a.logo, value);
-        else if (equalsNoCase(key, "tvg-shift")) setOnce(a.tvgShift, value);
-        else if (equalsNoCase(key, "tvg-chno")) setOnce(a.chno, value);
-        else if (equalsNoCase(key, "tvg-rec")) setOnce(a.tvgRec, value);
-        else if (equalsNoCase(key, "timeshift")) setOnce(a.timeshift, value);
-        else if (equalsNoCase(key, "tvg-url")) setOnce(a.guideUrl3, value);
+        if (is("tvg-name")) setOnce(a.tvgName, value);
+        else if (is("tvg-id")) setOnce(a.tvgId, value);
+        else if (is("tvg-logo")) setOnce(a.logo, value);
+        else if (is("tvg-shift")) setOnce(a.tvgShift, value);
+        else if (is("tvg-chno")) setOnce(a.chno, value);
+        else if (is("tvg-rec")) setOnce(a.tvgRec, value);
+        else if (is("timeshift")) setOnce(a.timeshift, value);
+        else if (is("tvg-url")) setOnce(a.guideUrl3, value);
         break;
     case 'g':
-        if (equalsNoCase(key, "group-title")) setOnce(a.group, value);
+        if (is("group-title")) setOnce(a.group, value);
         break;
     case 'c':
-        if (equalsNoCase(key, "catchup")) setOnce(a.catchup, value);
-        else if (equalsNoCase(key, "catchup-days")) setOnce(a.catchupDays, value);
-        else if (equalsNoCase(key, "catchup-source")) setOnce(a.catchupSource, value);
+        if (is("catchup")) setOnce(a.catchup, value);
+        else if (is("catchup-days")) setOnce(a.catchupDays, value);
+        else if (is("catchup-source")) setOnce(a.catchupSource, value);
         break;
     case 'u':
-        if (equalsNoCase(key, "user-agent")) setOnce(a.userAgent, value);
-        else if (equalsNoCase(key, "url-tvg")) setOnce(a.guideUrl, value);
+        if (is("user-agent")) setOnce(a.userAgent, value);
+        else if (is("url-tvg")) setOnce(a.guideUrl, value);
         break;
     case 'h':
-        if (equalsNoCase(key, "http-user-agent")) setOnce(a.userAgent, value);
-        else if (equalsNoCase(key, "http-referrer") || equalsNoCase(key, "http-referer")) setOnce(a.referrer, value);
+        if (is("http-user-agent")) setOnce(a.userAgent, value);
+        else if (is("http-referrer") || is("http-referer")) setOnce(a.referrer, value);
         break;
     case 'r':
-        if (equalsNoCase(key, "referer") || equalsNoCase(key, "referrer")) setOnce(a.referrer, value);
-        else if (equalsNoCase(key, "radio")) setOnce(a.radio, value);
+        if (is("referer") || is("referrer")) setOnce(a.referrer, value);
+        else if (is("radio")) setOnce(a.radio, value);
         break;
     case 'x':
-        if (equalsNoCase(key, "x-tvg-url")) setOnce(a.guideUrl2, value);
+        if (is("x-tvg-url")) setOnce(a.guideUrl2, value);
         break;
     default: break;
     }
+}
+
+// The first byte at or after `from` that is one of a, b, c or d (npos when
+// none is): sixteen bytes at a time where the processor allows.
+size_t findAny(std::string_view s, size_t from, char a, char b, char c, char d) {
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c), vd = _mm_set1_epi8(d);
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const auto hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
+                                                                  _mm_or_si128(_mm_cmpeq_epi8(x, vc), _mm_cmpeq_epi8(x, vd)))));
+        if (hits) return i + size_t(__builtin_ctz(hits));
+    }
+#endif
+    for (; i < s.size(); ++i) {
+        const char x = s[i];
+        if (x == a || x == b || x == c || x == d) return i;
+    }
+    return std::string_view::npos;
 }
 
 // Reads `key=value` pairs (values in double quotes, single quotes or bare)
@@ -190,23 +224,23 @@ std::string_view readAttributes(std::string_view line, Attributes& a) {
             continue;
         }
         const size_t keyStart = i;
-        while (i < n && line[i] != '=' && line[i] != ',' && !isBlank(line[i]))
-            ++i;
-        if (i >= n || line[i] != '=') continue; // a word without a value
+        i = findAny(line, i, '=', ',', ' ', '\t');
+        if (i == std::string_view::npos) return {};
+        if (line[i] != '=') continue; // a word without a value
         const std::string_view key = line.substr(keyStart, i - keyStart);
         ++i;
         std::string_view value;
         if (i < n && (line[i] == '"' || line[i] == '\'')) {
             const char q = line[i];
-            const size_t close = line.find(q, i + 1);
+            const size_t close = findAny(line, i + 1, q, q, q, q);
             // An unclosed quote: nothing after it can be told apart.
             if (close == std::string_view::npos) return {};
             value = line.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
             const size_t from = i;
-            while (i < n && line[i] != ',' && !isBlank(line[i]))
-                ++i;
+            i = findAny(line, i, ',', ' ', '\t', ',');
+            if (i == std::string_view::npos) i = n;
             value = line.substr(from, i - from);
         }
         takeAttribute(a, key, value);
@@ -273,6 +307,48 @@ double doubleOf(std::string_view t, bool* ok) {
     return *ok ? v : 0;
 }
 
+// The list an entry goes to, read from its address in one pass: movies
+// ("/movie/", "vod", "=movie"), else series ("/series/"), else channels.
+enum class ListOf { channels, movies, series };
+
+template <size_t N> bool at(std::string_view s, size_t i, const char (&word)[N]) {
+    return s.size() - i >= N - 1 && std::memcmp(s.data() + i, word, N - 1) == 0;
+}
+
+ListOf listOf(std::string_view a) {
+    bool series = false;
+    // What follows one '/', 'v' or '=': true when the entry is a movie.
+    auto movieAt = [&](size_t i) {
+        switch (a[i]) {
+        case '/':
+            if (at(a, i, "/movie/")) return true;
+            if (at(a, i, "/series/")) series = true;
+            return false;
+        case 'v': return at(a, i, "vod");
+        case '=': return at(a, i, "=movie");
+        default: return false;
+        }
+    };
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: only the three bytes that can start a mark
+    // are looked at.
+    const __m128i slash = _mm_set1_epi8('/'), vee = _mm_set1_epi8('v'), equals = _mm_set1_epi8('=');
+    for (; i + 16 <= a.size(); i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+        auto hits = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(b, slash), _mm_cmpeq_epi8(b, vee)), _mm_cmpeq_epi8(b, equals))));
+        while (hits) {
+            if (movieAt(i + size_t(__builtin_ctz(hits)))) return ListOf::movies;
+            hits &= hits - 1;
+        }
+    }
+#endif
+    for (; i < a.size(); ++i)
+        if (movieAt(i)) return ListOf::movies;
+    return series ? ListOf::series : ListOf::channels;
+}
+
 // Keeps the QString of the last value seen: consecutive entries usually
 // repeat a header or a catch-up source, and then share one text.
 struct LastText {
@@ -316,16 +392,22 @@ struct CategoryIndex {
     // The category id for a group's bytes, shared by every entry of the group.
     std::unordered_map<std::string_view, RecordText> byGroup;
 
+    // The group of the entry before, which the next one usually shares.
+    std::string_view lastBytes;
+    const RecordText* last = nullptr;
+
     template <typename Derive> const RecordText& idFor(std::string_view groupBytes, Derive derive) {
+        if (last && groupBytes == lastBytes) return *last;
+        lastBytes = groupBytes;
         auto it = byGroup.find(groupBytes);
-        if (it != byGroup.end()) return it->second;
+        if (it != byGroup.end()) return *(last = &it->second);
         const QString id = derive(groupBytes);
         if (!ids.contains(id)) {
             ids.insert(id);
             list.append(
                 std::make_shared<CategoryModel>(id, id.isEmpty() ? QStringLiteral("Unknown") : id));
         }
-        return byGroup.emplace(groupBytes, RecordText(id)).first->second;
+        return *(last = &byGroup.emplace(groupBytes, RecordText(id)).first->second);
     }
 };
 
@@ -385,13 +467,17 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     };
     auto wholeGroup = groupText;
     auto firstGroup = [&](std::string_view g) { return firstGroupName(groupText(g)); };
-    CategoryIndex movieCats{out.movieCategories, {}, {}};
-    CategoryIndex seriesCats{out.seriesCategories, {}, {}};
-    CategoryIndex channelCats{out.channelCategories, {}, {}};
+    CategoryIndex movieCats{out.movieCategories, {}, {}, {}, nullptr};
+    CategoryIndex seriesCats{out.seriesCategories, {}, {}, {}, nullptr};
+    CategoryIndex channelCats{out.channelCategories, {}, {}, {}, nullptr};
     SeasonTexts seasonTexts;
 
     SeasonList currentSeasons;
     EpisodList currentEpisods;
+    // The long lists are collected without moving what they already hold,
+    // then handed to the catalogue in one go.
+    std::deque<ContentPtr> movies;
+    std::deque<ChannelPtr> channels;
     // The series of the previous episode: its episodes share the id text.
     std::string_view lastNameBytes;
     RecordText lastSeriesName, lastSeriesId;
@@ -431,6 +517,9 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
 
     // Texts repeated from entry to entry, converted once.
     LastText uaText, referrerText, cookieText, sourceText;
+    // The headers of the last movie or episode that had any.
+    std::shared_ptr<const ChannelExtras> lastHeaders;
+    std::string lastUa, lastReferrer, lastCookie;
     const QUrl base = [&] {
         const QUrl u(options.baseAddress);
         const QString scheme = u.scheme().toLower();
@@ -487,7 +576,7 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
             addressText = recordTextOf(blocks, address);
         }
         // The kind is read from the address as it will be opened.
-        const QByteArray resolvedBytes = resolvedText.toUtf8();
+        const QByteArray resolvedBytes = resolvedText.isEmpty() ? QByteArray() : resolvedText.toUtf8();
         const std::string_view a =
             resolvedText.isEmpty() ? address : std::string_view(resolvedBytes.constData(), size_t(resolvedBytes.size()));
 
@@ -498,68 +587,98 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
         // #EXTGRP names the group too, and wins over group-title.
         const std::string_view ownGroup = trimmed(extgrp);
         const std::string_view groupBytes = ownGroup.empty() ? attrs.group : ownGroup;
-        const bool network = kind == StreamAddress::Kind::network;
-        const bool isMovie =
-            !network && (contains(a, "/movie/") || contains(a, "vod") || contains(a, "=movie"));
-        const bool isSeries = !network && !isMovie && contains(a, "/series/");
+        const ListOf list = kind == StreamAddress::Kind::network ? ListOf::channels : listOf(a);
         char digits[16];
         const RecordText id = RecordText::fromUtf8(
             std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, i).ptr - digits)));
         const std::string_view logoBytes = trimmed(attrs.logo);
 
+        // The stream's headers, for any kind of entry.
+        const std::string_view ua = headerValue(attrs.userAgent, vlcUa, httpUa, pipeUa, header.userAgent);
+        const std::string_view ref = headerValue(attrs.referrer, vlcReferrer, httpReferrer, pipeReferrer, header.referrer);
+        const std::string_view cookie = headerValue({}, {}, httpCookie, pipeCookie, {});
         // What a channel (and --items) carries beyond the basic record.
-        ChannelExtras extras;
-        bool hasExtras = false;
-        const bool wantExtras = !isMovie && !isSeries;
-        if (wantExtras || options.onEntry) {
-            const std::string_view ua = headerValue(attrs.userAgent, vlcUa, httpUa, pipeUa, header.userAgent);
-            const std::string_view ref =
-                headerValue(attrs.referrer, vlcReferrer, httpReferrer, pipeReferrer, header.referrer);
-            const std::string_view cookie = headerValue({}, {}, httpCookie, pipeCookie, {});
-            if (!ua.empty()) extras.headers.userAgent = uaText.of(ua);
-            if (!ref.empty()) extras.headers.referrer = referrerText.of(ref);
-            if (!cookie.empty()) extras.headers.cookie = cookieText.of(cookie);
-            if (!attrs.tvgId.empty()) extras.tvgId = textOf(trimmed(attrs.tvgId));
-            if (!tvgName.empty()) extras.tvgName = textOf(tvgName);
+        const bool anyHeader = !ua.empty() || !ref.empty() || !cookie.empty();
+        const bool isChannel = list == ListOf::channels;
+        // Movies and episodes keep only the headers, shared by consecutive
+        // entries that send the same ones.
+        std::shared_ptr<const ChannelExtras> headersOnly;
+        if (!isChannel && anyHeader) {
+            if (!lastHeaders || ua != lastUa || ref != lastReferrer || cookie != lastCookie) {
+                auto h = blocks.make<ChannelExtras>();
+                if (!ua.empty()) h->headers.userAgent = uaText.of(ua);
+                if (!ref.empty()) h->headers.referrer = referrerText.of(ref);
+                if (!cookie.empty()) h->headers.cookie = cookieText.of(cookie);
+                lastUa.assign(ua);
+                lastReferrer.assign(ref);
+                lastCookie.assign(cookie);
+                lastHeaders = std::move(h);
+            }
+            headersOnly = lastHeaders;
+        }
+        const bool declared =
+            isChannel && (anyHeader || !attrs.tvgId.empty() || !tvgName.empty() || attrs.tvgShift.data() ||
+                          header.tvgShift.data() || !attrs.chno.empty() || attrs.radio.data() ||
+                          attrs.catchup.data() || header.catchup.data() || attrs.catchupSource.data() ||
+                          header.catchupSource.data());
+        std::shared_ptr<ChannelExtras> kept;
+        std::unique_ptr<ChannelExtras> reportedExtras; // not made at all without --items
+        ChannelExtras* extras = nullptr;
+        if (declared) {
+            kept = blocks.make<ChannelExtras>();
+            extras = kept.get();
+        } else if (options.onEntry) {
+            reportedExtras = std::make_unique<ChannelExtras>();
+            extras = reportedExtras.get();
+        }
+        const bool full = extras != nullptr;
+        if (extras) {
+            if (!ua.empty()) extras->headers.userAgent = uaText.of(ua);
+            if (!ref.empty()) extras->headers.referrer = referrerText.of(ref);
+            if (!cookie.empty()) extras->headers.cookie = cookieText.of(cookie);
+        }
+        if (full) {
+            if (!attrs.tvgId.empty()) extras->tvgId = recordTextOf(blocks, trimmed(attrs.tvgId));
+            if (!tvgName.empty()) extras->tvgName = recordTextOf(blocks, tvgName);
             bool ok = false;
-            extras.tvgShiftHours = doubleOf(attrs.tvgShift, &ok);
-            if (!ok) extras.tvgShiftHours = doubleOf(header.tvgShift, &ok);
-            if (!attrs.chno.empty()) extras.number = std::max(-1, intOf(attrs.chno, -1));
+            extras->tvgShiftHours = doubleOf(attrs.tvgShift, &ok);
+            if (!ok) extras->tvgShiftHours = doubleOf(header.tvgShift, &ok);
+            if (!attrs.chno.empty()) extras->number = std::max(-1, intOf(attrs.chno, -1));
             const std::string_view kindText = attrs.catchup.data() ? attrs.catchup : header.catchup;
             const std::string_view source =
                 trimmed(attrs.catchupSource.data() ? attrs.catchupSource : header.catchupSource);
-            extras.catchup.kind = catchupKindOf(kindText);
+            extras->catchup.kind = catchupKindOf(kindText);
             // A source without a declared kind: a whole address is the
             // default form, anything else is appended to the channel's.
-            if (extras.catchup.kind == CatchupKind::none && !source.empty())
-                extras.catchup.kind = contains(source, "://") ? CatchupKind::defaultKind : CatchupKind::append;
-            if (extras.catchup.kind != CatchupKind::none) {
+            if (extras->catchup.kind == CatchupKind::none && !source.empty())
+                extras->catchup.kind = contains(source, "://") ? CatchupKind::defaultKind : CatchupKind::append;
+            if (extras->catchup.kind != CatchupKind::none) {
                 int days = -1;
                 for (const std::string_view d : {attrs.catchupDays, attrs.tvgRec, attrs.timeshift, header.catchupDays,
                                                  header.tvgRec, header.timeshift})
                     if (days <= 0 && !d.empty()) days = intOf(d, -1);
                 // Declared without a reach: a week, as providers keep most often.
-                extras.catchup.days = days > 0 ? days : 7;
-                if (!source.empty() && !hasNul(source)) extras.catchup.source = sourceText.of(source);
+                extras->catchup.days = days > 0 ? days : 7;
+                if (!source.empty() && !hasNul(source)) extras->catchup.source = sourceText.of(source);
             }
-            extras.radio = equalsNoCase(trimmed(attrs.radio), "true") || trimmed(attrs.radio) == "1";
-            hasExtras = !extras.headers.empty() || !extras.tvgId.isEmpty() || !extras.tvgName.isEmpty() ||
-                        extras.tvgShiftHours != 0 || extras.number >= 0 ||
-                        extras.catchup.kind != CatchupKind::none || extras.radio;
+            extras->radio = equalsNoCase(trimmed(attrs.radio), "true") || trimmed(attrs.radio) == "1";
         }
+        // A record keeps its extras only when they say something.
+        const bool hasExtras = kept && (!kept->headers.empty() || !kept->tvgId.isEmpty() || !kept->tvgName.isEmpty() ||
+                                        kept->tvgShiftHours != 0 || kept->number >= 0 ||
+                                        kept->catchup.kind != CatchupKind::none || kept->radio);
 
-        M3uEntry* entry = nullptr;
-        M3uEntry reported;
+        std::unique_ptr<M3uEntry> reported;
         if (options.onEntry) {
-            entry = &reported;
-            reported.id = id;
-            reported.displayName = textOf(display);
-            reported.address = addressText;
-            reported.logo = textOf(logoBytes);
-            reported.extras = extras;
+            reported = std::make_unique<M3uEntry>();
+            reported->id = id;
+            reported->displayName = textOf(display);
+            reported->address = addressText;
+            reported->logo = textOf(logoBytes);
+            reported->extras = *extras;
         }
 
-        if (isSeries) {
+        if (list == ListOf::series) {
             const size_t at = seasonMark(nameBytes);
             if (at == std::string_view::npos) throw EntryError{QStringLiteral("no season mark in the name")};
             RecordText seasonNumber;
@@ -600,42 +719,49 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                 seen = !keys.watchedEpisods.isEmpty() && keys.watchedEpisods.contains(episodKey);
             }
             const RecordText title = recordTextOf(blocks, nameBytes);
-            currentEpisods.append(blocks.make<EpisodModel>(id, seriesId, title, logo, seasonNumber, mp4, RecordText(),
-                                                           addressText, liked, seen, 0.0));
-            if (entry) {
-                entry->kind = ContentsType::episod;
-                entry->title = title;
-                entry->group = categoryId;
+            auto episod = blocks.make<EpisodModel>(id, seriesId, title, logo, seasonNumber, mp4, RecordText(),
+                                                   std::move(addressText), liked, seen, 0.0);
+            episod->extras = std::move(headersOnly);
+            currentEpisods.append(std::move(episod));
+            if (reported) {
+                reported->kind = ContentsType::episod;
+                reported->title = title;
+                reported->group = categoryId;
             }
-        } else if (isMovie) {
+        } else if (list == ListOf::movies) {
             const RecordText& categoryId = movieCats.idFor(groupBytes, wholeGroup);
-            const RecordText name = recordTextOf(blocks, nameBytes);
-            out.movies.append(blocks.make<ContentModel>(
-                id, categoryId, name.isEmpty() ? unknown : name, recordTextOf(blocks, logoBytes), zeroRating,
-                RecordText(), zero, addressText, RecordText(), holds(keys.favoriteMovies, id),
-                holds(keys.watchedMovies, id), 0.0));
-            if (entry) {
-                entry->kind = ContentsType::movie;
-                entry->title = out.movies.last()->title;
-                entry->group = categoryId;
+            RecordText name = recordTextOf(blocks, nameBytes);
+            if (name.isEmpty()) name = unknown;
+            const bool liked = holds(keys.favoriteMovies, id), seen = holds(keys.watchedMovies, id);
+            // The texts made for this record move into it (a copy of a text
+            // in a block costs an atomic count up, and its drop one down).
+            auto movie = blocks.make<ContentModel>(id, categoryId, std::move(name), recordTextOf(blocks, logoBytes),
+                                                   zeroRating, RecordText(), zero, std::move(addressText),
+                                                   RecordText(), liked, seen, 0.0);
+            movie->extras = std::move(headersOnly);
+            if (reported) {
+                reported->kind = ContentsType::movie;
+                reported->title = movie->title;
+                reported->group = categoryId;
             }
+            movies.push_back(std::move(movie));
         } else {
             const RecordText& categoryId = channelCats.idFor(groupBytes, firstGroup);
-            const RecordText name = recordTextOf(blocks, nameBytes);
-            auto channel = blocks.make<ChannelModel>(id, name.isEmpty() ? unknown : name,
-                                                     recordTextOf(blocks, logoBytes), RecordText(), ts, categoryId,
-                                                     addressText, holds(keys.favoriteChannels, id),
-                                                     holds(keys.watchedChannels, id));
-            if (hasExtras) channel->extras = blocks.make<ChannelExtras>(extras);
-            allNumbered = allNumbered && extras.number >= 0;
-            out.channels.append(std::move(channel));
-            if (entry) {
-                entry->kind = ContentsType::channel;
-                entry->title = out.channels.last()->title;
-                entry->group = categoryId;
+            RecordText name = recordTextOf(blocks, nameBytes);
+            if (name.isEmpty()) name = unknown;
+            const bool liked = holds(keys.favoriteChannels, id), seen = holds(keys.watchedChannels, id);
+            auto channel = blocks.make<ChannelModel>(id, std::move(name), recordTextOf(blocks, logoBytes), RecordText(),
+                                                     ts, categoryId, std::move(addressText), liked, seen);
+            allNumbered = allNumbered && hasExtras && kept->number >= 0;
+            if (hasExtras) channel->extras = std::move(kept);
+            if (reported) {
+                reported->kind = ContentsType::channel;
+                reported->title = channel->title;
+                reported->group = categoryId;
             }
+            channels.push_back(std::move(channel));
         }
-        if (entry) options.onEntry(*entry);
+        if (reported) options.onEntry(*reported);
     };
 
     auto endPending = [&](int i) {
@@ -712,6 +838,14 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
     }
     endPending(number);
     closeSeries();
+    auto handOver = [](auto& from, auto& to) {
+        to.reserve(qsizetype(from.size()));
+        for (auto& r : from)
+            to.append(std::move(r));
+        from.clear();
+    };
+    handOver(movies, out.movies);
+    handOver(channels, out.channels);
 
     // Channel numbers decide the order when every channel has one; equal
     // numbers keep their playlist order.

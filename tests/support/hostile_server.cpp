@@ -62,7 +62,8 @@ HostileServer::~HostileServer() {
     if (listenFd_ >= 0) ::close(listenFd_);
 }
 
-void HostileServer::setFixedAnswer(QByteArray contentType, QByteArray body) {
+void HostileServer::setFixedAnswer(QByteArray contentType, QByteArray body, int status) {
+    fixedStatus_ = status;
     fixedType_ = std::move(contentType);
     fixedBody_ = std::move(body);
 }
@@ -171,7 +172,8 @@ void HostileServer::answer(int fd) {
     }
     case Hostility::fixed: {
         const QByteArray head =
-            "HTTP/1.1 200 OK\r\nContent-Type: " + fixedType_ +
+            "HTTP/1.1 " + QByteArray::number(fixedStatus_) + (fixedStatus_ == 200 ? " OK" : " Answer") +
+            "\r\nContent-Type: " + fixedType_ +
             "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(fixedBody_.size()) +
             "\r\n\r\n";
         if (sendAll(fd, head)) sendAll(fd, fixedBody_);

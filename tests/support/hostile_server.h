@@ -31,7 +31,7 @@ public:
     // "http://127.0.0.1:PORT" + path.
     QString url(const QString& path = QStringLiteral("/")) const;
 
-    void setFixedAnswer(QByteArray contentType, QByteArray body);
+    void setFixedAnswer(QByteArray contentType, QByteArray body, int status = 200);
     void setDripMs(int ms) { dripMs_ = ms; }
     // Requests accepted so far.
     int requests() const { return requests_.load(); }
@@ -47,6 +47,7 @@ private:
     int port_ = 0;
     int dripMs_ = 200;
     QByteArray fixedType_, fixedBody_;
+    int fixedStatus_ = 200;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
     mutable std::mutex targetsLock_;

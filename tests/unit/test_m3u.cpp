@@ -50,7 +50,7 @@ QString describe(const M3uEntry& e) {
     if (!x.headers.userAgent.isEmpty()) d += " ua=" + x.headers.userAgent;
     if (!x.headers.referrer.isEmpty()) d += " ref=" + x.headers.referrer;
     if (!x.headers.cookie.isEmpty()) d += " cookie=" + x.headers.cookie;
-    if (!x.tvgId.isEmpty()) d += " id=" + x.tvgId;
+    if (!x.tvgId.isEmpty()) d += " id=" + QString(x.tvgId);
     if (x.tvgShiftHours != 0) d += " shift=" + QString::number(x.tvgShiftHours);
     if (x.number >= 0) d += " no=" + QString::number(x.number);
     if (x.catchup.kind != CatchupKind::none) {

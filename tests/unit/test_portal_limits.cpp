@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void cliGivesUpOnSilentServers_data();
     void cliGivesUpOnSilentServers();
     void cliM3uOfAStream();
+    void cliM3uUnreachable();
     void contextDestroyedDuringStartUpExchange();
 };
 
@@ -280,6 +282,38 @@ void TestPortalLimits::cliM3uOfAStream() {
         QCOMPARE(cli.exitCode(), 1);
         const QByteArray said = cli.readAllStandardError();
         QVERIFY2(said.contains("answered with a video stream, not a playlist"), said.constData());
+    }
+}
+
+// A playlist address that cannot be downloaded is a failure, never an empty
+// summary with a success status: nothing listens, or the server says 404.
+void TestPortalLimits::cliM3uUnreachable() {
+    if (!QFileInfo::exists(cliPath())) QSKIP("ilo-cli is not built");
+    QTcpServer closed; // a port that was just free: nothing listens there
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(closed.serverPort());
+    closed.close();
+    HostileServer missing(Hostility::fixed);
+    missing.setFixedAnswer("text/plain", "not found", 404);
+    QVERIFY(missing.start());
+    const struct {
+        QString address;
+        const char* reason;
+    } cases[] = {{nobody, "could not be reached"}, {missing.url("/list.m3u"), "answered with HTTP status 404"}};
+    for (const auto& c : cases) {
+        for (const QStringList& command :
+             {QStringList{"m3u", c.address}, QStringList{"m3u", "--items", c.address}}) {
+            QProcess cli;
+            cli.start(cliPath(), command);
+            QVERIFY(cli.waitForFinished(30000));
+            QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(cli.exitCode() == 1, qPrintable(command.join(' ')));
+            const QByteArray said = cli.readAllStandardError();
+            QVERIFY2(said.contains(c.reason), said.constData());
+            // No summary and no entry lines (the log's own words may show).
+            const QByteArray out = cli.readAllStandardOutput();
+            QVERIFY2(!out.contains('{'), out.constData());
+        }
     }
 }
 

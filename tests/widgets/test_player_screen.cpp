@@ -5,7 +5,9 @@
 
 #include "player/view/video_pane.h"
 #include "player_screen_fixture.h"
+#include "core/http_fetch.h"
 #include "repositories/content_repository.h"
+#include "repositories/m3u_parser.h"
 #include "ui/ui_util.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
@@ -15,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -255,6 +258,41 @@ private Q_SLOTS:
         QCOMPARE(s->address(), movie->m3uUrl);
         QTRY_VERIFY_WITH_TIMEOUT(s->engine()->playing(), 15000);
         QCOMPARE(s->controlBar()->status(), PlayerStatus::playing);
+    }
+
+    // A film and an episode of the wild playlist sit behind a User-Agent
+    // check: each plays with the header its entry declares (a directive line,
+    // the pipe form), as a live channel does; the same address without it is
+    // refused.
+    void m3uMoviesAndEpisodesSendTheirHeaders() {
+        isM3u = true;
+        const QString address = server->baseUrl() + QStringLiteral("/m3u/wild.m3u");
+        QNetworkAccessManager http;
+        FetchLimits limits;
+        limits.maxBytes = FetchSize::catalogue;
+        const FetchResult text = QCoro::waitFor(httpFetch(&http, QUrl(address), std::nullopt, limits));
+        QVERIFY(text.ok());
+        M3uParser::Options options;
+        options.baseAddress = address;
+        const M3uCatalogue c =
+            M3uParser::parse(std::string_view(text.body.constData(), size_t(text.body.size())), {}, {}, {}, options);
+        QCOMPARE(c.movies.size(), 1);
+        QCOMPARE(c.series.size(), 1);
+        const ContentPtr film = c.movies.first();
+        const EpisodPtr episode = c.series.first()->m3uSeasons->episods.value(0);
+        QVERIFY(episode);
+        for (const auto& [kind, item] : {std::pair<ContentsType, std::shared_ptr<SharedItem>>{ContentsType::movie, film},
+                                         {ContentsType::episod, episode}}) {
+            QVERIFY(item->extras);
+            PlayerScreen* s = open(kind, item);
+            QCOMPARE(s->address(), item->m3uUrl);
+            QCOMPARE(s->engine()->openedHeaders().userAgent, QStringLiteral("IloWild/1.0"));
+            QTRY_VERIFY_WITH_TIMEOUT(s->engine()->playing() && s->engine()->duration() > 0, 15000);
+            QSignalSpy failed(s->engine(), &PlayerEngine::errorOccurred);
+            s->engine()->open({item->m3uUrl}, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty() || s->engine()->isError(), 15000);
+            QVERIFY(!s->engine()->playing());
+        }
     }
 
     // An address that does not play leaves the screen open on the no-signal

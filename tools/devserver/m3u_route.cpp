@@ -27,6 +27,12 @@ std::string wildPlaylist(const std::string& b, const Credentials& account) {
           b + "/live/" + account.user + "/" + account.password + "/1.ts");
     entry(8, "group-title=\"Other\"", "Camera over rtsp", "rtsp://127.0.0.1:9/wild");
     entry(9, "radio=\"true\" group-title=\"Other\"", "Ilo Radio", b + "/wild/radio.wav");
+    // A film and an episode behind the same User-Agent check: one says it on
+    // a line of its own, the other after its address.
+    out += "#EXTINF:-1 tvg-logo=\"" + b + "/images/movie/1.png\" group-title=\"Guarded films\",Guarded Film (2024)\n"
+           "#EXTVLCOPT:http-user-agent=" + ua + "\n" + b + "/wild/ua/movie/1.mkv\n";
+    out += "#EXTINF:-1 tvg-name=\"Guarded Show S01E01\" group-title=\"Guarded shows\",Guarded Show S01E01\n" + b +
+           "/wild/ua/series/1.mkv|User-Agent=IloWild%2F1.0\n";
     return out;
 }
 } // namespace

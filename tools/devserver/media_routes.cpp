@@ -297,6 +297,10 @@ void MediaRoutes::serveWild(Exchange& ex, const std::vector<std::string>& parts)
         if (ex.req.get_header_value("User-Agent") != M3uRoute::wildUserAgent) return ex.text(403, "Forbidden\n");
         return serveLiveTs(ex);
     }
+    if (parts.size() == 4 && path == "ua" && (parts[2] == "movie" || parts[2] == "series")) {
+        if (ex.req.get_header_value("User-Agent") != M3uRoute::wildUserAgent) return ex.text(403, "Forbidden\n");
+        return serveFile(ex, "movie.mkv", "video/x-matroska");
+    }
     if (parts.size() == 3 && path == "referer" && last == "live.ts") {
         const std::string referer = ex.req.get_header_value("Referer");
         if (referer.size() < 6 || referer.compare(referer.size() - 6, 6, "/wild/") != 0)

@@ -139,7 +139,8 @@ void PlayerScreen::init() {
     if (!item_) return;
     address_ = addressOf(*item_);
     // A failure shows as the control bar's no-signal picture.
-    engine_->open({address_}, 0);
+    engine_->open({address_}, 0, PlayerEngine::AddressOrigin::catalogue,
+                  item_->extras ? item_->extras->headers : StreamHeaders());
     engine_->setSubtitleTrack(QStringLiteral("auto"));
 }
 
@@ -236,7 +237,8 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
     }
     bar_->setItem(item_);
     // The subtitle choice carries over to the next item.
-    engine_->open({address_}, 0);
+    engine_->open({address_}, 0, PlayerEngine::AddressOrigin::catalogue,
+                  item_->extras ? item_->extras->headers : StreamHeaders());
 }
 
 // ---- episode strip --------------------------------------------------------------
