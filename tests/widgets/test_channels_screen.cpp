@@ -21,6 +21,7 @@
 #include "views/channels/program_list_model.h"
 #include "views/contents/category_list_model.h"
 #include "widgets/lock_input_widget.h"
+#include "widgets/network_image.h"
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
 #include "widgets/channel_info_view.h"
@@ -273,6 +274,40 @@ private Q_SLOTS:
         QCOMPARE(f->content->state().selectedChannelIndex, -1);
         QCOMPARE(f->content->state().selectedChannelCategoryIndex, -1);
         QTRY_VERIFY(f->host->nav.top() != screen);
+    }
+
+    // A radio chosen after another channel played in the preview shows its
+    // own logo in the picture area, not the first channel's.
+    void radioLogoFollowsTheChannel() {
+        isM3u = true;
+        ContentState s;
+        s.status = ContentProcessStatus::LOADED;
+        s.channelCategories = {category("recent", "Recently Viewed"), category("favorites", "Favorites"),
+                               category("1", "Other")};
+        auto tv = std::make_shared<ChannelModel>(QStringLiteral("0"), QStringLiteral("Camera"),
+                                                 QStringLiteral("http://127.0.0.1:9/logo/0.png"), QString(),
+                                                 QStringLiteral("ts"), QStringLiteral("1"),
+                                                 QStringLiteral("http://127.0.0.1:9/tv.ts"), false, false);
+        auto radio = std::make_shared<ChannelModel>(QStringLiteral("1"), QStringLiteral("Ilo Radio"),
+                                                    QStringLiteral("http://127.0.0.1:9/logo/1.png"), QString(),
+                                                    QStringLiteral("ts"), QStringLiteral("1"),
+                                                    QStringLiteral("http://127.0.0.1:9/radio.wav"), false, false);
+        auto extras = std::make_shared<ChannelExtras>();
+        extras->radio = true;
+        radio->extras = extras;
+        s.channels = {tv, radio};
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QCOMPARE(screen->channel(), tv);
+        auto* logo = screen->preview()->controlBar()->findChild<NetworkImage*>(QStringLiteral("radioLogo"));
+        QVERIFY(logo);
+        QVERIFY(logo->isHidden());
+        screen->selectChannel(1);
+        QCOMPARE(screen->channel(), radio);
+        QVERIFY(!logo->isHidden());
+        QCOMPARE(logo->url(), radio->icon.toString());
+        screen->selectChannel(0);
+        QVERIFY(logo->isHidden());
     }
 
     void skipAtBothEnds_data() {

@@ -62,7 +62,11 @@ PlayerControlBar* ChannelPlayer::makeControlBar() {
 }
 
 void ChannelPlayer::redraw(ChannelPtr channel) {
+    const bool other = channel != o_.channel;
     o_.channel = std::move(channel);
+    // The control bar shows the channel that plays: its title, and its logo
+    // for a radio (not the logo of the channel the player opened with).
+    if (other && bar_) bar_->setItem(o_.channel);
     init();
     // Sent without waiting for the opening.
     if (engine_) engine_->play();
