@@ -262,10 +262,25 @@ int main(int argc, char** argv) {
                     ratio <= 5 ? "OK" : "MISSED", bench::stats(wall).median / bench::stats(floorWall).median);
         return bench::stats(cpu).median;
     };
-    const double richCpu = againstFloor("headers and catch-up on every entry", generate(true));
-    const double r3 = genCpu.median / richCpu, r4 = iptvCpu.median / richCpu;
-    std::printf("  with headers and catch-up, against the peers on the plain text: %.1fx (>= 10x) %s, %.1fx (>= 20x) "
-                "%s\n",
+    const std::string rich = generate(true);
+    const double richCpu = againstFloor("headers and catch-up on every entry", rich);
+    // The peers on the same text (they read the headers and catch-up too).
+    const QString richFile = dir.filePath(QStringLiteral("rich.m3u"));
+    {
+        QFile f(richFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(rich.data(), qint64(rich.size()));
+    }
+    const QJsonObject richPeers = bench::runPeers(QStringLiteral("m3u"), richFile, kRuns);
+    const bench::Stats richGen =
+        bench::stats(richPeers.value(QStringLiteral("m3u_parser_generator_cpu_ms")).toArray());
+    const bench::Stats richIptv =
+        bench::stats(richPeers.value(QStringLiteral("iptv_playlist_parser_cpu_ms")).toArray());
+    bench::report("m3u-parser-generator (node), CPU time", richGen, nodeMb);
+    bench::report("iptv-playlist-parser (node), CPU time", richIptv, nodeMb);
+    const double r3 = richGen.median / richCpu, r4 = richIptv.median / richCpu;
+    std::printf("  with headers and catch-up, against the peers on the same text: %.1fx (budget >= 10x) %s, %.1fx "
+                "(budget >= 20x) %s\n",
                 r3, r3 >= 10 ? "OK" : "MISSED", r4, r4 >= 20 ? "OK" : "MISSED");
     againstFloor("one million \"#EXTINF:0\" entries", plainEntries(1000000));
 
