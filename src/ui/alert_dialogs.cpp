@@ -2,8 +2,8 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/icon_button.h"
 #include "ui/labels.h"
-#include "widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

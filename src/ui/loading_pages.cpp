@@ -1,6 +1,6 @@
 #include "ui/loading_pages.h"
 
-#include "widgets/loading_widget.h"
+#include "ui/loading_widget.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The white back arrow of the screens opened over the home screen.
 
-#include "widgets/icon_button.h"
+#include "ui/icon_button.h"
 
 #include <functional>
 

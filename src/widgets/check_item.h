@@ -7,7 +7,7 @@
 //     auto* row = new CheckItem({.title = track.title, .checked = track.selected,
 //                                .action = [=] { choose(track.id); }});
 
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QColor>
 #include <functional>

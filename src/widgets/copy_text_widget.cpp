@@ -1,9 +1,9 @@
 #include "widgets/copy_text_widget.h"
 
 #include "ui/app_colors.h"
+#include "ui/icon_button.h"
 #include "ui/labels.h"
 #include "ui/ui_util.h"
-#include "widgets/icon_button.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 //                    .radius = 8, .color = AppColors::dialogGrey,
 //                    .action = [this] { save(); }});
 
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "player/player_engine.h"
 #include "repositories/player_repository.h"
-#include "widgets/icon_button.h"
+#include "ui/icon_button.h"
 
 #include <QSignalBlocker>
 #include <QSlider>

@@ -22,7 +22,7 @@
 #include "views/contents/content_screen.h"
 #include "views/contents/season_list_dialog.h"
 #include "views/latest/latest_screen.h"
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 #include "widgets/normal_btn.h"
 #include "widgets/player_control_bar.h"
 

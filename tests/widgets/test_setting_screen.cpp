@@ -25,7 +25,7 @@
 #include "views/setting/setting_subtitle_widget.h"
 #include "views/setting/user_account_screen.h"
 #include "widgets/copy_text_widget.h"
-#include "widgets/icon_button.h"
+#include "ui/icon_button.h"
 #include "widgets/normal_btn.h"
 
 #include <QAbstractButton>

@@ -9,12 +9,12 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
+#include "ui/icon_button.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "widgets/check_item.h"
 #include "widgets/copy_text_widget.h"
-#include "widgets/icon_button.h"
 #include "widgets/normal_btn.h"
 
 #include <QApplication>

@@ -28,7 +28,7 @@
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
 #include "widgets/filled_box.h"
-#include "widgets/loading_widget.h"
+#include "ui/loading_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/parental_lock.h"
 #include "widgets/player_control_bar.h"

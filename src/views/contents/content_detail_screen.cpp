@@ -19,7 +19,7 @@
 #include "views/player/player_screen_factory.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
-#include "widgets/loading_widget.h"
+#include "ui/loading_widget.h"
 #include "widgets/network_image.h"
 #include "widgets/normal_btn.h"
 

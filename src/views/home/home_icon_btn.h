@@ -3,7 +3,7 @@
 // rounded right corners; orange, larger and glowing while hovered; an orange
 // border when selected.
 
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QPixmap>
 #include <functional>

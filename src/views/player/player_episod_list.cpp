@@ -8,7 +8,7 @@
 #include "ui/virtual_list_view.h"
 #include "views/player/player_episod_item.h"
 #include "views/player/player_episod_model.h"
-#include "widgets/icon_button.h"
+#include "ui/icon_button.h"
 
 #include <QKeyEvent>
 #include <QListView>

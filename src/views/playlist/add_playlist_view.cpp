@@ -6,7 +6,7 @@
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
 #include "ui/toast.h"
-#include "widgets/loading_widget.h"
+#include "ui/loading_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/normal_input_widget.h"
 

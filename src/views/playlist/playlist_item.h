@@ -4,7 +4,7 @@
 // playlist. The logo overlaps the top left corner and grows while hovered.
 
 #include "records/play_list_model.h"
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // when it needs one). While hovered the circle turns orange, the silhouette
 // darker and the icon white (animated), the caption orange.
 
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QFont>
 #include <QPixmap>

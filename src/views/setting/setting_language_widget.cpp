@@ -7,7 +7,7 @@
 #include "ui/dialog_veil.h"
 #include "ui/material_icons.h"
 #include "ui/ui_util.h"
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QPainter>
 #include <QScrollArea>

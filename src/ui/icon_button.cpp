@@ -1,4 +1,4 @@
-#include "widgets/icon_button.h"
+#include "ui/icon_button.h"
 
 #include "ui/app_colors.h"
 #include "ui/material_icons.h"

@@ -2,7 +2,7 @@
 // A borderless button that shows one Material icon on a faint round
 // highlight while hovered or focused.
 
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "widgets/hover_button.h"
+#include "ui/hover_button.h"
 
-#include "widgets/hover_animator.h"
+#include "ui/hover_animator.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

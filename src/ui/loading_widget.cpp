@@ -1,4 +1,4 @@
-#include "widgets/loading_widget.h"
+#include "ui/loading_widget.h"
 
 #include <QPainter>
 #include <QtMath>
