@@ -11,7 +11,7 @@
 #include "bench_util.h"
 #include "dev_server.h"
 #include "player/player_engine.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 
 #include <QApplication>
 #include <QDir>

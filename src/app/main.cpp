@@ -5,12 +5,12 @@
 #include "core/app_values.h"
 #include "core/portal_config.h"
 #include "core/support_log.h"
-#include "player/view/play_debug_window.h"
+#include "play_debug_window.h"
 #include "repositories/start_up.h"
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
-#include "views/player/play_item_launcher.h"
+#include "play_item_launcher.h"
 
 
 #include <QApplication>

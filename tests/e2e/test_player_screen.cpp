@@ -8,8 +8,8 @@
 // height for the large layout (run under a taller Xvfb screen).
 
 #include "player/player_engine.h"
-#include "player/view/video_pane.h"
-#include "player/view/video_view.h"
+#include "video/video_pane.h"
+#include "video/video_view.h"
 #include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"

@@ -18,7 +18,7 @@
 #include "core/portal_config.h"
 #include "core/support_log.h"
 #include "devserver_fixture.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "test_env.h"
 #include "ui/dialog_veil.h"
 #include "ui/navigator.h"

@@ -6,8 +6,8 @@
 #include "test_env.h"
 
 #include "player/player_engine.h"
-#include "player/view/video_pane.h"
-#include "player/view/video_view.h"
+#include "video/video_pane.h"
+#include "video/video_view.h"
 
 #include <QApplication>
 #include <QScreen>

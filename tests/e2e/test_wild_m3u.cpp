@@ -8,7 +8,7 @@
 #include "core/app_values.h"
 #include "core/http_fetch.h"
 #include "devserver_fixture.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/m3u_parser.h"
 #include "test_env.h"

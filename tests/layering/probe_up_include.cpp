@@ -1,5 +1,6 @@
-// Must not compile: the box store layer may not see the state machines.
-// Built by the "layering" test, which passes only when this include fails.
-#include "blocs/content/content_bloc.h"
+// Must not compile: a layer's source including a header of a folder the layer
+// may not see. Built by the "layering" test once for each forbidden edge, with
+// ILO_PROBE_HEADER naming the header; it passes only when every include fails.
+#include ILO_PROBE_HEADER
 
 int probeUpInclude() { return 0; }

@@ -3,7 +3,7 @@
 // resume position stored on leaving and skipping, skipping through a
 // category or a season with the watched marks, and the episode strip.
 
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "player_screen_fixture.h"
 #include "core/http_fetch.h"
 #include "repositories/content_repository.h"

@@ -12,7 +12,7 @@
 #include "devserver_fixture.h"
 #include "fake_ui_context.h"
 #include "player/player_engine.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"

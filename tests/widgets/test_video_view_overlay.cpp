@@ -2,7 +2,7 @@
 // widgets it takes, that it follows them as they change, and the parts of
 // it that the video window blends.
 
-#include "player/view/video_overlay.h"
+#include "video/video_overlay.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"

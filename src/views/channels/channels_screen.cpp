@@ -4,7 +4,7 @@
 #include "core/app_values.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"

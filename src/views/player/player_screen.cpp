@@ -4,7 +4,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/language_text.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "records/content_model.h"
 #include "records/episod_model.h"
 #include "repositories/player_repository.h"

@@ -1,4 +1,4 @@
-#include "views/player/play_item_launcher.h"
+#include "play_item_launcher.h"
 
 #include "blocs/app_blocs.h"
 #include "blocs/content/content_bloc.h"

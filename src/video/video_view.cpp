@@ -1,7 +1,7 @@
 #include "video_view.h"
 
-#include "player/view/video_overlay.h"
-#include "player/view/video_surface.h"
+#include "video/video_overlay.h"
+#include "video/video_surface.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "video_pane.h"
 
 #include "player/player_engine.h"
-#include "player/view/video_view.h"
+#include "video/video_view.h"
 
 #include <QEvent>
 #include <QGuiApplication>

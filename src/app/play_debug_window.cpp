@@ -3,7 +3,7 @@
 #include "core/service_registry.h"
 #include "core/address_mask.h"
 #include "player/player_engine.h"
-#include "player/view/video_pane.h"
+#include "video/video_pane.h"
 #include "repositories/player_repository.h"
 #include "repositories/start_up.h"
 #include "repositories/util_repository.h"
