@@ -26,7 +26,8 @@ void logError(const char* where, const std::exception& e) {
     supportLog("error", QStringLiteral("%1: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
 }
 
-// The list of a kind among the three catalogue lists; nullptr for other kinds.
+// Calls fn with the list of a kind among the three catalogue lists and returns
+// its answer; false, without calling fn, for other kinds.
 template <typename Fn>
 bool withListOf(ContentsType kind, ContentList& movies, ContentList& series, ChannelList& channels,
                 Fn fn) {
