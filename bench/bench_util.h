@@ -60,13 +60,15 @@ inline long peakRssMb() {
 // Resets the peak above (Linux: VmHWM restarts from the current size), so
 // that one step's own peak can be read as peakRssMb() - rssMb() before it.
 inline void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-inline long rssMb() {
+// The resident memory now, in MB with its fraction (-1 when unreadable).
+inline double rssMbExact() {
     std::ifstream f("/proc/self/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return -1;
 }
+inline long rssMb() { return long(rssMbExact()); }
 
 // One timed figure with the memory it took: peakMb is the peak RSS of the
 // measured work (the process's peak since the last resetPeakRss() when not

@@ -17,14 +17,6 @@
 #include <QScrollBar>
 
 namespace {
-double rssMb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
 QString loadAverage() {
     std::ifstream f("/proc/loadavg");
     std::string a, b, c;
@@ -37,7 +29,7 @@ template <typename Open> void measure(const char* what, Open open) {
     double kept = 0;
     for (int run = 0; run < 7; ++run) {
         QApplication::processEvents();
-        const double before = rssMb();
+        const double before = bench::rssMbExact();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = bench::threadCpuMs();
         QWidget* w = open();
@@ -51,7 +43,7 @@ template <typename Open> void measure(const char* what, Open open) {
         }
         delete w;
         QApplication::processEvents();
-        kept = rssMb() - before;
+        kept = bench::rssMbExact() - before;
     }
     const bench::Stats s = bench::stats(wall), c = bench::stats(cpu);
     std::printf("%-28s open: median %.1f ms (worst %.1f), UI thread CPU %.1f ms; memory kept after close %.1f MB\n",

@@ -30,15 +30,6 @@ constexpr int kMovies = 150000, kChannels = 20000;
 using MovieModel = IndexedListModel<ContentModel>;
 using ChannelListModel = IndexedListModel<ChannelModel>;
 
-// Current resident memory (MB).
-double rssMb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
 void placeholder(QPainter* p, const QRectF& r) { p->fillRect(r, QColor(0x31, 0x31, 0x31)); }
 
 // The poster cell as the content screen draws it.
@@ -217,7 +208,7 @@ int main(int argc, char** argv) {
     ContentIndex index(movies);
     index.prepareOrders();
     std::printf("bench_views: %d posters in a 960 × 620 grid, %d channels in a 400 × 620 list\n", kMovies, kChannels);
-    const double rssBefore = rssMb();
+    const double rssBefore = bench::rssMbExact();
 
     // The content screen's grid pane (three quarters of 1280) in the normal layout.
     auto t0 = std::chrono::steady_clock::now();
@@ -244,7 +235,7 @@ int main(int argc, char** argv) {
     list.viewport()->repaint();
     std::printf("  list: model + first layout + first paint of %d rows: %.1f ms\n", kChannels, bench::msSince(t0));
     // Before any picture is in: what the models and the laid-out views hold.
-    std::printf("  memory the two models and views add: %.1f MB\n", rssMb() - rssBefore);
+    std::printf("  memory the two models and views add: %.1f MB\n", bench::rssMbExact() - rssBefore);
     settle(3000);
 
     // --keystrokes: only search keystrokes on the grid, many times (for perf record).
@@ -291,7 +282,7 @@ int main(int argc, char** argv) {
                 bench::stats(filterPart).median, bench::stats(resetPart).median, bench::stats(paintPart).median);
 
     settle(3000);
-    const double rssAfter = rssMb();
+    const double rssAfter = bench::rssMbExact();
     // Pictures are bounded by the cache (decoded and encoded); the dev
     // server keeps its own picture store in this process too.
     std::printf("  with pictures and the in-process server: %.1f MB (RSS %.1f -> %.1f MB; "
