@@ -3,6 +3,7 @@
 // tells each step, and no form of the panel's password is anywhere in it.
 
 #include "devserver_fixture.h"
+#include "log_steps.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,14 +74,11 @@ private Q_SLOTS:
             QStringLiteral(" end exit status 0"),
         };
         qsizetype at = 0;
-        for (const QString& step : steps) {
-            qsizetype found = -1;
-            for (qsizetype i = at; i < lines.size() && found < 0; ++i)
-                if (lines[i].contains(step)) found = i;
-            QVERIFY2(found >= 0,
-                     qPrintable(QStringLiteral("no '%1' after line %2 in:\n%3").arg(step).arg(at).arg(log)));
-            at = found;
-        }
+        const qsizetype missing = firstMissingStep(lines, steps, &at);
+        QVERIFY2(missing < 0, qPrintable(QStringLiteral("no '%1' after line %2 in:\n%3")
+                                             .arg(missing < 0 ? QString() : steps[missing])
+                                             .arg(at)
+                                             .arg(log)));
         // Every line: an ISO time, a kind, the text.
         static const QRegularExpression shape(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} [a-z]+ "));

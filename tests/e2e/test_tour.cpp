@@ -18,6 +18,7 @@
 #include "core/portal_config.h"
 #include "core/support_log.h"
 #include "devserver_fixture.h"
+#include "log_steps.h"
 #include "video/video_pane.h"
 #include "test_env.h"
 #include "ui/dialog_veil.h"
@@ -472,14 +473,11 @@ private:
             QStringLiteral(" engine playing"),
         };
         qsizetype at = 0;
-        for (const QString& step : steps) {
-            qsizetype found = -1;
-            for (qsizetype i = at; i < lines.size() && found < 0; ++i)
-                if (lines[i].contains(step)) found = i;
-            QVERIFY2(found >= 0,
-                     qPrintable(QStringLiteral("no '%1' after line %2 of %3").arg(step).arg(at + 1).arg(path)));
-            at = found + 1;
-        }
+        const qsizetype missing = firstMissingStep(lines, steps, &at);
+        QVERIFY2(missing < 0, qPrintable(QStringLiteral("no '%1' after line %2 of %3")
+                                             .arg(missing < 0 ? QString() : steps[missing])
+                                             .arg(at + 1)
+                                             .arg(path)));
         const QString password = QLatin1String(kPanelPassword);
         for (const QString& form : {password, QString::fromLatin1(QUrl::toPercentEncoding(password)),
                                     QStringLiteral("Sw0rd"), QStringLiteral("fish+7"), QStringLiteral("fish%2B7")})
