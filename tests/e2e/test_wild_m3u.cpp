@@ -6,8 +6,8 @@
 
 #include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
-#include "core/http_fetch.h"
 #include "devserver_fixture.h"
+#include "m3u_fetch.h"
 #include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/m3u_parser.h"
@@ -15,12 +15,10 @@
 #include "ui/ui_resources.h"
 #include "views/channels/channel_player.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,15 +66,9 @@ private Q_SLOTS:
         auto server = startDevServer(serverData.path());
         QVERIFY(server);
         const QString address = server->baseUrl() + QStringLiteral("/m3u/wild.m3u");
-        QNetworkAccessManager http;
-        FetchLimits limits;
-        limits.maxBytes = FetchSize::catalogue;
-        const FetchResult text = QCoro::waitFor(httpFetch(&http, QUrl(address), std::nullopt, limits));
-        QVERIFY(text.ok());
-        M3uParser::Options options;
-        options.baseAddress = address;
-        const M3uCatalogue c =
-            M3uParser::parse(std::string_view(text.body.constData(), size_t(text.body.size())), {}, {}, {}, options);
+        const std::optional<M3uCatalogue> read = fetchM3u(address);
+        QVERIFY(read);
+        const M3uCatalogue& c = *read;
         const ChannelPtr guarded = channelNamed(c, QStringLiteral("Needs a User-Agent"));
         const ChannelPtr archive = channelNamed(c, QStringLiteral("Archive, default form"));
         QVERIFY(guarded && guarded->extras && archive && archive->extras);

@@ -5,7 +5,7 @@
 
 #include "video/video_pane.h"
 #include "player_screen_fixture.h"
-#include "core/http_fetch.h"
+#include "m3u_fetch.h"
 #include "repositories/content_repository.h"
 #include "repositories/m3u_parser.h"
 #include "ui/ui_util.h"
@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -267,15 +266,9 @@ private Q_SLOTS:
     void m3uMoviesAndEpisodesSendTheirHeaders() {
         isM3u = true;
         const QString address = server->baseUrl() + QStringLiteral("/m3u/wild.m3u");
-        QNetworkAccessManager http;
-        FetchLimits limits;
-        limits.maxBytes = FetchSize::catalogue;
-        const FetchResult text = QCoro::waitFor(httpFetch(&http, QUrl(address), std::nullopt, limits));
-        QVERIFY(text.ok());
-        M3uParser::Options options;
-        options.baseAddress = address;
-        const M3uCatalogue c =
-            M3uParser::parse(std::string_view(text.body.constData(), size_t(text.body.size())), {}, {}, {}, options);
+        const std::optional<M3uCatalogue> read = fetchM3u(address);
+        QVERIFY(read);
+        const M3uCatalogue& c = *read;
         QCOMPARE(c.movies.size(), 1);
         QCOMPARE(c.series.size(), 1);
         const ContentPtr film = c.movies.first();
