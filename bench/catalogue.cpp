@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
                                                 ContentsType::movie);
         return 0;
     }
-    std::vector<double> parse, parseCpu, floors, floorsCpu;
+    std::vector<double> parse, parseCpu, floors, floorsCpu, perElementCpu;
     qsizetype built = 0;
     const XtreamListParser::Keys movieKeys{ContentsType::movie, "stream_id", "stream_icon", "trailer"};
     // The parse's own peak: from just before it to its highest point.
@@ -182,10 +182,17 @@ int main(int argc, char** argv) {
     bench::resetPeakRss();
     long parsePeak = 0;
     size_t elements = 0;
+    bool scanned = false;
     for (int r = 0; r < kParseRuns; ++r) {
-        // The floor: one memchr pass over the text, a call per element.
+        // The floor: one memchr pass over the whole text, a single call for
+        // a byte the text does not hold.
         double cpu0 = bench::threadCpuMs();
         t0 = std::chrono::steady_clock::now();
+        scanned = std::memchr(movies.constData(), '\0', size_t(movies.size())) == nullptr;
+        floors.push_back(bench::msSince(t0));
+        floorsCpu.push_back(bench::threadCpuMs() - cpu0);
+        // For comparison: the same pass as a call per element.
+        cpu0 = bench::threadCpuMs();
         elements = 0;
         for (const char *p = movies.constData(), *end = p + movies.size();;) {
             const void* brace = std::memchr(p, '{', size_t(end - p));
@@ -193,8 +200,7 @@ int main(int argc, char** argv) {
             ++elements;
             p = static_cast<const char*>(brace) + 1;
         }
-        floors.push_back(bench::msSince(t0));
-        floorsCpu.push_back(bench::threadCpuMs() - cpu0);
+        perElementCpu.push_back(bench::threadCpuMs() - cpu0);
         cpu0 = bench::threadCpuMs();
         t0 = std::chrono::steady_clock::now();
         ContentList list = XtreamListParser::parse(std::string_view(movies.constData(), size_t(movies.size())),
@@ -204,7 +210,8 @@ int main(int argc, char** argv) {
         built = list.size();
         if (r == 0) parsePeak = bench::peakRssMb() - rssBeforeParse;
     }
-    std::printf("  records built: %lld (%zu braces found by the memchr pass)\n", (long long)built, elements);
+    std::printf("  records built: %lld (%zu braces found by the memchr calls; whole text scanned: %s)\n",
+                (long long)built, elements, scanned ? "yes" : "no");
     {
         // What one movie record costs: the blocks its records and texts are
         // carved from, plus its place in the list.
@@ -243,15 +250,17 @@ int main(int argc, char** argv) {
                 "%d MB)\n",
                 parsePeak, nodePeak, node.value(QStringLiteral("max_rss_mb")).toInt());
     const bench::Stats floor = bench::stats(floors), floorCpu = bench::stats(floorsCpu);
-    bench::report("memchr pass over the same text (floor)", floor, 0);
+    bench::report("one memchr pass over the same text (floor)", floor, 0);
     bench::report("  the same in CPU time", floorCpu, 0);
+    bench::report("  for comparison: memchr a call per element, CPU time", bench::stats(perElementCpu), 0);
     const double ratio = ours.median / js.median, cpuRatio = oursCpu.median / jsCpu.median;
     std::printf("  ratio: ours takes %.2f of JSON.parse's time, %.2f in CPU time (budget <= 0.25, aim <= 0.2) "
                 "%s\n",
                 ratio, cpuRatio, cpuRatio <= 0.25 ? "OK" : "MISSED");
     const double floorRatio = oursCpu.median / floorCpu.median;
-    std::printf("  ratio: ours takes %.1fx the memchr floor in CPU time (budget <= 5x) %s\n", floorRatio,
-                floorRatio <= 5.0 ? "OK" : "MISSED");
+    std::printf("  ratio: ours takes %.1fx the memchr floor in CPU time (budget <= 5x) %s (%.1fx a call per "
+                "element)\n",
+                floorRatio, floorRatio <= 5.0 ? "OK" : "MISSED", oursCpu.median / bench::stats(perElementCpu).median);
     {
         // The live channels and series on the same path.
         const QByteArray live = QCoro::waitFor(fetch(xtreamApiUrl + QStringLiteral("&action=get_live_streams")));

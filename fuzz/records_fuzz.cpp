@@ -1,5 +1,7 @@
-// Any JSON (or not-JSON) as panel data: the streamed list reader and every
-// record's fromJson either build records or throw RecordError; nothing else.
+// Any JSON (or not-JSON) as panel data: the list readers and every record's
+// fromJson either build records or throw RecordError; nothing else. The quick
+// list reader and the full parser must agree on every text: the same records
+// or the same failure.
 
 #include "records/category_model.h"
 #include "records/channel_model.h"
@@ -12,6 +14,8 @@
 
 #include <boost/json/parse.hpp>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 template <typename F> void guarded(F f) {
@@ -19,6 +23,50 @@ template <typename F> void guarded(F f) {
         f();
     } catch (const RecordError&) {
     }
+}
+
+using XtreamListParser::Reader;
+
+std::string describe(const ContentList& list) {
+    std::string out;
+    for (const ContentPtr& c : list) {
+        for (const RecordText* t : {&c->id, &c->categoryId, &c->title, &c->icon, &c->rating, &c->extension,
+                                    &c->addedAt, &c->trailer}) {
+            out += t->utf8();
+            out += '\x1f';
+        }
+        out += std::to_string(c->liked) + std::to_string(c->watched) + std::to_string(c->progress) + '\n';
+    }
+    return out;
+}
+
+std::string describe(const ChannelList& list) {
+    std::string out;
+    for (const ChannelPtr& c : list) {
+        for (const RecordText* t : {&c->id, &c->title, &c->icon, &c->addedAt, &c->extension, &c->categoryId,
+                                    &c->m3uUrl}) {
+            out += t->utf8();
+            out += '\x1f';
+        }
+        out += std::to_string(c->liked) + std::to_string(c->watched) + '\n';
+    }
+    return out;
+}
+
+// The records a reader made, or the kind of its failure.
+template <typename Read> std::string outcome(Read read) {
+    try {
+        return describe(read());
+    } catch (const XtreamListParser::NotAList&) {
+        return "not a list";
+    } catch (const RecordError&) {
+        return "record error";
+    }
+}
+
+template <typename Read> void bothAgree(Read read) {
+    if (outcome([&] { return read(Reader::Quick); }) != outcome([&] { return read(Reader::FullParserOnly); }))
+        std::abort();
 }
 
 void each(const boost::json::object& o) {
@@ -37,15 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The streamed list reader: records or RecordError (NotAList included).
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const QHash<QString, double> progress{{QStringLiteral("1"), 0.5}};
-    guarded([&] {
-        XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"},
-                                {}, {}, progress);
+    const QSet<QString> marked{QStringLiteral("1")};
+    bothAgree([&](Reader r) {
+        return XtreamListParser::parse(text, {ContentsType::movie, "stream_id", "stream_icon", "trailer"},
+                                       marked, {}, progress, r);
     });
-    guarded([&] {
-        XtreamListParser::parse(
-            text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, {}, {});
+    bothAgree([&](Reader r) {
+        return XtreamListParser::parse(
+            text, {ContentsType::series, "series_id", "cover", "youtube_trailer"}, {}, marked, {}, r);
     });
-    guarded([&] { XtreamListParser::parseChannels(text, {}, {}); });
+    bothAgree([&](Reader r) { return XtreamListParser::parseChannels(text, marked, {}, r); });
     boost::json::error_code ec;
     // As panel answers are read: bytes that are not UTF-8 are let through.
     const boost::json::value v = JsonText::parsePanelJson(text, ec);

@@ -135,20 +135,23 @@ class WantedKeys {
 public:
     explicit WantedKeys(const XtreamListParser::Keys& keys);
     Field fieldOf(std::string_view k) const {
-        for (int i = 0; i < count_; ++i) {
+        if (k.size() > kLongest) return None;
+        for (int i = from_[k.size()], end = from_[k.size() + 1]; i < end; ++i) {
             const Wanted& w = wanted_[size_t(i)];
-            if (w.key.size() == k.size() && sameBytes(w.key.data(), k.data(), k.size())) return w.field;
+            if (sameBytes(w.key.data(), k.data(), k.size())) return w.field;
         }
         return None;
     }
 
 private:
+    static constexpr size_t kLongest = 31;
     struct Wanted {
         std::string_view key;
         Field field = None;
     };
+    // Sorted by length: the keys of length n are [from_[n], from_[n + 1]).
     std::array<Wanted, FieldCount> wanted_{};
-    int count_ = 0;
+    std::array<std::uint8_t, kLongest + 2> from_{};
 };
 
 // The records of one list, element by element: a reader fills values() for

@@ -5,7 +5,9 @@
 #include "records/record_text.h"
 #include "records/utf8_keys.h"
 #include "repositories/xtream_list_fields.h"
+#include "repositories/xtream_list_scanner.h"
 
+#include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
 #include <cmath>
@@ -19,8 +21,20 @@ using namespace XtreamListFields;
 namespace XtreamListFields {
 
 WantedKeys::WantedKeys(const XtreamListParser::Keys& keys) {
-    auto add = [this](std::string_view key, Field f) {
-        if (!key.empty()) wanted_[size_t(count_++)] = Wanted{key, f};
+    int count = 0;
+    auto add = [this, &count](std::string_view key, Field f) {
+        if (!key.empty() && key.size() <= kLongest) wanted_[size_t(count++)] = Wanted{key, f};
+    };
+    // Sorted by length, then each length's first place.
+    auto index = [this, &count] {
+        std::stable_sort(wanted_.begin(), wanted_.begin() + count,
+                         [](const Wanted& a, const Wanted& b) { return a.key.size() < b.key.size(); });
+        int i = 0;
+        for (size_t n = 0; n <= kLongest + 1; ++n) {
+            while (i < count && wanted_[size_t(i)].key.size() < n)
+                ++i;
+            from_[n] = std::uint8_t(i);
+        }
     };
     if (keys.kind == ContentsType::channel) {
         add("stream_id", Id);
@@ -32,6 +46,7 @@ WantedKeys::WantedKeys(const XtreamListParser::Keys& keys) {
         add("m3u_url", M3uUrl);
         add("liked", Liked);
         add("watched", Watched);
+        index();
         return;
     }
     add(keys.id, Id);
@@ -42,6 +57,7 @@ WantedKeys::WantedKeys(const XtreamListParser::Keys& keys) {
     add("container_extension", Extension);
     add(keys.trailer, Trailer);
     add("added", Added);
+    index();
 }
 
 ListBuilder::ListBuilder(const XtreamListParser::Keys& keys, const Utf8Keys& favorites, const Utf8Keys& watched,
@@ -333,11 +349,21 @@ namespace XtreamListParser {
 namespace {
 // The records of a list, in builder.
 void read(std::string_view text, const Keys& keys, const QSet<QString>& favorites, const QSet<QString>& watched,
-          const QHash<QString, double>& progress, const std::function<void(ListBuilder&)>& take) {
+          const QHash<QString, double>& progress, Reader reader, const std::function<void(ListBuilder&)>& take) {
     // The marks as UTF-8 keys, once per list (nothing to build when unmarked).
     const Utf8Keys favoriteKeys(favorites), watchedKeys(watched);
     const Utf8Map<double> progressKeys(keys.kind == ContentsType::movie ? progress : QHash<QString, double>());
-    ListBuilder builder(keys, favoriteKeys, watchedKeys, progressKeys, qsizetype(text.size() / 300));
+    const qsizetype expected = qsizetype(text.size() / 300);
+    if (reader == Reader::Quick) {
+        // The quick reader first; what it leaves, the full parser reads afresh.
+        ListBuilder quick(keys, favoriteKeys, watchedKeys, progressKeys, expected);
+        switch (XtreamListScanner::read(text, quick)) {
+        case XtreamListScanner::Outcome::Read: take(quick); return;
+        case XtreamListScanner::Outcome::RecordFailed: throw RecordError("a list element cannot become a record");
+        case XtreamListScanner::Outcome::LeftToParser: break;
+        }
+    }
+    ListBuilder builder(keys, favoriteKeys, watchedKeys, progressKeys, expected);
     json::basic_parser<Handler> p(JsonText::panelParseOptions(), builder);
     std::string mended;
     text = JsonText::mendLoneSurrogates(text, mended);
@@ -350,15 +376,16 @@ void read(std::string_view text, const Keys& keys, const QSet<QString>& favorite
 } // namespace
 
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites, const QSet<QString>& watched,
-                  const QHash<QString, double>& progress) {
+                  const QHash<QString, double>& progress, Reader reader) {
     ContentList out;
-    read(text, keys, favorites, watched, progress, [&out](ListBuilder& b) { out = b.takeContents(); });
+    read(text, keys, favorites, watched, progress, reader, [&out](ListBuilder& b) { out = b.takeContents(); });
     return out;
 }
 
-ChannelList parseChannels(std::string_view text, const QSet<QString>& favorites, const QSet<QString>& watched) {
+ChannelList parseChannels(std::string_view text, const QSet<QString>& favorites, const QSet<QString>& watched,
+                          Reader reader) {
     ChannelList out;
-    read(text, {ContentsType::channel, "stream_id", "stream_icon", {}}, favorites, watched, {},
+    read(text, {ContentsType::channel, "stream_id", "stream_icon", {}}, favorites, watched, {}, reader,
          [&out](ListBuilder& b) { out = b.takeChannels(); });
     return out;
 }

@@ -26,12 +26,19 @@ struct Keys {
     std::string_view id, icon, trailer;
 };
 
+// Who reads the text: the quick reader with the full parser behind it for
+// whatever the quick one leaves (the player), or the full parser alone (for
+// checking one against the other).
+enum class Reader { Quick, FullParserOnly };
+
 // Throws RecordError when the text is not a JSON list of objects or an
 // element cannot become a record. progress maps a movie id to its resume
 // position (NaN: the stored text was not a number).
 ContentList parse(std::string_view text, const Keys& keys, const QSet<QString>& favorites,
-                  const QSet<QString>& watched, const QHash<QString, double>& progress);
+                  const QSet<QString>& watched, const QHash<QString, double>& progress,
+                  Reader reader = Reader::Quick);
 // A panel's live channels; liked and watched follow the marks.
-ChannelList parseChannels(std::string_view text, const QSet<QString>& favorites, const QSet<QString>& watched);
+ChannelList parseChannels(std::string_view text, const QSet<QString>& favorites, const QSet<QString>& watched,
+                          Reader reader = Reader::Quick);
 
 } // namespace XtreamListParser
