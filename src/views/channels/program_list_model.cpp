@@ -25,6 +25,23 @@ private:
     QDate day_;
     qint64 start_ = 0, end_ = 0;
 };
+
+// A start time as QString::toLongLong reads it; plain digits (what guides
+// hold) are read here, without toLongLong's locale machinery on every row.
+qint64 secondsOf(const QString& text, bool* ok) {
+    const qsizetype n = text.size();
+    const QChar* c = text.constData();
+    const qsizetype from = n > 0 && c[0] == QLatin1Char('-') ? 1 : 0;
+    if (n - from < 1 || n - from > 18) return text.toLongLong(ok);
+    qint64 v = 0;
+    for (qsizetype i = from; i < n; ++i) {
+        const unsigned d = unsigned(c[i].unicode()) - '0';
+        if (d > 9) return text.toLongLong(ok);
+        v = v * 10 + qint64(d);
+    }
+    *ok = true;
+    return from ? -v : v;
+}
 } // namespace
 
 ProgramListModel::ProgramListModel(ChannelPtr channel, QObject* parent)
@@ -41,7 +58,7 @@ ProgramListModel::ProgramListModel(ChannelPtr channel, QObject* parent)
         const ProgramPtr& p = programs->at(i);
         if (!p) continue;
         bool ok = false;
-        const qint64 start = p->startTimestamp.toLongLong(&ok);
+        const qint64 start = secondsOf(p->startTimestamp, &ok);
         const QDate day = ok ? days.dayOf(start) : QDate(); // unreadable: a day of its own, ""
         if (first || day != previous) {
             rows_.push_back({i, 1, false});
