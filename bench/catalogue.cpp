@@ -223,6 +223,18 @@ int main(int argc, char** argv) {
                     "%zu B, sizeof(RecordText) %zu B)\n",
                     blockBytes / double(list.size()), sizeof(ContentPtr), sizeof(ContentModel), sizeof(RecordText));
     }
+    {
+        // What the quick reader buys: the same list read by the full parser alone.
+        std::vector<double> fullCpu;
+        for (int r = 0; r < kParseRuns; ++r) {
+            const double cpu0 = bench::threadCpuMs();
+            const ContentList list =
+                XtreamListParser::parse(std::string_view(movies.constData(), size_t(movies.size())), movieKeys, {},
+                                        {}, {}, XtreamListParser::Reader::FullParserOnly);
+            fullCpu.push_back(bench::threadCpuMs() - cpu0);
+        }
+        bench::report("for comparison: parse + records by the full parser alone (CPU)", bench::stats(fullCpu), 0);
+    }
     std::vector<double> parseOnly;
     bench::resetPeakRss();
     const long rssBeforeTree = bench::rssMb();

@@ -23,11 +23,24 @@ namespace XtreamListFields {
 // Equal bytes, for the short keys and texts of a list element: word by word,
 // inline (a call to memcmp costs more than the comparison here).
 inline bool sameBytes(const char* a, const char* b, size_t n) {
-    for (; n >= 8; n -= 8, a += 8, b += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
+    auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    if (n >= 8) {
+        // Whole words, the last one overlapping the one before it.
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i) != word(b + i)) return false;
+        return word(a + n - 8) == word(b + n - 8);
+    }
+    if (n >= 4) {
+        std::uint32_t x, y, z, w;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&z, a + n - 4, 4);
+        std::memcpy(&w, b + n - 4, 4);
+        return x == y && z == w;
     }
     for (; n; --n)
         if (*a++ != *b++) return false;
