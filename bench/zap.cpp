@@ -10,7 +10,10 @@
 // Budget: the median zap within 1.1× of mpv's median loadfile plus one frame
 // (100 ms: the dev server's live streams are 10 frames a second).
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_zap [--zaps N]
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_zap [--zaps N] [--log FILE]
+//
+// --log writes the player's support log (each open, the engine's steps with
+// their times, mpv's warnings) to FILE: where a zap's time goes.
 //
 // Needs the mpv program and the media of scripts/make-media (the build's
 // media folder, or --media DIR).
@@ -18,6 +21,7 @@
 #include "bench_util.h"
 #include "blocs/content/content_bloc.h"
 #include "core/portal_config.h"
+#include "core/support_log.h"
 #include "dev_server.h"
 #include "player/player_engine.h"
 #include "screen_bench.h"
@@ -133,6 +137,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     initUiResources();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        QString error;
+        if (args[i] == QLatin1String("--log") && !openSupportLog(args[i + 1], &error)) {
+            std::fprintf(stderr, "bench_zap: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     QTemporaryDir data, serverData;
     if (!bench::openStorage(data)) return 2;
     DevServerOptions options;
@@ -197,6 +208,7 @@ int main(int argc, char** argv) {
         const int before = restarts;
         QElapsedTimer t;
         t.start();
+        supportLog("engine", QStringLiteral("zap %1").arg(z));
         next->click();
         if (waitUntil([&] { return restarts > before; }, 20000)) {
             ours.push_back(t.nsecsElapsed() / 1e6);

@@ -171,7 +171,12 @@ void PlayerEngine::initialise() {
     }
     for (const Observed& o : kObserved) mpv_observe_property(mpv_, 0, o.name, o.format);
     // mpv's own warnings and errors go to the support log when there is one.
-    if (supportLogOn()) mpv_request_log_messages(mpv_, "warn");
+    // ILO_MPV_LOG_LEVEL asks for more of it ("v", "debug"): where a channel
+    // change or an open spends its time.
+    if (supportLogOn()) {
+        const QByteArray level = qgetenv("ILO_MPV_LOG_LEVEL");
+        mpv_request_log_messages(mpv_, level.isEmpty() ? "warn" : level.constData());
+    }
     mpv_set_wakeup_callback(
         mpv_, [](void* self) { static_cast<PlayerEngine*>(self)->wakeup(); }, this);
 }
@@ -408,23 +413,7 @@ bool PlayerEngine::acquireRenderer(QObject* owner, std::function<void()> release
 void PlayerEngine::rendererCreated(QObject* owner) {
     if (owner != renderOwner_) return;
     rendererReady_ = true;
-    if (loadPending_) {
-        sendLoad();
-    } else if (!suspendedVid_.isEmpty()) {
-        const QByteArray vid = suspendedVid_.toUtf8();
-        suspendedVid_.clear();
-        mpv_set_property_string(mpv_, "vid", vid.constData());
-    }
-}
-
-void PlayerEngine::rendererAboutToRelease(QObject* owner) {
-    if (!mpv_ || owner != renderOwner_ || !fileLoaded_) return;
-    char* vid = mpv_get_property_string(mpv_, "vid");
-    const QString current = vid ? QString::fromUtf8(vid) : QString();
-    mpv_free(vid);
-    if (current.isEmpty() || current == QLatin1String("no")) return;
-    suspendedVid_ = current;
-    mpv_set_property_string(mpv_, "vid", "no");
+    sendLoad();
 }
 
 void PlayerEngine::useNullVideo() {
@@ -462,11 +451,6 @@ void PlayerEngine::drainEvents() {
 void PlayerEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
-        // A new file picks its own video track.
-        if (!suspendedVid_.isEmpty()) {
-            suspendedVid_.clear();
-            mpv_set_property_string(mpv_, "vid", "auto");
-        }
         if (++filesStarted_ > kMaxFilesPerLoad) {
             giveUpPlaylist();
             break;

@@ -91,18 +91,17 @@ public:
     // The largest volume the engine accepts; setVolume clamps to [0, this].
     static constexpr double maxVolume = 1000.0;
 
-    // For the video view: one render context at a time. acquireRenderer
-    // makes `owner` the drawing surface; the previous owner (if any) is asked
-    // to free its context first through its release function. The release
-    // function frees the context and then calls rendererReleased(owner).
+    // For the video view: one render context at a time, made once and kept
+    // while the engine lives (mpv fails a file whose video output goes under
+    // it). acquireRenderer makes `owner` the renderer; the previous owner (if
+    // any) is asked to free its context first through its release function,
+    // as is the owner when the engine goes. The release function frees the
+    // context and then calls rendererReleased(owner). Opens wait for
+    // rendererCreated.
     mpv_handle* handle() const { return mpv_; }
     bool acquireRenderer(QObject* owner, std::function<void()> release);
     void rendererCreated(QObject* owner);
     void rendererReleased(QObject* owner);
-    // Called by the owner just before it frees its context: mpv fails the
-    // file if its video output vanishes under a playing video, so the video
-    // is switched off first and back on when the next surface comes.
-    void rendererAboutToRelease(QObject* owner);
     bool hasRenderer() const { return rendererReady_; }
     // Switches to vo=null for good: for a view that cannot draw (no OpenGL).
     void useNullVideo();
@@ -172,5 +171,4 @@ private:
     QPointer<QObject> renderOwner_;
     std::function<void()> releaseRenderer_;
     bool rendererReady_ = false;
-    QString suspendedVid_; // the video track to restore on the next surface
 };

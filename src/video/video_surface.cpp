@@ -1,108 +1,77 @@
 #include "video_surface.h"
 
+#include "video/video_renderer.h"
+
 #include <QEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLTextureBlitter>
 #include <QPlatformSurfaceEvent>
-#include <mpv/render_gl.h>
-
-namespace {
-void* procAddress(void*, const char* name) {
-    QOpenGLContext* ctx = QOpenGLContext::currentContext();
-    return ctx ? reinterpret_cast<void*>(ctx->getProcAddress(name)) : nullptr;
-}
-} // namespace
 
 VideoSurface::VideoSurface(PlayerEngine* engine) : engine_(engine) {
     setSurfaceType(QSurface::OpenGLSurface);
     // Clicks and moves go to the widgets under the window (the control
     // layer); it never takes the focus.
     setFlags(flags() | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    if (engine && engine->isValid() && engine->config().video == PlayerEngine::VideoOutput::Render) {
+        renderer_ = VideoRenderer::of(engine);
+        renderer_->attach(this);
+    }
 }
 
 VideoSurface::~VideoSurface() {
-    freeRenderContext();
     freeGl();
+    releaseContext();
+    if (renderer_) renderer_->detach(this);
 }
 
-bool VideoSurface::makeCurrent() { return gl_ && handle() && gl_->makeCurrent(this); }
-
-void VideoSurface::createRenderContext() {
-    if (renderContext_ || !engine_) return;
-    // Another view takes the engine over, or the engine goes: this window
-    // turns black.
-    const auto release = [this] {
-        freeRenderContext();
-        requestUpdate();
-    };
-    if (!engine_->acquireRenderer(this, release)) return;
-    // Freeing another view's context may have switched the current context.
-    if (!makeCurrent()) {
-        engine_->rendererReleased(this);
-        return;
-    }
-    mpv_opengl_init_params glInit{procAddress, nullptr};
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_create(&renderContext_, engine_->handle(), params) < 0) {
-        renderContext_ = nullptr;
-        engine_->rendererReleased(this);
-        return;
-    }
-    mpv_render_context_set_update_callback(
-        renderContext_, [](void* self) { static_cast<VideoSurface*>(self)->requestFrame(); }, this);
-    engine_->rendererCreated(this);
+void VideoSurface::releaseContext() {
+    // A context must not stay current on a window that goes.
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (current && current->surface() == this) current->doneCurrent();
 }
 
-void VideoSurface::freeRenderContext() {
-    if (!renderContext_) return;
-    if (engine_) engine_->rendererAboutToRelease(this);
-    // mpv's GL objects belong to our context: it must be current, on this
-    // window or, when the window is gone already, on nothing (mpv then only
-    // drops its handles).
-    const bool current = makeCurrent();
-    mpv_render_context_free(renderContext_);
-    renderContext_ = nullptr;
-    if (current) gl_->doneCurrent();
-    if (engine_) engine_->rendererReleased(this);
+bool VideoSurface::isRendering() const { return renderer_ && renderer_->shownOn() == this && renderer_->isRendering(); }
+
+QOpenGLContext* VideoSurface::context() {
+    if (renderer_) return renderer_->context();
+    if (!own_) {
+        own_ = std::make_unique<QOpenGLContext>();
+        own_->setFormat(requestedFormat());
+        if (!own_->create()) own_.reset();
+    }
+    return own_.get();
+}
+
+bool VideoSurface::makeCurrent() {
+    QOpenGLContext* gl = context();
+    return gl && handle() && gl->makeCurrent(this);
 }
 
 void VideoSurface::freeGl() {
-    if (!gl_) return;
-    if (makeCurrent()) {
+    if (!blitter_ && !overlayTexture_) return;
+    // The context outlives the window: it can be made current elsewhere.
+    const bool current = renderer_ ? renderer_->makeCurrent(this) : makeCurrent();
+    dropGlObjects(current);
+}
+
+void VideoSurface::dropRenderer(bool current) {
+    dropGlObjects(current);
+    renderer_ = nullptr;
+    requestUpdate();
+}
+
+void VideoSurface::dropGlObjects(bool current) {
+    if (current) {
         blitter_.reset();
-        if (overlayTexture_) gl_->functions()->glDeleteTextures(1, &overlayTexture_);
-        gl_->doneCurrent();
+        if (overlayTexture_) QOpenGLContext::currentContext()->functions()->glDeleteTextures(1, &overlayTexture_);
     } else {
-        // Its GL objects went with the window; deleting it now would call GL
-        // without a context.
+        // Without a current context, deleting would call GL on nothing: the
+        // objects go with their context.
         (void)blitter_.release();
     }
     overlayTexture_ = 0;
     overlayTextureSize_ = {};
-    gl_.reset();
-}
-
-void VideoSurface::requestFrame() {
-    // mpv's render thread: coalesce into one queued check.
-    if (updatePending_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            updatePending_ = false;
-            if (!renderContext_) return;
-            ++updatesAsked_;
-            // mpv also calls for things that need no new picture.
-            if (mpv_render_context_update(renderContext_) & MPV_RENDER_UPDATE_FRAME) {
-                frameDue_ = true;
-                requestUpdate();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void VideoSurface::setOverlay(const QImage& image, const QList<QRect>& parts, const QList<QRect>* changed) {
@@ -119,7 +88,17 @@ void VideoSurface::setOverlay(const QImage& image, const QList<QRect>& parts, co
 }
 
 void VideoSurface::exposeEvent(QExposeEvent*) {
-    if (isExposed()) render();
+    if (!renderer_) {
+        if (isExposed()) render();
+        return;
+    }
+    // The window last put on screen shows the picture.
+    if (isExposed()) {
+        renderer_->show(this);
+        render();
+    } else {
+        renderer_->hide(this);
+    }
 }
 
 bool VideoSurface::event(QEvent* event) {
@@ -127,12 +106,12 @@ bool VideoSurface::event(QEvent* event) {
     case QEvent::UpdateRequest: render(); return true;
     case QEvent::PlatformSurface:
         // The native window goes (the view is torn down or moves to another
-        // window): mpv's context goes first, while the window can still be
-        // made current. It is made again on the next expose.
+        // window): another view may take the picture over meanwhile. The GL
+        // objects stay; they belong to the context, not to the window.
         if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
-            freeRenderContext();
-            freeGl();
+            releaseContext();
+            if (renderer_) renderer_->hide(this);
         }
         break;
     default: break;
@@ -142,46 +121,33 @@ bool VideoSurface::event(QEvent* event) {
 
 void VideoSurface::render() {
     if (!isExposed()) return;
-    if (!gl_) {
-        gl_ = std::make_unique<QOpenGLContext>();
-        gl_->setFormat(requestedFormat());
-        if (!gl_->create()) {
-            gl_.reset();
-            return;
-        }
-    }
-    if (!renderContext_) createRenderContext();
+    // Exposed while no view shows the picture (the one that did went).
+    if (renderer_ && !renderer_->shownOn()) renderer_->show(this);
     if (!makeCurrent()) return;
+    QOpenGLContext* gl = QOpenGLContext::currentContext();
     const QSize target = size() * devicePixelRatio();
     if (target.isEmpty()) return;
-    QOpenGLFunctions* f = gl_->functions();
-    if (renderContext_) {
-        // The framebuffer id is the platform's to choose: read it every time.
-        mpv_opengl_fbo fbo{int(gl_->defaultFramebufferObject()), target.width(), target.height(), 0};
-        int flipY = 1;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(renderContext_, params);
-        // Drawing the same frame again (under a changed overlay) is no new
-        // picture.
-        if (frameDue_) ++framesRendered_;
-        frameDue_ = false;
-    } else {
+    QOpenGLFunctions* f = gl->functions();
+    bool newFrame = false;
+    // The framebuffer id is the platform's to choose: read it every time.
+    const bool video =
+        renderer_ && renderer_->render(this, int(gl->defaultFramebufferObject()), target, &newFrame);
+    // Drawing the same frame again (under a changed overlay) is no new
+    // picture.
+    if (newFrame) ++framesRendered_;
+    if (!video) {
         f->glViewport(0, 0, target.width(), target.height());
         f->glClearColor(0, 0, 0, 1);
         f->glClear(GL_COLOR_BUFFER_BIT);
     }
     drawOverlay(target);
-    gl_->swapBuffers(this);
-    if (renderContext_) mpv_render_context_report_swap(renderContext_);
+    gl->swapBuffers(this);
+    if (video) renderer_->reportSwap();
 }
 
 void VideoSurface::drawOverlay(const QSize& target) {
     if (overlayParts_.isEmpty() || overlay_.isNull()) return;
-    QOpenGLFunctions* f = gl_->functions();
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     if (!blitter_) {
         blitter_ = std::make_unique<QOpenGLTextureBlitter>();
         if (!blitter_->create()) {

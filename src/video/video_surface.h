@@ -1,24 +1,25 @@
 #pragma once
-// A native window that mpv draws into through its render API, with its own
-// GL context. Each picture costs mpv's render into the window and one swap:
-// no texture of a QOpenGLWidget that Qt then composes with the whole widget
-// tree. Widgets that lie over the video cannot show through a native window,
-// so their picture comes in as an image (VideoOverlay) that is blended over
-// the video in the same pass, only where it is not transparent. The window
-// lets the mouse through to the widgets under it (the control layer).
+// A native window that mpv draws into through its render API. Each picture
+// costs mpv's render into the window and one swap: no texture of a
+// QOpenGLWidget that Qt then composes with the whole widget tree. The GL
+// context and mpv's render context belong to the engine's VideoRenderer and
+// outlive this window. Widgets that lie over the video cannot show through a
+// native window, so their picture comes in as an image (VideoOverlay) that is
+// blended over the video in the same pass, only where it is not transparent.
+// The window lets the mouse through to the widgets under it (the control
+// layer).
 
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWindow>
-#include <atomic>
 #include <memory>
 
 #include "player/player_engine.h"
-struct mpv_render_context;
 class QOpenGLContext;
 class QOpenGLTextureBlitter;
+class VideoRenderer;
 
 class VideoSurface : public QWindow {
     Q_OBJECT
@@ -27,7 +28,8 @@ public:
     ~VideoSurface() override;
 
     PlayerEngine* engine() const { return engine_; }
-    bool isRendering() const { return renderContext_ != nullptr; }
+    // True while this window shows mpv's picture.
+    bool isRendering() const;
     quint64 updatesAsked() const { return updatesAsked_; }
     // New pictures drawn (a redraw of the same frame does not count).
     quint64 framesRendered() const { return framesRendered_; }
@@ -45,22 +47,27 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class VideoRenderer;
+    // The renderer goes (with its engine): our GL objects in its context go
+    // (`current`: the context is current, else they are dropped), and we
+    // draw black with a context of our own from now on.
+    void dropRenderer(bool current);
+    void noteUpdate() { ++updatesAsked_; }
+
+    QOpenGLContext* context();
     bool makeCurrent();
-    void createRenderContext();
-    void freeRenderContext();
+    void releaseContext();
     void freeGl();
-    void requestFrame(); // any thread
+    void dropGlObjects(bool current);
     void render();
     void drawOverlay(const QSize& target);
 
     QPointer<PlayerEngine> engine_;
-    std::unique_ptr<QOpenGLContext> gl_;
+    QPointer<VideoRenderer> renderer_;
+    std::unique_ptr<QOpenGLContext> own_; // without a renderer only
     std::unique_ptr<QOpenGLTextureBlitter> blitter_;
-    mpv_render_context* renderContext_ = nullptr;
-    std::atomic<bool> updatePending_{false};
     quint64 updatesAsked_ = 0;
     quint64 framesRendered_ = 0;
-    bool frameDue_ = false; // mpv has a new frame to draw
 
     QImage overlay_;
     QList<QRect> overlayParts_;

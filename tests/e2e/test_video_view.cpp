@@ -91,7 +91,8 @@ private Q_SLOTS:
     }
 
     // The live TV screen swaps its preview for a full-screen view on one
-    // engine: the engine plays on and the new view shows the picture.
+    // engine: the engine plays on without a view and the new view shows the
+    // picture.
     void viewRebuiltOnSameEngine() {
         QWidget window;
         window.resize(480, 270);
@@ -104,8 +105,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(startPlaying(engine));
 
+        // mpv's video output outlives the view: a stream opening meanwhile
+        // finds it still there.
         delete first;
-        QVERIFY(!engine.hasRenderer());
+        QVERIFY(engine.hasRenderer());
         const qint64 at = engine.position();
         QTRY_VERIFY_WITH_TIMEOUT(engine.position() > at + 300000, 5000);
         QVERIFY(engine.playing());
