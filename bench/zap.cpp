@@ -25,6 +25,7 @@
 #include "dev_server.h"
 #include "player/player_engine.h"
 #include "screen_bench.h"
+#include "stall_meter.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
@@ -196,7 +197,10 @@ int main(int argc, char** argv) {
                 "stream\n",
                 zaps);
     std::fflush(stdout);
-    std::vector<double> ours, theirs;
+    // Where a zap's time goes on the UI thread: the click itself (the new
+    // channel's view built), and the longest stretch without events until
+    // the first frame.
+    std::vector<double> ours, theirs, clicks, stalls;
     int failed = 0;
     for (int z = 0; z < zaps; ++z) {
         ChannelPlayer* full = screen->fullScreenPlayer();
@@ -207,11 +211,15 @@ int main(int argc, char** argv) {
         }
         const int before = restarts;
         QElapsedTimer t;
+        bench::StallMeter stall;
+        stall.start();
         t.start();
         supportLog("engine", QStringLiteral("zap %1").arg(z));
         next->click();
+        clicks.push_back(t.nsecsElapsed() / 1e6);
         if (waitUntil([&] { return restarts > before; }, 20000)) {
             ours.push_back(t.nsecsElapsed() / 1e6);
+            stalls.push_back(double(stall.stop()));
         } else {
             std::fprintf(stderr, "zap %d: no first frame within 20 s (channel %d)\n", z,
                          root.contentBloc()->state().selectedChannelIndex);
@@ -241,6 +249,8 @@ int main(int argc, char** argv) {
     };
     show("player: skip -> first frame", ours);
     show("mpv: loadfile -> first frame", theirs);
+    show("player: the click itself (UI thread)", clicks);
+    show("player: longest UI stall in a zap", stalls);
     if (failed) std::printf("  %d zaps or loads without a first frame within 20 s\n", failed);
     if (ours.empty() || theirs.empty()) {
         std::printf("  budget: no figures  MISSED\n");
