@@ -1,5 +1,7 @@
 #include "content_filter.h"
 
+#include "records/category_ids.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -26,10 +28,10 @@ std::string folded(const RecordText& title) {
 namespace ContentFilter {
 
 bool inCategory(const ContentModel& item, const QString& categoryId) {
-    if (categoryId == QLatin1String("all")) return true;
-    if (categoryId == QLatin1String("continue-watching")) return item.progress > 0;
-    if (categoryId == QLatin1String("recent")) return item.watched;
-    if (categoryId == QLatin1String("favorites")) return item.liked;
+    if (categoryId == CategoryIds::all) return true;
+    if (categoryId == CategoryIds::continueWatching) return item.progress > 0;
+    if (categoryId == CategoryIds::recent) return item.watched;
+    if (categoryId == CategoryIds::favorites) return item.liked;
     return item.categoryId == categoryId;
 }
 
@@ -145,13 +147,13 @@ std::vector<int> ContentIndex::filterAndSortRows(const QString& categoryId, cons
     const int n = int(items_.size());
     // The category test is chosen once, not compared per item.
     enum { All, Progress, Watched, Liked, Category } mode = Category;
-    if (categoryId == QLatin1String("all"))
+    if (categoryId == CategoryIds::all)
         mode = All;
-    else if (categoryId == QLatin1String("continue-watching"))
+    else if (categoryId == CategoryIds::continueWatching)
         mode = Progress;
-    else if (categoryId == QLatin1String("recent"))
+    else if (categoryId == CategoryIds::recent)
         mode = Watched;
-    else if (categoryId == QLatin1String("favorites"))
+    else if (categoryId == CategoryIds::favorites)
         mode = Liked;
     const auto code = mode == Category ? categoryCodes_.constFind(RecordText(categoryId)) : categoryCodes_.cend();
     const int category = code == categoryCodes_.cend() ? -1 : code.value();

@@ -17,8 +17,8 @@ enum class ContentSort { Default = 0, Added = 1, AToZ = 2, ZToA = 3, Rating = 4 
 
 namespace ContentFilter {
 
-// Whether item belongs to the category: "all" every item, "continue-watching"
-// items with progress, "recent" watched items, "favorites" liked items, any
+// Whether item belongs to the category: CategoryIds::all every item, continueWatching
+// items with progress, recent watched items, favorites liked items, any
 // other id the items of that category.
 bool inCategory(const ContentModel& item, const QString& categoryId);
 

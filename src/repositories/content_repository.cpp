@@ -5,6 +5,7 @@
 #include "core/http_fetch.h"
 #include "core/json_budget.h"
 #include "core/json_utf8.h"
+#include "records/category_ids.h"
 #include "records/json_text.h"
 #include "records/url_text.h"
 #include "repositories/storage_repository.h"
@@ -318,15 +319,15 @@ QCoro::Task<CategoryList> ContentRepository::getCategories(ContentsType kind, Lo
     const QString favorites = word("favorites", "Favorites");
     if (kind == ContentsType::movie) {
         list.insert(
-            0, std::make_shared<CategoryModel>(QStringLiteral("continue-watching"),
+            0, std::make_shared<CategoryModel>(QString(CategoryIds::continueWatching),
                                                word("continue_watching", "Continue Watching")));
     } else {
-        list.insert(0, std::make_shared<CategoryModel>(QStringLiteral("recent"),
+        list.insert(0, std::make_shared<CategoryModel>(QString(CategoryIds::recent),
                                                        word("recently_viewed", "Recently Viewed")));
     }
-    list.insert(1, std::make_shared<CategoryModel>(QStringLiteral("favorites"), favorites));
+    list.insert(1, std::make_shared<CategoryModel>(QString(CategoryIds::favorites), favorites));
     if (kind != ContentsType::channel)
-        list.insert(2, std::make_shared<CategoryModel>(QStringLiteral("all"), word("all", "ALL")));
+        list.insert(2, std::make_shared<CategoryModel>(QString(CategoryIds::all), word("all", "ALL")));
     co_return list;
 }
 

@@ -1,6 +1,7 @@
 #include "m3u_entries.h"
 
 #include "core/json_utf8.h"
+#include "records/category_ids.h"
 #include "records/stream_address.h"
 
 #include <charconv>
@@ -328,13 +329,13 @@ void Builder::finish(const M3uWords& words) {
                          const QString& favorites) {
         if (list.isEmpty()) return;
         list.insert(0, std::make_shared<CategoryModel>(firstId, firstTitle));
-        list.insert(1, std::make_shared<CategoryModel>(QStringLiteral("favorites"), favorites));
+        list.insert(1, std::make_shared<CategoryModel>(QString(CategoryIds::favorites), favorites));
     };
-    addVirtual(out_.movieCategories, QStringLiteral("continue-watching"),
+    addVirtual(out_.movieCategories, QString(CategoryIds::continueWatching),
                words.continueWatching + QLatin1Char(' ') + words.movies, words.favorites);
-    addVirtual(out_.seriesCategories, QStringLiteral("recent"),
+    addVirtual(out_.seriesCategories, QString(CategoryIds::recent),
                words.recentlyViewed + QLatin1Char(' ') + words.series, words.favorites);
-    addVirtual(out_.channelCategories, QStringLiteral("recent"),
+    addVirtual(out_.channelCategories, QString(CategoryIds::recent),
                words.recentlyViewed + QLatin1Char(' ') + words.channels, words.favorites);
 }
 

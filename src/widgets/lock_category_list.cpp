@@ -2,6 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "core/language_text.h"
+#include "records/category_ids.h"
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -17,10 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-bool isVirtual(const QString& id) {
-    return id == QLatin1String("all") || id == QLatin1String("recent") || id == QLatin1String("continue-watching") ||
-           id == QLatin1String("favorites");
-}
+bool isVirtual(const QString& id) { return CategoryIds::isBuiltIn(id); }
 
 const CategoryList& categoriesOf(const ContentState& s, ContentsType kind) {
     static const CategoryList none;

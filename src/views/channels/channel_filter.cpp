@@ -1,6 +1,7 @@
 #include "views/channels/channel_filter.h"
 
 #include "core/drop_off_thread.h"
+#include "records/category_ids.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,8 +78,8 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
     if (!index_ || index_->channels.constData() != channels.constData() || index_->titles.size() != channels.size())
         index_ = makeIndex(channels); // not prepared: made here, once
     const Index& index = *index_;
-    const bool recent = categoryId == QLatin1String("recent");
-    const bool favorites = categoryId == QLatin1String("favorites");
+    const bool recent = categoryId == CategoryIds::recent;
+    const bool favorites = categoryId == CategoryIds::favorites;
     QSet<QString> watched;
     if (recent) watched = QSet<QString>(watchedIds.begin(), watchedIds.end());
     auto take = [&](int i) {

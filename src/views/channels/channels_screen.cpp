@@ -4,6 +4,7 @@
 #include "core/app_values.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
+#include "records/category_ids.h"
 #include "video/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
@@ -292,7 +293,7 @@ void ChannelsScreen::redrawOnce() {
     if (!s.channels.isEmpty()) {
         const ChannelSort sort = ChannelFilter::sortFrom(
             deps_.storage ? deps_.storage->getCoreData(QStringLiteral("sort-channel-type")) : QString());
-        const bool recent = category_->id == QLatin1String("recent");
+        const bool recent = category_->id == CategoryIds::recent;
         const QStringList watched =
             recent && deps_.storage ? deps_.storage->getWatchedContents(ContentsType::channel) : QStringList();
         rows = filter_.rows(s.channels, sort, category_->id, watched, s.searchTitle);

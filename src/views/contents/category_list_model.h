@@ -2,6 +2,7 @@
 // The rows of a category column: the categories shown, how many items each
 // holds in the catalogue state, and which one the user chose.
 
+#include "records/category_ids.h"
 #include "records/category_model.h"
 #include "records/channel_model.h"
 #include "records/content_model.h"
@@ -59,7 +60,7 @@ public:
         for (auto i = byId.cbegin(); i != byId.cend(); ++i)
             counts.insert(i.key().toString(), i.value());
         // "all" last, so a real category with a virtual id cannot change it.
-        counts.insert(QStringLiteral("all"), int(items.size()));
+        counts.insert(QString(CategoryIds::all), int(items.size()));
         return counts;
     }
     // The counts of the flags (progress, watched, liked), which the UI
@@ -72,9 +73,9 @@ public:
             watched += it->watched;
             liked += it->liked;
         }
-        counts->insert(QStringLiteral("continue-watching"), progress);
-        counts->insert(QStringLiteral("recent"), watched);
-        counts->insert(QStringLiteral("favorites"), liked);
+        counts->insert(QString(CategoryIds::continueWatching), progress);
+        counts->insert(QString(CategoryIds::recent), watched);
+        counts->insert(QString(CategoryIds::favorites), liked);
     }
 
 private:
