@@ -3,7 +3,7 @@
 
 #include "bench_titles.h"
 #include "bench_util.h"
-#include "records/content_filter.h"
+#include "records/content_index.h"
 
 #include <ctime>
 #include <fstream>

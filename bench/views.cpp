@@ -9,7 +9,7 @@
 #include "bench_util.h"
 #include "dev_server.h"
 #include "records/channel_model.h"
-#include "records/content_filter.h"
+#include "records/content_index.h"
 #include "ui/image_cache.h"
 #include "ui/indexed_list_model.h"
 #include "ui/record_delegate.h"

@@ -2,6 +2,11 @@
 // The state container of every state machine: an immutable state, published
 // only when it differs from the current one in its compared fields
 // (State::operator==), with a signal on every publication.
+//
+// stateChanged() says only that something was published. A state machine
+// whose observers show different parts of its state also says what changed
+// (ContentBloc::changed), so each observer takes what it shows and nothing
+// else; a screen listens to that one.
 
 #include <QObject>
 
@@ -21,11 +26,12 @@ public:
     const State& state() const { return state_; }
 
 protected:
-    // Publishes s unless it equals the current state.
-    void emitState(State s) {
-        if (s == state_) return;
+    // Publishes s unless it equals the current state; whether it did.
+    bool emitState(State s) {
+        if (s == state_) return false;
         state_ = std::move(s);
         Q_EMIT stateChanged();
+        return true;
     }
 
 private:

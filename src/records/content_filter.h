@@ -1,32 +1,25 @@
 #pragma once
-// The content screen's item list for one category, search text and sort
-// choice. Runs on every rebuild over the whole catalogue, so it avoids a
-// per-item allocation on the search path.
+// The plain filter and sort of a movie or series list: the obvious way, a
+// pass over the records and a sort of the result. It is the oracle the tests
+// check ContentIndex against, keystroke by keystroke; the app lists its
+// screens through ContentIndex.
 
+#include "records/content_index.h"
 #include "records/content_model.h"
-#include "records/title_index.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
-#include <string>
-#include <string_view>
-#include <vector>
-
-enum class ContentSort { Default = 0, Added = 1, AToZ = 2, ZToA = 3, Rating = 4 };
 
 namespace ContentFilter {
 
-// Whether item belongs to the category: CategoryIds::all every item, continueWatching
-// items with progress, recent watched items, favorites liked items, any
-// other id the items of that category.
+// Whether item belongs to the category (CategoryIds): all every item,
+// continueWatching items with progress, recent watched items, favorites
+// liked items, any other id the items of that category.
 bool inCategory(const ContentModel& item, const QString& categoryId);
 
 // Whether title contains search, ignoring case ("star" finds "Lone STAR").
 bool titleMatches(const QString& title, const QString& search);
 
 // Items of the category that match the search (empty search: all), sorted.
-// One-shot form for short lists; the content screen uses ContentIndex.
 ContentList filterAndSort(const ContentList& items, const QString& categoryId, const QString& searchTitle,
                           ContentSort sort);
 
@@ -35,45 +28,3 @@ ContentList filterAndSort(const ContentList& items, const QString& categoryId, c
 void sortContents(ContentList& items, ContentSort sort);
 
 } // namespace ContentFilter
-
-// The whole movie or series list prepared for the content screen: titles in
-// lower case as UTF-8 in one text, added times, ratings and category ids read
-// once, and each sort order computed once, so a keystroke is a byte search
-// over the titles and a walk of a ready order. Build it when the list is
-// published (prepareOrders() may run on a worker thread); records' flags may
-// change in place meanwhile, titles, ids and categories may not.
-//
-// The text searches of the last keystrokes are kept: a text that extends the
-// previous one searches only the previous matches, and deleting back to an
-// earlier text reuses its matches. So calls to filterAndSort*() must come
-// from one thread.
-class ContentIndex {
-public:
-    ContentIndex() = default;
-    explicit ContentIndex(ContentList items);
-
-    const ContentList& items() const { return items_; }
-    // Computes every sort order now rather than at its first use.
-    void prepareOrders();
-    ContentList filterAndSort(const QString& categoryId, const QString& searchTitle, ContentSort sort) const;
-    // The same as indexes into items(): the rows of a list model over items().
-    std::vector<int> filterAndSortRows(const QString& categoryId, const QString& searchTitle, ContentSort sort) const;
-
-private:
-    struct Order {
-        std::vector<int> rows;  // items in this order
-        std::vector<int> ranks; // each item's place in rows
-    };
-
-    const Order& order(ContentSort sort) const;
-
-    ContentList items_;
-    TitleIndex titles_;
-    std::vector<qint64> added_;
-    std::vector<double> ratings_;
-    // Each item's category as a number; categoryCodes_ numbers the ids.
-    std::vector<int> categories_;
-    QHash<RecordText, int> categoryCodes_;
-    mutable Order byTitle_, byAdded_, byRating_;
-    mutable std::vector<uint8_t> mask_;
-};

@@ -28,5 +28,11 @@ public:
     QString seriesIdValue() const override { return seriesId; }
 };
 
+// An episode's key in the watched and favourite lists of a data box: its
+// series id, "-" and its own id.
+inline QString episodeKey(const QString& seriesId, const QString& episodeId) {
+    return seriesId + QLatin1Char('-') + episodeId;
+}
+
 using EpisodPtr = std::shared_ptr<EpisodModel>;
 using EpisodList = QList<EpisodPtr>;

@@ -50,13 +50,33 @@ void TitleIndex::add(std::string_view title) {
 
 bool TitleIndex::titleLess(int a, int b) const { return TitleText::utf16Less(foldedTitle(a), foldedTitle(b)); }
 
-const std::vector<int>& TitleIndex::titleOrder() const {
+const TitleIndex::TitleOrders& TitleIndex::titleOrders() const {
     const size_t n = size_t(size());
-    if (byTitle_.size() == n) return byTitle_;
-    byTitle_.resize(n);
-    std::iota(byTitle_.begin(), byTitle_.end(), 0);
-    std::stable_sort(byTitle_.begin(), byTitle_.end(), [this](int a, int b) { return titleLess(a, b); });
-    return byTitle_;
+    if (orders_.aToZ.size() == n && orders_.zToARank.size() == n) return orders_;
+    std::vector<int>& up = orders_.aToZ;
+    up.resize(n);
+    std::iota(up.begin(), up.end(), 0);
+    std::stable_sort(up.begin(), up.end(), [this](int a, int b) { return titleLess(a, b); });
+    // Z-A: the groups of equal titles of the A-Z order, last group first,
+    // each group in list order (a stable sort on the reversed comparison).
+    std::vector<int>& down = orders_.zToA;
+    down.clear();
+    down.reserve(n);
+    size_t end = n;
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && !titleLess(up[begin - 1], up[begin]))
+            --begin;
+        down.insert(down.end(), up.begin() + qsizetype(begin), up.begin() + qsizetype(end));
+        end = begin;
+    }
+    orders_.aToZRank.resize(n);
+    orders_.zToARank.resize(n);
+    for (size_t r = 0; r < n; ++r) {
+        orders_.aToZRank[size_t(up[r])] = int(r);
+        orders_.zToARank[size_t(down[r])] = int(r);
+    }
+    return orders_;
 }
 
 // Both scans use the standard byte search (a memchr for the first byte, then a

@@ -48,9 +48,18 @@ public:
     // in list order.
     const std::vector<int>& matches(const QByteArray& needle) const;
 
-    // Items by lower-case title as QString orders them; equal titles keep
-    // their list order.
-    const std::vector<int>& titleOrder() const;
+    // The A-Z and Z-A orders of the items by lower-case title as QString
+    // orders them, equal titles in list order in both (Z-A is not A-Z
+    // reversed), and each item's place in them: the one title order of every
+    // list the app sorts. Computed at the first use; call prepareTitleOrders()
+    // on the thread that builds the index to have them ready.
+    struct TitleOrders {
+        std::vector<int> aToZ, zToA;
+        std::vector<int> aToZRank, zToARank;
+    };
+    const TitleOrders& titleOrders() const;
+    void prepareTitleOrders() const { titleOrders(); }
+    const std::vector<int>& titleOrder() const { return titleOrders().aToZ; }
     bool titleLess(int a, int b) const;
 
 private:
@@ -71,6 +80,6 @@ private:
     // offset and, last, the text's size.
     std::string folded_;
     std::vector<qsizetype> starts_;
-    mutable std::vector<int> byTitle_;
+    mutable TitleOrders orders_;
     mutable std::vector<Search> searches_;
 };

@@ -3,6 +3,7 @@
 // categories, movies, series (with seasons and episodes) and channels.
 // Pure and thread-safe: ContentRepository runs it on a worker thread.
 
+#include "records/catalogue.h"
 #include "records/category_model.h"
 #include "records/channel_model.h"
 #include "records/content_model.h"
@@ -14,13 +15,7 @@
 #include <functional>
 #include <string_view>
 
-struct M3uCatalogue {
-    CategoryList movieCategories;
-    CategoryList seriesCategories;
-    CategoryList channelCategories;
-    ContentList movies;
-    ContentList series;
-    ChannelList channels;
+struct M3uCatalogue : Catalogue {
     // Programme guide addresses from the header line ("url-tvg" / "x-tvg-url").
     QStringList guideUrls;
 };

@@ -25,7 +25,9 @@
 class FixtureContentBloc : public ContentBloc {
 public:
     using ContentBloc::ContentBloc;
-    void publish(ContentState s) { emitState(std::move(s)); }
+    // A test may have changed anything in place before publishing: the
+    // screens take the state as wholly new.
+    void publish(ContentState s) { emitState(std::move(s), ContentChangesOf::everything()); }
 };
 
 class FixtureEpisodsBloc : public EpisodsBloc {

@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QTest>
+#include <functional>
 
 using S = ContentProcessStatus;
 
@@ -145,6 +146,59 @@ private Q_SLOTS:
                                      S::SELECT_PROGRAM, S::SELECTED_PROGRAM}));
         QCOMPARE(bloc().state().programs->size(), 1);
         QCOMPARE(bloc().state().selectedProgramIndex, 0);
+    }
+
+    // What each publication says it changed, for observers that take only
+    // their part: a status with nothing new (SEARCH, LIKE, WATCH) says
+    // nothing, a list replaced or a field set says so, and a mark changed in
+    // place on a shared record (which no comparison sees) is told by kind.
+    void publicationsSayWhatChanged() {
+        using C = ContentChange;
+        loadPanel();
+        QList<QPair<S, ContentChanges>> seen;
+        const auto c = connect(&bloc(), &ContentBloc::changed, this,
+                               [&](ContentChanges what) { seen.append({bloc().state().status, what}); });
+        const ContentChanges lists = C::Movies | C::Series | C::Channels;
+        const ChannelPtr channel = bloc().state().channels[3];
+        const ContentPtr movie = bloc().state().movies[0];
+        struct Step {
+            const char* what;
+            std::function<QCoro::Task<void>()> send;
+            QList<QPair<S, ContentChanges>> expected;
+        };
+        const QList<Step> steps = {
+            {"load again", [&] { return bloc().add(LoadContents{}); },
+             {{S::LOADING, C::Loading | lists}, {S::LOADED, C::Loading | lists}}},
+            {"search", [&] { return bloc().add(SearchContentTitle{QStringLiteral("a")}); },
+             {{S::SEARCHED, C::Search}}},
+            {"the same search", [&] { return bloc().add(SearchContentTitle{QStringLiteral("a")}); }, {}},
+            {"like a channel", [&] { return bloc().add(LikedContent{ContentsType::channel, channel->id, true}); },
+             {{S::LIKED, C::ChannelMarks}}},
+            {"like an episode", [&] { return bloc().add(LikedContent{ContentsType::episod, QStringLiteral("s-1"), true}); },
+             {}},
+            {"watch a programme", [&] { return bloc().add(WatchedContent{ContentsType::program, QStringLiteral("1")}); },
+             {}},
+            {"resume a movie", [&] { return bloc().add(AddToContinueMovies{movie->id, 0.5}); },
+             {{S::WATCHED, C::MovieMarks}}},
+            {"select a category", [&] { return bloc().add(SelectChannel{true, 2}); },
+             {{S::SELECTED_CATEGORY, C::ChannelSelection}}},
+            {"update programmes", [&] { return bloc().add(UpdatePrograms{ProgramList{std::make_shared<ProgramModel>()}}); },
+             {{S::UPDATED_PROGRAMS, C::Programs}}},
+            {"select a programme", [&] { return bloc().add(SelectProgram{0}); },
+             {{S::SELECTED_PROGRAM, C::ProgramSelection}}},
+            // Published again although the index is the same: the player opens it.
+            {"select it again", [&] { return bloc().add(SelectProgram{0}); },
+             {{S::SELECTED_PROGRAM, C::ProgramSelection}}},
+            {"clear the search", [&] { return bloc().add(ClearContentSearch{}); },
+             {{S::SEARCHED, C::Search | C::ChannelSelection}}},
+            {"clear", [&] { return bloc().add(ClearContents{}); }, {{S::INIT, lists}}},
+        };
+        for (const Step& step : steps) {
+            seen.clear();
+            QCoro::waitFor(step.send());
+            QVERIFY2(seen == step.expected, step.what);
+        }
+        disconnect(c);
     }
 
     void likeAndWatch() {

@@ -162,6 +162,28 @@ private Q_SLOTS:
         QCOMPARE(screen->sortButton()->titleLabel()->text(), QStringLiteral("Default"));
     }
 
+    // Under another screen the grid does nothing at a publication; shown
+    // again, it takes all that changed meanwhile at once.
+    void hiddenScreenWaitsUntilShown() {
+        ContentScreen* screen = open(catalogue());
+        const QStringList all = titles(screen->gridModel());
+        const int favorites = screen->categoryModel()->count(1);
+        f->push(new QWidget);
+        QVERIFY(!screen->isVisible());
+        search(QStringLiteral("star"));
+        ContentState liked = f->content->state();
+        liked.movies[0]->liked = true;
+        liked.status = ContentProcessStatus::LIKED;
+        f->publish(liked);
+        QCOMPARE(titles(screen->gridModel()), all);
+        QCOMPARE(screen->categoryModel()->count(1), favorites);
+
+        f->host->nav.pop();
+        QVERIFY(screen->isVisible());
+        QCOMPARE(titles(screen->gridModel()), QStringList({"Lone STAR", "Stars"}));
+        QCOMPARE(screen->categoryModel()->count(1), favorites + 1);
+    }
+
     void highlightRules() {
         ContentScreen* screen = open(catalogue());
         QCOMPARE(screen->highlightedIndex(), -1);

@@ -4,7 +4,7 @@
 // without clicking, and "scroll to row" lands where it should.
 
 #include "picture_server.h"
-#include "records/content_filter.h"
+#include "records/content_index.h"
 #include "ui/image_cache.h"
 #include "ui/indexed_list_model.h"
 #include "ui/record_delegate.h"

@@ -78,6 +78,10 @@ QCoro::Task<void> forEachDataBox(StorageRepository& storage, QStringList ids, Bo
     }
 }
 
+bool hasList(ContentsType kind) {
+    return kind == ContentsType::movie || kind == ContentsType::series || kind == ContentsType::channel;
+}
+
 template <typename List> SharedItem* findById(const List& list, const QString& id) {
     for (const auto& item : list)
         if (item->id == id) return item.get();
@@ -137,21 +141,14 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
     // references of the state being replaced, not the UI thread.
     auto old = std::make_shared<ContentState>(state());
     ContentState loading = state().copyWith(ContentProcessStatus::LOADING);
-    loading.movieCategories = {};
-    loading.seriesCategories = {};
-    loading.channelCategories = {};
-    loading.movies = {};
-    loading.series = {};
-    loading.channels = {};
+    loading.catalogue() = {};
     loading.searchTitle = QString();
     emitState(std::move(loading));
     dropOffThread(std::move(old));
 
     // The loaders never fail; an exception here would be a fault of ours, and
     // the screens still deserve a LOADED state.
-    CategoryList movieCategories, seriesCategories, channelCategories;
-    ContentList movies, series;
-    ChannelList channels;
+    Catalogue catalogue;
     QStringList guideUrls;
     content_.guides().current.reset();
     content_.usePanelChannels({}, nullptr);
@@ -161,21 +158,16 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
         if (!event.m3uUrl.isEmpty()) {
             M3uCatalogue m3u = co_await content_.parseM3U(event.m3uUrl, scope);
             guideUrls = std::move(m3u.guideUrls);
-            movieCategories = std::move(m3u.movieCategories);
-            seriesCategories = std::move(m3u.seriesCategories);
-            channelCategories = std::move(m3u.channelCategories);
-            movies = std::move(m3u.movies);
-            series = std::move(m3u.series);
-            channels = std::move(m3u.channels);
+            catalogue = std::move(static_cast<Catalogue&>(m3u));
         } else {
-            movieCategories = co_await content_.getCategories(ContentsType::movie, scope);
-            seriesCategories = co_await content_.getCategories(ContentsType::series, scope);
-            channelCategories = co_await content_.getCategories(ContentsType::channel, scope);
-            movies = co_await content_.getContents(ContentsType::movie, scope);
-            series = co_await content_.getContents(ContentsType::series, scope);
-            channels = co_await content_.getChannels(scope);
+            catalogue.movieCategories = co_await content_.getCategories(ContentsType::movie, scope);
+            catalogue.seriesCategories = co_await content_.getCategories(ContentsType::series, scope);
+            catalogue.channelCategories = co_await content_.getCategories(ContentsType::channel, scope);
+            catalogue.movies = co_await content_.getContents(ContentsType::movie, scope);
+            catalogue.series = co_await content_.getContents(ContentsType::series, scope);
+            catalogue.channels = co_await content_.getChannels(scope);
             // The bloc (and its repository) may be gone, or a newer load begun.
-            if (self && content_.isCurrent(*scope)) content_.usePanelChannels(channels, scope);
+            if (self && content_.isCurrent(*scope)) content_.usePanelChannels(catalogue.channels, scope);
         }
     } catch (const std::exception& e) {
         logError("loading the catalogue failed", e);
@@ -186,16 +178,12 @@ QCoro::Task<void> ContentBloc::add(LoadContents event) {
         Q_EMIT loadRefused(refusalText(scope->refusal));
     }
     supportLog("load", QStringLiteral("loaded %1 movies, %2 series, %3 channels")
-                           .arg(movies.size())
-                           .arg(series.size())
-                           .arg(channels.size()));
+                           .arg(catalogue.movies.size())
+                           .arg(catalogue.series.size())
+                           .arg(catalogue.channels.size()));
+    ChannelList channels = catalogue.channels;
     ContentState loaded = state().copyWith(ContentProcessStatus::LOADED);
-    loaded.movieCategories = std::move(movieCategories);
-    loaded.seriesCategories = std::move(seriesCategories);
-    loaded.channelCategories = std::move(channelCategories);
-    loaded.movies = std::move(movies);
-    loaded.series = std::move(series);
-    loaded.channels = channels;
+    loaded.catalogue() = std::move(catalogue);
     emitState(std::move(loaded));
     if (!event.m3uUrl.isEmpty() && !channels.isEmpty()) (void)loadGuide(std::move(guideUrls), std::move(channels), scope);
 }
@@ -223,14 +211,15 @@ QCoro::Task<void> ContentBloc::loadGuide(QStringList urls, ChannelList channels,
     }
 }
 
+void ContentBloc::emitState(ContentState s, ContentChanges inPlace) {
+    const ContentChanges what = s.changesFrom(state()) | inPlace;
+    if (!Bloc<ContentState>::emitState(std::move(s)) || !what) return;
+    Q_EMIT changed(what);
+}
+
 QCoro::Task<void> ContentBloc::add(ClearContents) {
     ContentState s = state().copyWith(ContentProcessStatus::INIT);
-    s.movieCategories = {};
-    s.seriesCategories = {};
-    s.channelCategories = {};
-    s.movies = {};
-    s.series = {};
-    s.channels = {};
+    s.catalogue() = {};
     emitState(std::move(s));
     co_return;
 }
@@ -255,7 +244,7 @@ QCoro::Task<void> ContentBloc::add(UpdatePrograms event) {
     ContentState s = state().copyWith(ContentProcessStatus::UPDATED_PROGRAMS);
     s.programs = std::move(event.programs);
     s.selectedProgramIndex = -1;
-    emitState(std::move(s));
+    emitState(std::move(s), ContentChange::Programs);
     co_return;
 }
 
@@ -263,7 +252,7 @@ QCoro::Task<void> ContentBloc::add(SelectProgram event) {
     emitState(state().copyWith(ContentProcessStatus::SELECT_PROGRAM));
     ContentState s = state().copyWith(ContentProcessStatus::SELECTED_PROGRAM);
     s.selectedProgramIndex = event.index;
-    emitState(std::move(s));
+    emitState(std::move(s), ContentChange::ProgramSelection);
     co_return;
 }
 
@@ -289,75 +278,67 @@ QCoro::Task<void> ContentBloc::add(ClearContentSearch) {
     emitState(std::move(s));
 }
 
-QCoro::Task<void> ContentBloc::add(LikedContent event) {
+QCoro::Task<void> ContentBloc::storeMark(MarkStep step) {
     QPointer<ContentBloc> self(this);
-    emitState(state().copyWith(ContentProcessStatus::LIKE));
+    emitState(state().copyWith(step.storing));
     try {
-        co_await player_.liked(event.contentType, event.id);
+        co_await step.store();
     } catch (const std::exception& e) {
-        logError("storing a favourite failed", e);
+        logError(step.failure, e);
     }
     if (!self) co_return;
     // The state's lists are values: the copy holds the same records, whose
     // flag changes in place for every holder.
-    ContentState s = state().copyWith(ContentProcessStatus::LIKED);
-    const bool found =
-        withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-            SharedItem* item = findById(list, event.id);
-            if (!item) return false;
-            item->liked = event.liked;
-            return true;
-        });
-    if (!found) co_return;
-    emitState(std::move(s));
+    ContentState s = state().copyWith(step.stored);
+    const bool found = withListOf(step.kind, s.movies, s.series, s.channels, [&](auto& list) {
+        SharedItem* item = findById(list, step.id);
+        if (!item) return false;
+        step.mark(*item);
+        return true;
+    });
+    if (!found && !(step.anyKind && !hasList(step.kind))) co_return;
+    emitState(std::move(s), ContentChangesOf::marks(step.kind));
+}
+
+QCoro::Task<void> ContentBloc::add(LikedContent event) {
+    PlayerRepository& player = player_;
+    MarkStep step{.storing = ContentProcessStatus::LIKE,
+                  .stored = ContentProcessStatus::LIKED,
+                  .store = [&player, event] { return player.liked(event.contentType, event.id); },
+                  .failure = "storing a favourite failed",
+                  .kind = event.contentType,
+                  .id = event.id,
+                  .mark = [liked = event.liked](SharedItem& item) { item.liked = liked; }};
+    co_await storeMark(std::move(step));
 }
 
 QCoro::Task<void> ContentBloc::add(WatchedContent event) {
-    QPointer<ContentBloc> self(this);
-    emitState(state().copyWith(ContentProcessStatus::WATCH));
-    try {
-        co_await player_.watched(event.contentType, event.id);
-    } catch (const std::exception& e) {
-        logError("storing a watched item failed", e);
-    }
-    if (!self) co_return;
-    ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
-    const bool isListKind = event.contentType == ContentsType::movie ||
-                            event.contentType == ContentsType::series ||
-                            event.contentType == ContentsType::channel;
-    if (isListKind) {
-        const bool found =
-            withListOf(event.contentType, s.movies, s.series, s.channels, [&](auto& list) {
-                SharedItem* item = findById(list, event.id);
-                if (!item) return false;
-                item->watched = true;
-                return true;
-            });
-        if (!found) co_return;
-    }
-    emitState(std::move(s));
+    PlayerRepository& player = player_;
+    MarkStep step{.storing = ContentProcessStatus::WATCH,
+                  .stored = ContentProcessStatus::WATCHED,
+                  .store = [&player, event] { return player.watched(event.contentType, event.id); },
+                  .failure = "storing a watched item failed",
+                  .kind = event.contentType,
+                  .id = event.id,
+                  .mark = [](SharedItem& item) { item.watched = true; },
+                  .anyKind = true};
+    co_await storeMark(std::move(step));
 }
 
 QCoro::Task<void> ContentBloc::add(AddToContinueMovies event) {
-    QPointer<ContentBloc> self(this);
-    emitState(state().copyWith(ContentProcessStatus::WATCH));
-    try {
-        co_await player_.saveToContinueWatching(ContentsType::movie, event.id, event.progress);
-    } catch (const std::exception& e) {
-        logError("storing a resume position failed", e);
-    }
-    if (!self) co_return;
-    ContentState s = state().copyWith(ContentProcessStatus::WATCHED);
-    bool found = false;
-    for (const auto& m : s.movies) {
-        if (m->id == event.id) {
-            m->progress = event.progress;
-            found = true;
-            break;
-        }
-    }
-    if (!found) co_return;
-    emitState(std::move(s));
+    PlayerRepository& player = player_;
+    MarkStep step{.storing = ContentProcessStatus::WATCH,
+                  .stored = ContentProcessStatus::WATCHED,
+                  .store = [&player, event] {
+                      return player.saveToContinueWatching(ContentsType::movie, event.id, event.progress);
+                  },
+                  .failure = "storing a resume position failed",
+                  .kind = ContentsType::movie,
+                  .id = event.id,
+                  .mark = [progress = event.progress](SharedItem& item) {
+                      static_cast<ContentModel&>(item).progress = progress;
+                  }};
+    co_await storeMark(std::move(step));
 }
 
 QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
@@ -411,7 +392,8 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
                     m->progress = 0.0;
                 }
         }
-        emitState(std::move(s));
+        const bool oneKind = event.contentType == ContentsType::movie || event.contentType == ContentsType::series;
+        emitState(std::move(s), oneKind ? ContentChangesOf::marks(event.contentType) : ContentChangesOf::allMarks());
     } catch (const std::exception& e) {
         logError("clearing local data failed", e);
     }

@@ -10,6 +10,7 @@
 #include "repositories/content_repository.h"
 
 #include <QCoroTask>
+#include <functional>
 
 class PlayerRepository;
 class StorageRepository;
@@ -56,8 +57,35 @@ Q_SIGNALS:
     // The programme guide of the M3U playlist arrived (or changed): screens
     // that show a channel's guide ask again.
     void guideLoaded();
+    // Right after stateChanged(), when the publication changed more than
+    // the status: what it changed. Screens take what they show from here.
+    void changed(ContentChanges what);
+
+protected:
+    // Publishes s unless it equals the current state; changed() follows
+    // with what differs from the current state and inPlace, the marks a
+    // handler changed in place on records the lists share.
+    void emitState(ContentState s, ContentChanges inPlace = {});
 
 private:
+    // The shape of the handlers that store a mark and then set it on the
+    // record: publish `storing`; wait for the repository (a failure is
+    // logged, and the handler goes on); then publish `stored` with `mark`
+    // applied to the record of `kind` whose id is `id`. Without such a
+    // record nothing more is published, except that a kind with no list
+    // (an episode, a programme) publishes `stored` when anyKind is set.
+    struct MarkStep {
+        ContentProcessStatus storing;
+        ContentProcessStatus stored;
+        std::function<QCoro::Task<bool>()> store;
+        const char* failure;
+        ContentsType kind;
+        QString id;
+        std::function<void(SharedItem&)> mark;
+        bool anyKind = false;
+    };
+    QCoro::Task<void> storeMark(MarkStep step);
+
     // Reads the M3U playlist's guide after its catalogue is shown.
     QCoro::Task<void> loadGuide(QStringList urls, ChannelList channels, LoadScopePtr scope);
 

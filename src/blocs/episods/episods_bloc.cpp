@@ -146,7 +146,7 @@ EpisodsBloc::Built EpisodsBloc::buildEpisods(const ContentModel& series,
                 e["movie_image"] = cover.toStdString();
             }
             const QString episodId = textFormOf(e, "id");
-            const QString key = seriesId + QLatin1Char('-') + episodId;
+            const QString key = episodeKey(seriesId, episodId);
             e["liked"] = favoriteSet.contains(key);
             e["watched"] = watchedSet.contains(key);
             double progress = 0.0;

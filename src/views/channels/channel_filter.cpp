@@ -21,24 +21,7 @@ std::shared_ptr<ChannelFilter::Index> ChannelFilter::makeIndex(const ChannelList
     index->titles = TitleIndex(channels.size(), [&channels](qsizetype i) -> const RecordText& {
         return channels[i] ? channels[i]->title : none;
     });
-    // Z-A: the groups of equal titles of the A-Z order, last group first,
-    // each group in list order (a stable sort on the reversed comparison).
-    const std::vector<int>& up = index->titles.titleOrder();
-    index->zToA.reserve(up.size());
-    size_t end = up.size();
-    while (end > 0) {
-        size_t begin = end - 1;
-        while (begin > 0 && !index->titles.titleLess(up[begin - 1], up[begin]))
-            --begin;
-        index->zToA.insert(index->zToA.end(), up.begin() + qsizetype(begin), up.begin() + qsizetype(end));
-        end = begin;
-    }
-    index->upRank.resize(up.size());
-    index->downRank.resize(up.size());
-    for (size_t r = 0; r < up.size(); ++r) {
-        index->upRank[size_t(up[r])] = int(r);
-        index->downRank[size_t(index->zToA[r])] = int(r);
-    }
+    index->titles.prepareTitleOrders();
     return index;
 }
 
@@ -95,7 +78,8 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
         for (int i : index.titles.matches(needle))
             take(i);
         if (sort != ChannelSort::Default) {
-            const std::vector<int>& rank = sort == ChannelSort::AToZ ? index.upRank : index.downRank;
+            const TitleIndex::TitleOrders& orders = index.titles.titleOrders();
+            const std::vector<int>& rank = sort == ChannelSort::AToZ ? orders.aToZRank : orders.zToARank;
             std::sort(out.begin(), out.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
         }
         return out;
@@ -106,11 +90,11 @@ std::vector<int> ChannelFilter::rows(const ChannelList& channels, ChannelSort so
             take(i);
         break;
     case ChannelSort::AToZ:
-        for (int i : index.titles.titleOrder())
+        for (int i : index.titles.titleOrders().aToZ)
             take(i);
         break;
     case ChannelSort::ZToA:
-        for (int i : index.zToA)
+        for (int i : index.titles.titleOrders().zToA)
             take(i);
         break;
     }

@@ -55,9 +55,6 @@ public:
     struct Index {
         ChannelList channels;
         TitleIndex titles;
-        std::vector<int> zToA; // descending titles, equal titles in list order
-        // Each channel's place in the A-Z and the Z-A order.
-        std::vector<int> upRank, downRank;
     };
     static std::shared_ptr<Index> makeIndex(const ChannelList& channels);
 

@@ -36,9 +36,8 @@ ChannelPlayer::ChannelPlayer(ChannelPlayerOptions options, QWidget* parent)
 
     // The programme lines and the address follow the selected programme.
     if (catchUp_ && o_.blocs.content)
-        connect(o_.blocs.content, &BlocBase::stateChanged, this, [this] {
-            if (o_.blocs.content->state().status == ContentProcessStatus::SELECTED_PROGRAM)
-                redraw(o_.channel);
+        connect(o_.blocs.content, &ContentBloc::changed, this, [this](ContentChanges what) {
+            if (what & ContentChange::ProgramSelection) redraw(o_.channel);
         });
     redraw(o_.channel);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Live TV: the channel categories, the channels of the chosen one and, for
-// the chosen channel, a live preview with its title, the next programmes of
-// its guide, Catch Up and the favourite button. A click on the preview or a
-// second click on the chosen channel shows it full screen on the same
-// engine. The catalogue and the selection live in the content state; the
-// screen redraws from it and sends it events.
+// the chosen channel, a pane with a live preview, its title, the next
+// programmes of its guide, Catch Up and the favourite button. A click on the
+// preview or a second click on the chosen channel shows it full screen on
+// the same engine. The catalogue and the selection live in the content
+// state; the screen redraws from it when what it shows changes, and sends it
+// events. The pane, the guide and the two players are parts of their own.
 
+#include "blocs/content/content_state.h"
 #include "player/player_engine.h"
 #include "records/category_model.h"
 #include "records/channel_model.h"
@@ -13,7 +15,9 @@
 #include "ui/screen_base.h"
 #include "ui/ui_util.h"
 #include "views/channels/channel_filter.h"
+#include "views/channels/channel_guide.h"
 #include "views/channels/channel_player.h"
+#include "views/channels/live_players.h"
 #include "views/contents/content_deps.h"
 
 #include <QCoroTask>
@@ -21,15 +25,15 @@
 #include <functional>
 #include <optional>
 
+class CatchUpLaunch;
 class CategoryListModel;
 class ChannelListModel;
+class ChannelPane;
 class LoadingPages;
 class NormalBtn;
 class PlayerRepository;
-class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
 class SearchView;
+class ShownUpdates;
 class VirtualListView;
 
 class ChannelsScreen : public ScreenBase {
@@ -58,12 +62,12 @@ public:
     // "dd MMM, yyyy" of the programme's start, local time.
     static QString getDayStr(const ProgramModel& program);
 
-    PlayerEngine* engine() const { return engine_; }
+    PlayerEngine* engine() const { return players_->engine(); }
     const ChannelPtr& channel() const { return channel_; }
     const CategoryPtr& category() const { return category_; }
-    const ::ProgramList& programs() const { return programs_; }
-    const ProgramPtr& currentProgram() const { return current_; }
-    bool programsLoaded() const { return programsLoaded_; }
+    const ::ProgramList& programs() const { return guide_->programs(); }
+    const ProgramPtr& currentProgram() const { return guide_->current(); }
+    bool programsLoaded() const { return guide_->loaded(); }
     bool backEnabled() const { return backEnabled_; }
     bool isFullScreen() const { return fullScreen_; }
     const QStringList& lockedIds() const { return locked_; }
@@ -71,13 +75,13 @@ public:
     ChannelListModel* channelModel() const { return channelModel_; }
     VirtualListView* categoryView() const { return categoryView_; }
     VirtualListView* channelView() const { return channelView_; }
-    ChannelPlayer* preview() const { return preview_; }
-    ChannelPlayer* fullScreenPlayer() const { return fullPlayer_; }
+    ChannelPlayer* preview() const { return players_->preview(); }
+    ChannelPlayer* fullScreenPlayer() const { return players_->fullScreen(); }
     SearchView* searchView() const { return search_; }
-    NormalBtn* catchUpButton() const { return catchUpBtn_; }
-    NormalBtn* favoriteButton() const { return favoriteBtn_; }
-    QWidget* guideStrip() const { return guide_; }
-    DialogVeil* catchUpDialog() const { return catchUpDialog_; }
+    NormalBtn* catchUpButton() const;
+    NormalBtn* favoriteButton() const;
+    QWidget* guideStrip() const;
+    DialogVeil* catchUpDialog() const;
     bool isLoading() const;
 
 Q_SIGNALS:
@@ -88,9 +92,9 @@ protected:
     bool keyDown(int key, QKeyEvent* e) override;
     void goBack() override;
     void afterFirstLayout() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Redraws now, whatever changed (the screen's own steps).
     void redraw();
     void redrawOnce();
     // Another screen (the catch-up page) lies over this one: its players are
@@ -98,44 +102,27 @@ private:
     bool isCovered() const;
     void updateChannelPane();
     void updateGuideStrip();
+    void guideAnswered();
     void showFullScreen();
     void leaveFullScreen();
     void choose(int row, bool markWatched);
-    void playProgram(int index);
-    ChannelPlayer* makePlayer(QWidget* parent);
     QWidget* buildHeader();
     QWidget* buildBody();
-    QWidget* buildChannelPane();
 
     ContentDeps deps_;
     PlayerRepository* player_;
-    PlayerEngine* engine_;
-    std::optional<PlayerEngine::Config> engineConfig_;
-    std::function<QCoro::Task<ProgramsAnswer>(QString id)> guideSource_;
     QStringList locked_;
     ChannelFilter filter_;
     CategoryPtr category_;
     ChannelPtr channel_;
-    ::ProgramList programs_;
-    ProgramPtr current_;
-    bool programsLoaded_ = false;
     bool firstBuild_ = true;
     bool backEnabled_ = true;
     bool fullScreen_ = false;
-    bool catchUpOpen_ = false; // from the catch-up page's making to its closing
-    quint64 guideRequest_ = 0;
-    // What the guide strip shows now.
-    struct GuideShown {
-        const ChannelModel* channel;
-        const ProgramModel* current;
-        qsizetype count;
-        bool settled;
-        bool operator==(const GuideShown&) const = default;
-    };
-    std::optional<GuideShown> guideShown_;
-    bool redrawing_ = false;
-    bool redrawAgain_ = false;
 
+    ShownUpdates* updates_ = nullptr;
+    LivePlayers* players_ = nullptr;
+    ChannelGuide* guide_ = nullptr;
+    CatchUpLaunch* catchUp_ = nullptr;
     LoadingPages* pages_ = nullptr;
     int browsePage_ = 0;
     int fullScreenPage_ = 0;
@@ -144,16 +131,6 @@ private:
     VirtualListView* categoryView_ = nullptr;
     VirtualListView* channelView_ = nullptr;
     SearchView* search_ = nullptr;
-    QStackedLayout* paneStack_ = nullptr;
-    QVBoxLayout* previewSlot_ = nullptr;
-    QPointer<ChannelPlayer> preview_;
-    QPointer<QObject> previewBar_; // the preview's control bar, whose clicks go full screen
+    ChannelPane* pane_ = nullptr;
     QWidget* fullPage_ = nullptr;
-    QPointer<ChannelPlayer> fullPlayer_;
-    QLabel* channelTitle_ = nullptr;
-    QWidget* guide_ = nullptr;
-    QVBoxLayout* guideLines_ = nullptr;
-    NormalBtn* catchUpBtn_ = nullptr;
-    NormalBtn* favoriteBtn_ = nullptr;
-    QPointer<DialogVeil> catchUpDialog_;
 };

@@ -7,15 +7,14 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/labels.h"
-#include "ui/material_icons.h"
 #include "ui/navigator.h"
+#include "ui/shown_updates.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"
-#include "views/contents/episod_strip_model.h"
 #include "views/contents/rating_stars.h"
-#include "views/contents/season_list_dialog.h"
+#include "views/contents/series_episodes.h"
 #include "views/player/player_screen_factory.h"
 #include "widgets/back_btn.h"
 #include "widgets/background_widget.h"
@@ -115,9 +114,11 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
     root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
 
     if (kind_ == ContentsType::series) {
-        connect(deps_.blocs.episods, &BlocBase::stateChanged, this,
-                &ContentDetailScreen::rebuildSeries);
-        rebuildSeries();
+        // Every part of the episodes state shows here; under the player it
+        // waits until the screen is shown again.
+        auto* updates = new ShownUpdates(this, [this](unsigned) { series_->rebuild(); });
+        connect(deps_.blocs.episods, &BlocBase::stateChanged, updates, [updates] { updates->changed(1); });
+        series_->rebuild();
     }
     showDetails();
     loadDetails();
@@ -212,25 +213,17 @@ QWidget* ContentDetailScreen::detailView() {
     }
 
     seriesPane_ = pane;
-    strip_ = new EpisodStrip;
-    connect(strip_, &EpisodStrip::episodClicked, this, [this](int index) {
-        const EpisodList& shown = strip_->model()->rows();
-        if (index >= 0 && index < shown.size()) goToPlayer(shown[index], index);
+    series_ = new SeriesEpisodes(deps_.blocs.episods, content_->title, this);
+    connect(series_, &SeriesEpisodes::episodeClicked, this,
+            [this](const EpisodPtr& episode, int index) { goToPlayer(episode, index); });
+    connect(series_, &SeriesEpisodes::seasonShown, this, [this](const SeasonPtr& season) {
+        // A series without seasons leaves the right pane empty.
+        seriesPane_->setVisible(season != nullptr);
+        if (season) values_[QStringLiteral("releaseDate")]->setText(season->releaseDate);
     });
-    column->addWidget(strip_);
+    column->addWidget(series_->strip());
     column->addWidget(title);
-    auto* arrow = new QLabel;
-    arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("arrow_drop_down"), 24, Qt::white,
-                                           devicePixelRatioF()));
-    seasonBtn_ = new NormalBtn({.width = 200,
-                                .height = 40,
-                                .radius = 6,
-                                .color = AppColors::black(0.38),
-                                .trailing = arrow,
-                                .borderColor = Qt::white,
-                                .action = [this] { selectSeason(); }});
-    seasonBtn_->setObjectName(QStringLiteral("seasonButton"));
-    column->addWidget(seasonBtn_);
+    column->addWidget(series_->seasonButton());
     column->addWidget(detailItem(QStringLiteral("releaseDate"), releaseCaption));
     limitLines(descriptionLabel_, 7);
     auto* row = new QHBoxLayout;
@@ -264,6 +257,10 @@ QWidget* ContentDetailScreen::buttonsView() {
     updateFavoriteCaption();
     return pane;
 }
+
+EpisodStrip* ContentDetailScreen::episodStrip() const { return series_ ? series_->strip() : nullptr; }
+
+NormalBtn* ContentDetailScreen::seasonButton() const { return series_ ? series_->seasonButton() : nullptr; }
 
 QString ContentDetailScreen::description() const {
     return descriptionLabel_->text();
@@ -319,43 +316,7 @@ QCoro::Task<void> ContentDetailScreen::loadDetails() {
     }
 }
 
-EpisodList ContentDetailScreen::shownEpisods() const {
-    const EpisodsState& s = deps_.blocs.episods->state();
-    const int si = s.selectedSeasonIndex;
-    if (si < 0 || si >= s.seasons.size()) return {};
-    const QString number = s.seasons[si]->seasonNumber;
-    EpisodList out;
-    for (const auto& e : s.episods)
-        if (e->season == number) out.append(e);
-    return out;
-}
-
-void ContentDetailScreen::rebuildSeries() {
-    const EpisodsState& s = deps_.blocs.episods->state();
-    const int si = s.selectedSeasonIndex;
-    const bool hasSeason = si >= 0 && si < s.seasons.size();
-    // A series without seasons leaves the right pane empty.
-    seriesPane_->setVisible(hasSeason);
-    if (!hasSeason) return;
-    const SeasonPtr& season = s.seasons[si];
-    strip_->model()->setRows(shownEpisods(), content_->title, si);
-    strip_->model()->setSelected(s.selectedEpisodIndex);
-    seasonBtn_->setTitle(season->title);
-    values_[QStringLiteral("releaseDate")]->setText(season->releaseDate);
-}
-
-void ContentDetailScreen::selectSeason() {
-    QStringList titles;
-    for (const auto& season : deps_.blocs.episods->state().seasons)
-        titles << season->title;
-    DialogVeil* veil = SeasonListDialog::open(this, titles);
-    QPointer<ContentDetailScreen> self(this);
-    connect(veil, &DialogVeil::finished, this, [self](int index) {
-        if (!self || index < 0) return;
-        self->deps_.blocs.episods->selectEpisod(true, index);
-        self->strip_->scrollToStart(300);
-    });
-}
+void ContentDetailScreen::selectSeason() { series_->selectSeason(); }
 
 void ContentDetailScreen::onLike() {
     liked_ = !liked_;
@@ -379,7 +340,7 @@ void ContentDetailScreen::goToPlayer(EpisodPtr episod, int index) {
     } else {
         if (!episod) {
             // Enter on a series plays the first episode of the selected season.
-            const EpisodList shown = shownEpisods();
+            const EpisodList shown = series_->shownEpisods();
             if (shown.isEmpty()) return;
             episod = shown.first();
             index = 0;

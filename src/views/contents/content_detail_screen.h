@@ -19,6 +19,7 @@ class NormalBtn;
 class QLabel;
 class QVBoxLayout;
 class RatingStars;
+class SeriesEpisodes;
 
 class ContentDetailScreen : public ScreenBase {
     Q_OBJECT
@@ -37,11 +38,11 @@ public:
     QString trailerId() const { return trailer_; }
     QString description() const;
     double rating() const { return rating_; }
-    EpisodStrip* episodStrip() const { return strip_; }
+    EpisodStrip* episodStrip() const;
     NormalBtn* watchMovieButton() const { return watchMovie_; }
     NormalBtn* trailerButton() const { return watchTrailer_; }
     NormalBtn* favoriteButton() const { return favorite_; }
-    NormalBtn* seasonButton() const { return seasonBtn_; }
+    NormalBtn* seasonButton() const;
     QString detailValue(const QString& key) const;
     bool canOpenPlayer() const { return playerAllowed_; }
 
@@ -66,9 +67,7 @@ private:
     QWidget* buttonsView();
     QWidget* detailItem(const QString& key, const QString& caption);
     void showDetails();
-    void rebuildSeries();
     void updateFavoriteCaption();
-    EpisodList shownEpisods() const;
 
     ContentDeps deps_;
     ContentsType kind_;
@@ -85,8 +84,7 @@ private:
     LoadingWidget* spinner_ = nullptr;
     QLabel* descriptionLabel_ = nullptr;
     QHash<QString, QLabel*> values_;
-    EpisodStrip* strip_ = nullptr;
-    NormalBtn* seasonBtn_ = nullptr;
+    SeriesEpisodes* series_ = nullptr;
     QWidget* seriesPane_ = nullptr;
     NormalBtn* watchMovie_ = nullptr;
     NormalBtn* watchTrailer_ = nullptr;

@@ -17,7 +17,9 @@ bool sameList(const ContentList& a, const ContentList& b) {
 } // namespace
 
 ContentIndexCache::ContentIndexCache(ContentBloc* content) : QObject(content), content_(content) {
-    connect(content, &BlocBase::stateChanged, this, &ContentIndexCache::onState);
+    connect(content, &ContentBloc::changed, this, [this](ContentChanges what) {
+        if (what & (ContentChange::Loading | ContentChange::Movies | ContentChange::Series)) onState();
+    });
 }
 
 ContentIndexCache* ContentIndexCache::attach(ContentBloc* content) {
@@ -39,7 +41,6 @@ void ContentIndexCache::onState() {
     QTimer::singleShot(0, this, [this] {
         pending_ = false;
         const ContentState& s = content_->state();
-        // A search publishes the same lists again: the check is two compares.
         if (s.status == ContentProcessStatus::LOADING) return;
         prepare(ContentsType::movie, s.movies);
         prepare(ContentsType::series, s.series);

@@ -8,7 +8,7 @@
 // latest list of each kind is kept.
 
 #include "blocs/content/content_bloc.h"
-#include "records/content_filter.h"
+#include "records/content_index.h"
 #include "records/contents_type.h"
 
 #include <QHash>

@@ -11,6 +11,7 @@
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
 #include "ui/paint_mark.h"
+#include "ui/shown_updates.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "ui/virtual_list_view.h"
@@ -65,13 +66,16 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
             if (kind == kind_ && !indexing_.isEmpty()) rebuild();
         });
     }
-    connect(deps_.blocs.content, &BlocBase::stateChanged, this, [this] {
-        // A search changes no list and no flag: the counts stay. Its first
-        // step (SEARCH) changes nothing shown at all.
-        const ContentProcessStatus status = deps_.blocs.content->state().status;
-        if (status == ContentProcessStatus::SEARCH) return;
-        if (status != ContentProcessStatus::SEARCHED) ++flagStates_;
+    // The grid shows its kind's list, categories and marks, filtered by the
+    // search text; a count by category is made again only when the list or
+    // its marks changed, not for a search.
+    const ContentChanges shown = ContentChange::Loading | ContentChangesOf::kind(kind_) | ContentChange::Search;
+    updates_ = new ShownUpdates(this, [this](unsigned what) {
+        if (ContentChanges::fromInt(what) & ~ContentChanges(ContentChange::Search)) ++flagStates_;
         rebuild();
+    });
+    connect(deps_.blocs.content, &ContentBloc::changed, this, [this, shown](ContentChanges what) {
+        if (what & shown) updates_->changed((what & shown).toInt());
     });
     rebuild();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Movies or series by category: a header (back, title, sort, search), the
 // category column and the poster grid. The screen owns no catalogue data: on
-// every change of the catalogue state it takes the categories, the items and
-// the search text from it, and filters and sorts them itself.
+// each change of what it shows (its kind's categories, items and marks, the
+// search text) it takes them from the catalogue state, and filters and sorts
+// them itself; hidden under another screen, it catches up when shown.
 
 #include "records/category_model.h"
-#include "records/content_filter.h"
+#include "records/content_index.h"
 #include "records/contents_type.h"
 #include "ui/screen_base.h"
 #include "views/contents/content_deps.h"
@@ -21,6 +22,7 @@ class ContentItem;
 class LoadingPages;
 class NormalBtn;
 class SearchView;
+class ShownUpdates;
 class VirtualGridView;
 class VirtualListView;
 
@@ -86,9 +88,10 @@ private:
     ContentSort sort_ = ContentSort::Default;
     bool categoriesFocused_ = true;
     bool navigationAllowed_ = true;
+    ShownUpdates* updates_ = nullptr;
     // The category counts need a pass over every item: only when the list
     // or its flags may have changed, not on each keystroke or sort.
-    // flagStates_ numbers the states that may have (not searches); the
+    // flagStates_ numbers the updates that may have (not searches); the
     // counts shown were made at countedAt_.
     quint64 flagStates_ = 1;
     quint64 countedAt_ = 0;

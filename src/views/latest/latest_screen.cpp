@@ -9,6 +9,7 @@
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
 #include "ui/paint_mark.h"
+#include "ui/shown_updates.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_detail_screen.h"
@@ -103,12 +104,13 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     root->addLayout(buttonRow);
     root->addWidget(panel, 1);
 
-    connect(deps_.blocs.content, &ContentBloc::stateChanged, this, [this] {
-        // A search (on a screen over this one) changes nothing shown here;
-        // it would cost a pass over every item for each keystroke.
-        const ContentProcessStatus status = deps_.blocs.content->state().status;
-        if (status == ContentProcessStatus::SEARCH || status == ContentProcessStatus::SEARCHED) return;
-        rebuild();
+    // The tiles show the three lists (ordered here): no marks, and nothing
+    // of a search or a selection, which screens over this one make.
+    const ContentChanges shown =
+        ContentChange::Loading | ContentChange::Movies | ContentChange::Series | ContentChange::Channels;
+    updates_ = new ShownUpdates(this, [this](unsigned) { rebuild(); });
+    connect(deps_.blocs.content, &ContentBloc::changed, this, [this, shown](ContentChanges what) {
+        if (what & shown) updates_->changed((what & shown).toInt());
     });
     rebuild();
 }

@@ -20,6 +20,7 @@ class LatestChannelItem;
 class LatestContentItem;
 class NormalBtn;
 class LoadingPages;
+class ShownUpdates;
 class VirtualGridView;
 
 class LatestScreen : public ScreenBase {
@@ -60,6 +61,7 @@ private:
     int hovered_ = -1;
     bool mayOpen_ = true;
     QList<NormalBtn*> buttons_;
+    ShownUpdates* updates_ = nullptr;
     LoadingPages* pages_;
     int gridPage_ = 0;
     VirtualGridView* grid_;

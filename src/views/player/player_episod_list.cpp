@@ -106,7 +106,7 @@ void PlayerEpisodList::scrollToRow(int row, const QEasingCurve& curve) {
     view_->scrollToRow(row, scrollMs, curve);
 }
 
-void PlayerEpisodList::episodscrollMove(std::optional<int> index) {
+void PlayerEpisodList::episodeScrollMove(std::optional<int> index) {
     if (index) setIndex(*index);
     const int n = count();
     if (index_ > 2 && n > 0) scrollToRow((index_ - 2) % n, QEasingCurve(QEasingCurve::InOutCubic));
@@ -139,11 +139,11 @@ void PlayerEpisodList::handleKeyboard(int key) {
         return;
     case Qt::Key_Right:
         if (index_ + 1 == count()) return;
-        episodscrollMove(index_ + 1);
+        episodeScrollMove(index_ + 1);
         return;
     case Qt::Key_Left:
         if (index_ <= 0) return;
-        episodscrollMove(index_ - 1);
+        episodeScrollMove(index_ - 1);
         return;
     default:
         return;
@@ -162,5 +162,5 @@ void PlayerEpisodList::keyPressEvent(QKeyEvent* e) {
 
 void PlayerEpisodList::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
-    episodscrollMove();
+    episodeScrollMove();
 }

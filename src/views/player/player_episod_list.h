@@ -29,7 +29,7 @@ public:
 
     void handleKeyboard(int key);
     // Highlights `index` when given and scrolls it into place.
-    void episodscrollMove(std::optional<int> index = std::nullopt);
+    void episodeScrollMove(std::optional<int> index = std::nullopt);
     void selectEpisod(int row);
 
     int index() const { return index_; }

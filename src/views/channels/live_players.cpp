@@ -1,0 +1,74 @@
+#include "views/channels/live_players.h"
+
+#include "widgets/player_control_bar.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+LivePlayers::LivePlayers(ChannelPlayerOptions base, const std::optional<PlayerEngine::Config>& engineConfig,
+                         QObject* parent)
+    : QObject(parent), base_(std::move(base)),
+      engine_(new PlayerEngine(engineConfig ? *engineConfig : PlayerEngine::defaultConfig(), this)) {
+    base_.engine = engine_;
+    base_.kind = ContentsType::channel;
+}
+
+LivePlayers::~LivePlayers() {
+    // The views go before the engine they share.
+    delete preview_.data();
+    delete full_.data();
+}
+
+ChannelPlayer* LivePlayers::make(const ChannelPtr& channel, QWidget* parent) {
+    ChannelPlayerOptions o = base_;
+    o.channel = channel;
+    return new ChannelPlayer(std::move(o), parent);
+}
+
+void LivePlayers::drop(QPointer<ChannelPlayer>& player) {
+    if (!player) return;
+    player->hide();
+    player->deleteLater();
+    player = nullptr;
+}
+
+void LivePlayers::showPreview(const ChannelPtr& channel, QVBoxLayout* slot, bool covered) {
+    if (!preview_) {
+        preview_ = make(channel, nullptr);
+        slot->addWidget(preview_);
+        previewBar_ = preview_->controlBar();
+        previewBar_->installEventFilter(this);
+    } else if (!covered) {
+        preview_->redraw(channel);
+    }
+}
+
+void LivePlayers::showFullScreen(const ChannelPtr& channel, QWidget* page, bool covered) {
+    if (preview_) {
+        drop(preview_);
+        previewBar_ = nullptr;
+    }
+    // Skipped to another channel: a new view for its channel block.
+    if (full_ && full_->channel() != channel) drop(full_);
+    if (!full_) {
+        full_ = make(channel, page);
+        page->layout()->addWidget(full_);
+    } else if (!covered) {
+        full_->redraw(channel);
+    }
+}
+
+void LivePlayers::leaveFullScreen() { drop(full_); }
+
+bool LivePlayers::eventFilter(QObject* o, QEvent* e) {
+    // Compared by address only: the bar's events can come while the preview
+    // is being destroyed, when it can no longer be asked for its bar.
+    if (previewBar_ && o == previewBar_) {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            Q_EMIT previewClicked();
+            return true;
+        }
+        if (e->type() == QEvent::FocusIn) Q_EMIT previewFocused();
+    }
+    return QObject::eventFilter(o, e);
+}
