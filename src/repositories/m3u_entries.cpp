@@ -148,7 +148,8 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
         address = trimmed(line.substr(0, bar));
         readPipeHeaders(line.substr(bar + 1), pipeUa_, pipeReferrer_, pipeCookie_);
     }
-    if (address.empty() || hasNul(address)) return;
+    // A line break inside (a playlist that mixes them) or a NUL: not an address to hand on.
+    if (address.empty() || !safeHeaderValue(address)) return;
     StreamAddress::Kind kind = StreamAddress::kindOf(address);
     RecordText addressText;
     QByteArray resolvedBytes;

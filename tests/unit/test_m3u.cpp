@@ -221,6 +221,10 @@ private Q_SLOTS:
         QTest::newRow("relative without a base") << "stream/1.m3u8" << "";
         // Bytes that read as ":" or "/" once 0x20 is or-ed into them.
         QTest::newRow("control bytes for \":/\"") << QString::fromLatin1("http\x1a\x0f\x0fh/live/1.ts") << "";
+        // A line break inside a line of a playlist read by another one: the
+        // address would carry it into the request.
+        QTest::newRow("CR inside") << "http://h/live/1\r/x.ts" << "";
+        QTest::newRow("CR at the end") << "http://h/live/1.ts\r" << "http://h/live/1.ts";
     }
     void streamAddressesOnly() {
         QFETCH(QString, address);
