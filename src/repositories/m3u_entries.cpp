@@ -132,7 +132,8 @@ void Builder::fillExtras(ChannelExtras& extras, const Headers& h, const EntryLin
             if (days <= 0 && !d.empty()) days = intOf(d, -1);
         // Declared without a reach: a week, as providers keep most often.
         extras.catchup.days = days > 0 ? days : 7;
-        if (!source.empty() && !hasNul(source)) extras.catchup.source = sourceText_.of(source);
+        // Catch-up addresses are made from it: no line break or NUL inside.
+        if (!source.empty() && safeHeaderValue(source)) extras.catchup.source = sourceText_.of(source);
     }
     extras.radio = equalsNoCase(trimmed(attrs.radio), "true") || trimmed(attrs.radio) == "1";
 }

@@ -448,6 +448,10 @@ private Q_SLOTS:
                            "channel 3 [Fs] {Uncategorized} http://h/4/index.m3u8 shift=1 catchup=flussonic/4",
                            "channel 4 [Xc] {Uncategorized} http://h/live/u/p/5.ts shift=1 catchup=xc/2",
                            "channel 5 [Bogus] {Uncategorized} http://h/6.ts shift=1"};
+        QTest::newRow("a catch-up source with a line break inside is dropped")
+            << QByteArray("#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-source=\"http://a/\r/{utc}.ts\",D\n"
+                          "http://h/1.ts\n")
+            << QString() << QStringList{"channel 0 [D] {Uncategorized} http://h/1.ts catchup=default/7"};
         QTest::newRow("numbers, radio, network streams")
             << QByteArray("#EXTINF:-1 tvg-chno=\"7\" radio=\"true\",R\nhttp://h/r.mp3\n"
                           "#EXTINF:-1 tvg-chno=\"x\",Cam\nrtsp://cam.example/1\n"
