@@ -244,11 +244,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         loadPanel();
         // Two playlists: the selected one and one whose box is not open yet.
-        QList<PlayListModel> playlists(2);
-        playlists[0].id = QStringLiteral("a");
-        playlists[1].id = QStringLiteral("b");
-        ui->playListBloc()->updatePlayList(playlists);
-        QTRY_VERIFY(ui->playListBloc()->state().playlists.has_value());
+        const QStringList playlistIds{QStringLiteral("a"), QStringLiteral("b")};
         Box* other = BoxStore::openBoxIn(localDataPath, StorageRepository::setBoxName(QStringLiteral("b")));
         QVERIFY(other);
         for (Box* box : {storage->dataHive(), other}) {
@@ -268,7 +264,7 @@ private Q_SLOTS:
         for (const auto& c : s.channels) c->watched = c->liked = true;
 
         StatusLog log(bloc());
-        QCoro::waitFor(bloc().add(ClearLocalContent{ui.get(), ContentsType(kind)}));
+        QCoro::waitFor(bloc().add(ClearLocalContent{playlistIds, ContentsType(kind)}));
         QCOMPARE(log.seen, QList<S>({S::CLEAR, S::CLEARED}));
         const ContentState& after = bloc().state();
         for (Box* box : {storage->dataHive(), other}) {

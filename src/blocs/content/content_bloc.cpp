@@ -128,8 +128,8 @@ void ContentBloc::watched(ContentsType contentType, const QString& id) {
 void ContentBloc::addToContinueMovies(const QString& id, double progress) {
     add(AddToContinueMovies{id, progress});
 }
-void ContentBloc::clearLocalContent(UiGuard context, ContentsType contentType) {
-    add(ClearLocalContent{std::move(context), contentType});
+void ContentBloc::clearLocalContent(const QStringList& playlistIds, ContentsType contentType) {
+    add(ClearLocalContent{playlistIds, contentType});
 }
 
 QCoro::Task<void> ContentBloc::add(LoadContents event) {
@@ -345,10 +345,7 @@ QCoro::Task<void> ContentBloc::add(ClearLocalContent event) {
     QPointer<ContentBloc> self(this);
     emitState(state().copyWith(ContentProcessStatus::CLEAR));
     try {
-        QStringList ids;
-        if (event.context)
-            for (const auto& p : event.context->playlists())
-                ids.append(p.id);
+        const QStringList& ids = event.playlistIds;
         ContentState s = state().copyWith(ContentProcessStatus::CLEARED);
         if (event.contentType == ContentsType::movie) {
             const BoxEdit edit = [](Box* box) {

@@ -15,7 +15,6 @@
 class PlayerRepository;
 class StorageRepository;
 class ContentRepository;
-class UiGuard;
 
 class ContentBloc : public Bloc<ContentState> {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
     void liked(ContentsType contentType, const QString& id, bool liked);
     void watched(ContentsType contentType, const QString& id);
     void addToContinueMovies(const QString& id, double progress);
-    void clearLocalContent(UiGuard context, ContentsType contentType);
+    void clearLocalContent(const QStringList& playlistIds, ContentsType contentType);
 
     // The handlers' tasks, for callers (tests, the command line) that wait.
     QCoro::Task<void> add(LoadContents event);

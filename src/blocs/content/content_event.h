@@ -4,9 +4,8 @@
 #include "records/contents_type.h"
 #include "records/program_model.h"
 
-#include "repositories/ui_context.h"
-
 #include <QString>
+#include <QStringList>
 
 struct LoadContents {
     QString m3uUrl; // empty: load through the Xtream panel
@@ -40,6 +39,6 @@ struct AddToContinueMovies {
     double progress = 0.0;
 };
 struct ClearLocalContent {
-    UiGuard context; // reaches the playlists, for their data boxes
+    QStringList playlistIds; // every playlist, whose data boxes are cleared
     ContentsType contentType;
 };

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 enum class PlayListProcessStatus { INIT, UPDATE, UPDATED, SELECTED };
@@ -23,6 +24,15 @@ struct PlayListState {
         if (newPlaylists) s.playlists = *newPlaylists;
         if (newSelectedId) s.selectedPlaylistId = *newSelectedId;
         return s;
+    }
+
+    // The ids of the playlists, in order (none when there is no list).
+    QStringList playlistIds() const {
+        QStringList ids;
+        if (playlists)
+            for (const PlayListModel& p : *playlists)
+                ids.append(p.id);
+        return ids;
     }
 
     bool operator==(const PlayListState&) const = default;

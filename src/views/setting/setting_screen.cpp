@@ -1,6 +1,7 @@
 #include "views/setting/setting_screen.h"
 
 #include "blocs/content/content_bloc.h"
+#include "blocs/playlist/play_list_bloc.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
 #include "repositories/playlist_repository.h"
@@ -207,7 +208,7 @@ DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title, co
     row->addWidget(dialogButton(text("cancel", "Cancel"), [body] { DialogVeil::closeFor(body); }));
     QPointer<SettingScreen> self(this);
     row->addWidget(dialogButton(text("clear", "Clear"), [self, body, kind] {
-        if (self) self->blocs_.content->clearLocalContent(self->context_, kind);
+        if (self) self->blocs_.content->clearLocalContent(self->blocs_.playList->state().playlistIds(), kind);
         DialogVeil::closeFor(body);
     }));
     row->addStretch(1);
