@@ -69,8 +69,9 @@ int child(const QString& mode, const QString& apiUrl, const QString& dir) {
     QCoro::waitFor(setUpServices());
     localDataPath = dir;
     BoxStore::init(localDataPath);
-    xtreamApiUrl = apiUrl;
-    isM3u = false;
+    SelectedPlaylist panel;
+    panel.xtreamApiUrl = apiUrl;
+    locator<ContentRepository>().useSelection(panel);
     auto& storage = locator<StorageRepository>();
     const QString current = mode == QLatin1String("select") ? QStringLiteral("a") : QStringLiteral("b");
     if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage(current))) return 1;
@@ -154,9 +155,8 @@ int main(int argc, char** argv) {
     }
     std::printf("bench_catalogue: 150000 movies, 30000 series, 20000 channels (panel ready in %.0f ms)\n",
                 bench::msSince(t0));
-    xtreamApiUrl = server.panelUrl() + QStringLiteral("/player_api.php?username=") + server.demoUser() +
-                   QStringLiteral("&password=") + server.demoPassword();
-    isM3u = false;
+    const QString xtreamApiUrl = server.panelUrl() + QStringLiteral("/player_api.php?username=") +
+                                 server.demoUser() + QStringLiteral("&password=") + server.demoPassword();
 
     // Our parse + records of the movie list against Node's bare JSON.parse.
     const QByteArray movies = QCoro::waitFor(fetch(xtreamApiUrl + QStringLiteral("&action=get_vod_streams")));

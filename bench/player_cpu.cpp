@@ -168,7 +168,9 @@ int runScreen(int argc, char** argv, const QString& address, int seconds, bool s
     BoxStore::init(localDataPath);
     auto& storage = locator<StorageRepository>();
     if (!QCoro::waitFor(storage.initCoreStorage()) || !QCoro::waitFor(storage.initDataStroage("bench"))) return 3;
-    isM3u = true; // the item plays its own address
+    SelectedPlaylist m3u;
+    m3u.isM3u = true; // the item plays its own address
+    locator<PlayerRepository>().useSelection(m3u);
 
     ContentBloc content;
     EpisodsBloc episods;

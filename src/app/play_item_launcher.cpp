@@ -3,9 +3,9 @@
 #include "blocs/app_blocs.h"
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
 #include "core/service_registry.h"
 #include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
 #include "ui/navigator.h"
 #include "views/app/app_root.h"
 #include "views/home/home_screen.h"
@@ -66,7 +66,7 @@ QCoro::Task<void> run(QPointer<AppRoot> root, Choice choice) {
     if (choice.index >= series.size()) co_return report("the playlist has no such series");
     const ContentPtr show = series[choice.index];
     boost::json::object details;
-    if (!isM3u)
+    if (!locator<PlayerRepository>().selection().isM3u)
         details = co_await locator<ContentRepository>().getDetails(ContentsType::series, show->id);
     if (!root) co_return;
     EpisodsBloc* episods = root->episodsBloc();

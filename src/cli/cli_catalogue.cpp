@@ -292,7 +292,9 @@ int m3uCommand(const QStringList& arguments) {
             return runAsync([source](std::function<void(int)> done) { downloadItems(source, std::move(done)); });
         CliScratchDir dir;
         if (!scratchServices(dir)) return 1;
-        isM3u = true;
+        SelectedPlaylist m3u;
+        m3u.isM3u = true;
+        locator<ContentRepository>().useSelection(m3u);
         const int rc = runAsync(
             [source](std::function<void(int)> done) { loadAndPrint(source, std::move(done)); });
         BoxStore::closeAll();
@@ -324,13 +326,13 @@ int m3uCommand(const QStringList& arguments) {
 }
 
 QCoro::Task<void> xtreamCatalogue(QString address, std::function<void(int)> done) {
-    const bool ok = co_await locator<PlaylistRepository>().checkIsXtreme(address);
-    if (!ok) {
+    const SelectedPlaylist panel = co_await locator<PlaylistRepository>().checkIsXtreme(address);
+    if (panel.isM3u) {
         std::fprintf(stderr, "ilo-cli: the panel did not accept the login\n");
         done(1);
         co_return;
     }
-    isM3u = false;
+    locator<ContentRepository>().useSelection(panel);
     QCoro::Task<void> load = loadAndPrint(QString(), std::move(done));
     co_await load;
 }

@@ -104,16 +104,16 @@ QCoro::Task<void> portalLoad(std::function<void(int)> done) {
 }
 
 QCoro::Task<void> loginCheck(QString address, std::function<void(int)> done) {
-    PlaylistRepository::setStreamFormat(address);
-    const bool ok = co_await locator<PlaylistRepository>().checkIsXtreme(address);
-    out(QStringLiteral("server: ") + serverUrl);
-    out(QStringLiteral("user name: ") + xtreamUsername);
+    const SelectedPlaylist panel = co_await locator<PlaylistRepository>().checkIsXtreme(address);
+    const bool ok = !panel.isM3u;
+    out(QStringLiteral("server: ") + panel.serverUrl);
+    out(QStringLiteral("user name: ") + panel.xtreamUsername);
     out(QStringLiteral("password: ") +
-        (xtreamPassword.isEmpty() ? QStringLiteral("(none)") : QStringLiteral("*****")));
-    out(QStringLiteral("stream format: ") + streamFormat);
+        (panel.xtreamPassword.isEmpty() ? QStringLiteral("(none)") : QStringLiteral("*****")));
+    out(QStringLiteral("stream format: ") + panel.streamFormat);
     if (ok)
         out(QStringLiteral("login: ok, Xtream panel (server clock offset %1 s)")
-                .arg(serverTimeOffset));
+                .arg(panel.serverTimeOffset));
     else
         out(QStringLiteral("login: failed, the address would be read as an M3U playlist"));
     done(ok ? 0 : 1);

@@ -1,12 +1,16 @@
 #include "address_mask.h"
 
-#include "core/app_values.h"
-
 #include <QStringList>
 #include <QUrl>
 
 namespace {
 const QString kMask = QStringLiteral("*****");
+
+// Set at each selection, read by every masking; UI thread only.
+QString& selectedPassword() {
+    static QString password;
+    return password;
+}
 
 bool isSchemeChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('.') ||
@@ -120,10 +124,13 @@ QString maskPlayAddress(const QString& text) {
     out += QStringView(text).mid(pos);
     // Whatever the shape, the selected panel's password never shows, as typed
     // or as it appears encoded in an address.
-    if (xtreamPassword.size() >= 3) {
-        out.replace(xtreamPassword, kMask);
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(xtreamPassword));
-        if (encoded != xtreamPassword) out.replace(encoded, kMask);
+    const QString& password = selectedPassword();
+    if (password.size() >= 3) {
+        out.replace(password, kMask);
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
+        if (encoded != password) out.replace(encoded, kMask);
     }
     return out;
 }
+
+void maskPasswordEverywhere(const QString& password) { selectedPassword() = password; }

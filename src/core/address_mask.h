@@ -10,3 +10,9 @@
 // The text with every password part of every address in it replaced by
 // "*****"; the selected panel's password is masked wherever it appears.
 QString maskPlayAddress(const QString& text);
+
+// The selected panel's password, masked from then on wherever it appears
+// (as typed or percent-encoded), whatever the shape of the text around it.
+// Passwords under three characters are not masked: they would hide
+// ordinary text.
+void maskPasswordEverywhere(const QString& password);

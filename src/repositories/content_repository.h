@@ -10,6 +10,7 @@
 #include "records/content_model.h"
 #include "records/contents_type.h"
 #include "records/program_model.h"
+#include "records/selected_playlist.h"
 #include "repositories/guide_repository.h"
 #include "repositories/m3u_parser.h"
 #include "storage/box_value.h"
@@ -66,6 +67,11 @@ class ContentRepository {
 public:
     ContentRepository(QNetworkAccessManager* http, StorageRepository& storage,
                       UtilRepository& util);
+
+    // The selected playlist whose panel the loaders, the guide and the
+    // details ask; replaced at each selection.
+    void useSelection(const SelectedPlaylist& selection) { selection_ = selection; }
+    const SelectedPlaylist& selection() const { return selection_; }
 
     // The local clock of the cache rule; tests move it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -133,6 +139,7 @@ private:
     QCoro::Task<ProgramsAnswer> panelPrograms(QString id);
     static ProgramsAnswer answerFrom(GuideProgrammes p);
 
+    SelectedPlaylist selection_;
     quint64 loadGeneration_ = 0;
     GuideRepository guide_;
     struct PanelGuide {

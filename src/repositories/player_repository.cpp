@@ -1,6 +1,5 @@
 #include "player_repository.h"
 
-#include "core/app_values.h"
 #include "records/url_text.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
@@ -16,9 +15,9 @@ QString PlayerRepository::getPlayUrl(const QString& kind, const QString& id, con
         const QString format = storage_.getCoreData(QStringLiteral("stream-format"));
         if (format == QLatin1String("1")) ext = QStringLiteral("ts");
         else if (format == QLatin1String("2")) ext = QStringLiteral("m3u8");
-        else ext = streamFormat;
+        else ext = selection_.streamFormat;
     }
-    return UrlText::streamUrl(serverUrl, kind, xtreamUsername, xtreamPassword, id, ext);
+    return UrlText::streamUrl(selection_.serverUrl, kind, selection_.xtreamUsername, selection_.xtreamPassword, id, ext);
 }
 
 QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const {
@@ -27,7 +26,8 @@ QString PlayerRepository::getProgramPlayUrl(const QString& streamId, const Progr
     const QString startText =
         QDateTime::fromSecsSinceEpoch(start).toLocalTime().toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
     const qint64 minutes = (stop - start) / 60;
-    return UrlText::timeshiftUrl(serverUrl, xtreamUsername, xtreamPassword, streamId, startText, minutes);
+    return UrlText::timeshiftUrl(selection_.serverUrl, selection_.xtreamUsername, selection_.xtreamPassword, streamId,
+                                 startText, minutes);
 }
 
 QString PlayerRepository::continueKey(ContentsType kind) {

@@ -8,6 +8,7 @@
 
 #include "records/contents_type.h"
 #include "records/program_model.h"
+#include "records/selected_playlist.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,8 +21,13 @@ class PlayerRepository {
 public:
     PlayerRepository(UtilRepository& util, StorageRepository& storage);
 
+    // The selected playlist whose panel the play addresses point at (and
+    // whether items play their own M3U addresses); replaced at each selection.
+    void useSelection(const SelectedPlaylist& selection) { selection_ = selection; }
+    const SelectedPlaylist& selection() const { return selection_; }
+
     // kind: "live", "movie" or "series". Live addresses take the stored
-    // "stream-format" override ("1" ts, "2" m3u8) or streamFormat.
+    // "stream-format" override ("1" ts, "2" m3u8) or the selection's format.
     QString getPlayUrl(const QString& kind, const QString& id, const QString& extension) const;
     // The catch-up address of a past programme of a channel.
     QString getProgramPlayUrl(const QString& streamId, const ProgramModel& program) const;
@@ -45,4 +51,5 @@ public:
 private:
     UtilRepository& util_;
     StorageRepository& storage_;
+    SelectedPlaylist selection_;
 };

@@ -1,3 +1,6 @@
+// The portal client of PlaylistRepository: the device record at start-up,
+// adding and deleting playlists, the parental PIN.
+
 #include "playlist_repository.h"
 
 #include "core/app_values.h"
@@ -5,39 +8,20 @@
 #include "core/json_utf8.h"
 #include "core/language_text.h"
 #include "core/portal_config.h"
-#include "core/start_marks.h"
 #include "core/support_log.h"
-#include "records/url_text.h"
 #include "repositories/data_encode_repository.h"
-#include "repositories/login_answer.h"
 #include "repositories/portal_answer.h"
 #include "repositories/storage_repository.h"
-#include "repositories/ui_context.h"
 #include "storage/box_store.h"
 
-#include <QCoroTimer>
-#include <QDateTime>
 #include <QUrl>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <chrono>
 #include <cstdio>
-#include <limits>
-#include <memory>
 
-using namespace std::chrono_literals;
 namespace json = boost::json;
 
 namespace {
-
-const QString kFailedToConnect = QStringLiteral("Failed to connect server");
-
-// A selection whose playlist data cannot be opened (a directory in its place,
-// a damaged box): the previous playlist stays selected.
-QString cannotOpenPlaylist() {
-    return getText(QStringLiteral("playlist_data_failed"),
-                   QStringLiteral("This playlist's saved data cannot be opened"));
-}
 
 QString serialized(const json::value& v) {
     return QString::fromStdString(json::serialize(v));
@@ -119,7 +103,7 @@ QCoro::Task<std::optional<json::object>> PlaylistRepository::requestDeviceRecord
 
 // ---- start-up -------------------------------------------------------------
 
-QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
+QCoro::Task<PortalStart> PlaylistRepository::load() {
     std::optional<json::object> record;
     try {
         record = co_await requestDeviceRecord();
@@ -127,7 +111,6 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
         std::printf("portal request failed: %s\n", e.what());
         supportLog("error", QStringLiteral("portal request failed: ") + QString::fromUtf8(e.what()));
     }
-    if (!ui) co_return;
     if (!record) {
         supportLog("error", QStringLiteral("no portal answered; using the stored playlists"));
         // The toast says it to the user; this says what to do about it.
@@ -139,32 +122,27 @@ QCoro::Task<void> PlaylistRepository::load(UiGuard ui) {
             qPrintable(storage_.getCoreData(QStringLiteral("api-url")).isEmpty()
                            ? portalBaseUrls().join(QStringLiteral(", "))
                            : storage_.getCoreData(QStringLiteral("api-url"))));
-        loadLocalContents(ui);
-        co_return;
+        co_return loadLocalContents();
     }
     deviceKey = PortalAnswer::valueText(*record, "device_key");
     storage_.saveCoreData(QStringLiteral("device-key"), deviceKey);
     macAddress = PortalAnswer::valueText(*record, "mac_address");
     storage_.saveCoreData(QStringLiteral("mac-address"), macAddress);
     storage_.saveCoreData(QStringLiteral("lock-code"), PortalAnswer::valueText(*record, "parent_pin"));
-    loadData(ui, false, std::move(*record));
+    co_return PortalStart{.playlists = loadData(false, std::move(*record))};
 }
 
-void PlaylistRepository::loadLocalContents(UiGuard ui) {
-    if (!ui) return;
+PortalStart PlaylistRepository::loadLocalContents() {
     const QString stored = storage_.getCoreData(QStringLiteral("playlists"));
     // A stored list that no longer parses is as good as none.
     const auto parsed = stored.isEmpty() ? std::nullopt : parseJson(stored.toUtf8());
-    if (!parsed || !parsed->is_array()) {
-        ui->showToast(kFailedToConnect);
-        return;
-    }
+    if (!parsed || !parsed->is_array()) return PortalStart{.failedToConnect = true};
     deviceKey = storage_.getCoreData(QStringLiteral("device-key"));
     macAddress = storage_.getCoreData(QStringLiteral("mac-address"));
-    loadData(ui, true, json::object());
+    return PortalStart{.playlists = loadData(true, json::object())};
 }
 
-QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json::object record) {
+std::optional<QList<PlayListModel>> PlaylistRepository::loadData(bool fromStore, json::object record) {
     try {
         if (fromStore) {
             record = json::object();
@@ -207,194 +185,14 @@ QCoro::Task<void> PlaylistRepository::loadData(UiGuard ui, bool fromStore, json:
         }
 
         const json::value* urls = record.if_contains("urls");
-        if (!urls || !urls->is_array()) co_return;
-        const QList<PlayListModel> playlists = PortalAnswer::offeredPlaylists(urls->get_array());
+        if (!urls || !urls->is_array()) return std::nullopt;
+        QList<PlayListModel> playlists = PortalAnswer::offeredPlaylists(urls->get_array());
         storage_.saveCoreData(QStringLiteral("playlists"), serialized(*urls));
-
-        if (!ui) co_return;
-        ui->updatePlayList(playlists);
-        // The state machine publishes a new list after 50 ms.
-        co_await QCoro::sleepFor(100ms);
-        if (!ui) co_return;
-        // Even with no playlist the selection leads to the home screen (with
-        // empty catalogues), where one can be added.
-        select(ui, QString(), true);
+        return playlists;
     } catch (const std::exception& e) {
         std::printf("installing the device record failed: %s\n", e.what());
+        return std::nullopt;
     }
-}
-
-// ---- selection ------------------------------------------------------------
-
-QCoro::Task<void> PlaylistRepository::openHomeLater(UiGuard ui) {
-    co_await QCoro::sleepFor(5s);
-    StartMarks::mark("home-due");
-    if (ui) ui->openHomeScreen();
-}
-
-QCoro::Task<bool> PlaylistRepository::select(UiGuard ui, QString playlistId, bool navigate) {
-    // Every selection has a number; one that a newer selection overtook
-    // while it waited does nothing more (it would set the panel values and
-    // start a load for a playlist that is no longer chosen).
-    const quint64 generation = ++selectGeneration_;
-    auto current = [&] { return ui && generation == selectGeneration_; };
-    try {
-        if (!ui) co_return false;
-        const QList<PlayListModel> playlists = ui->playlists();
-
-        if (playlists.isEmpty()) {
-            // Nothing to select: show the home screen with empty catalogues so
-            // that a playlist can be added from there.
-            ui->clearContents();
-            if (navigate) co_await openHomeLater(ui);
-            co_return false;
-        }
-
-        const PlayListModel& first = playlists.first();
-        if (playlistId.isEmpty())
-            playlistId = storage_.getCoreData(QStringLiteral("recent-playlist-id"));
-        if (playlistId.isEmpty()) playlistId = first.id;
-        PlayListModel selected = first;
-        for (const PlayListModel& p : playlists) {
-            if (p.id == playlistId) {
-                selected = p;
-                break;
-            }
-        }
-
-        // The box first: a selection that cannot open it changes nothing.
-        QString error;
-        Box* box = co_await storage_.openDataBox(selected.id, &error);
-        if (!current()) {
-            // Overtaken. The start-up selection still leaves the splash screen.
-            if (navigate) co_await openHomeLater(ui);
-            co_return false;
-        }
-        if (!box) {
-            std::printf("cannot open the playlist's data: %s\n", qPrintable(error));
-            supportLog("error", QStringLiteral("cannot open the playlist's data: ") + error);
-            ui->showToast(cannotOpenPlaylist());
-            if (navigate) co_await openHomeLater(ui);
-            co_return false;
-        }
-        supportLog("select", QStringLiteral("playlist %1 \"%2\" %3").arg(selected.id, selected.title, selected.url));
-        setStreamFormat(selected.url);
-        storage_.saveCoreData(QStringLiteral("recent-playlist-id"), selected.id);
-        storage_.useDataBox(box);
-        if (navigate) ui->playListSelected(selected.id);
-
-        setXtreamValues(selected.url);
-        const LoginResult login = co_await loginAt(xtreamApiUrl);
-        if (current()) {
-            if (login.offset) serverTimeOffset = *login.offset;
-            isM3u = !login.ok;
-            supportLog("select", login.ok ? QStringLiteral("logged into the Xtream panel")
-                                          : QStringLiteral("not an Xtream panel: read as an M3U playlist"));
-            ui->loadContents(login.ok ? QString() : selected.url);
-        }
-        if (navigate) co_await openHomeLater(ui);
-        co_return current();
-    } catch (const std::exception& e) {
-        std::printf("playlist selection failed: %s\n", e.what());
-        supportLog("error", QStringLiteral("playlist selection failed: ") + QString::fromUtf8(e.what()));
-        co_return false;
-    }
-}
-
-XtreamAddress PlaylistRepository::decomposeAddress(const QString& address) {
-    XtreamAddress out;
-    if (address.contains(QLatin1String("username=")) &&
-        address.contains(QLatin1String("password="))) {
-        const QUrl url(address);
-        out.server = UrlText::serverOf(url);
-
-        // Form decoding, first value of each name; names compared in lower case.
-        QStringList seen;
-        const QStringList pairs =
-            url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts);
-        for (const QString& pair : pairs) {
-            const qsizetype eq = pair.indexOf(QLatin1Char('='));
-            auto decode = [](QString s) {
-                s.replace(QLatin1Char('+'), QLatin1Char(' '));
-                return QUrl::fromPercentEncoding(s.toUtf8());
-            };
-            const QString name = decode(eq < 0 ? pair : pair.left(eq));
-            const QString value = eq < 0 ? QString() : decode(pair.mid(eq + 1));
-            if (seen.contains(name)) continue;
-            seen << name;
-            if (value.isEmpty()) continue;
-            const QString lower = name.toLower();
-            if (lower == QLatin1String("username"))
-                out.username = value;
-            else if (lower == QLatin1String("password"))
-                out.password = value;
-        }
-        return out;
-    }
-    if (address.contains(QLatin1String("/playlist/"))) {
-        const QStringList pieces = address.split(QStringLiteral("/playlist/"));
-        if (pieces.size() < 2) return out;
-        out.server = pieces[0];
-        const QStringList parts = pieces[1].split(QLatin1Char('/'));
-        out.username = UrlText::decodeSegment(parts.value(0));
-        // No password segment: an empty password rather than a failure.
-        out.password = UrlText::decodeSegment(parts.value(1));
-        return out;
-    }
-    out.server = address;
-    return out;
-}
-
-void PlaylistRepository::setXtreamValues(const QString& address) {
-    const XtreamAddress x = decomposeAddress(address);
-    serverUrl = x.server;
-    xtreamUsername = x.username;
-    xtreamPassword = x.password;
-    xtreamApiUrl = UrlText::apiUrl(x.server, x.username, x.password);
-}
-
-QCoro::Task<bool> PlaylistRepository::checkIsXtreme(QString address) {
-    setXtreamValues(address);
-    co_return co_await login();
-}
-
-QCoro::Task<PlaylistRepository::LoginResult> PlaylistRepository::loginAt(QString apiUrl) {
-    LoginResult result;
-    const auto body = co_await fetch(http_, QUrl(apiUrl), std::nullopt, FetchSize::small);
-    if (!body) co_return result;
-    const auto answer = parseJson(*body);
-    if (!answer || !answer->is_object()) co_return result;
-    constexpr qint64 unset = std::numeric_limits<qint64>::min();
-    qint64 offset = unset;
-    try {
-        result.ok = LoginAnswer::read(*answer, QDateTime::currentSecsSinceEpoch(), &offset);
-    } catch (const std::exception&) {
-        // A malformed account part still leaves the clock offset already read.
-    }
-    if (offset != unset) result.offset = offset;
-    co_return result;
-}
-
-QCoro::Task<bool> PlaylistRepository::login() {
-    const LoginResult result = co_await loginAt(xtreamApiUrl);
-    if (result.offset) serverTimeOffset = *result.offset;
-    co_return result.ok;
-}
-
-QString PlaylistRepository::streamFormatOf(const QString& address) {
-    const QLatin1String marker("output=");
-    const qsizetype at = address.indexOf(marker);
-    if (at < 0) return QStringLiteral("ts");
-    QString value = address.mid(at + marker.size());
-    const qsizetype next = value.indexOf(marker);
-    if (next >= 0) value.truncate(next);
-    return (value == QLatin1String("hls") || value == QLatin1String("m3u8"))
-               ? QStringLiteral("m3u8")
-               : QStringLiteral("ts");
-}
-
-void PlaylistRepository::setStreamFormat(const QString& address) {
-    streamFormat = streamFormatOf(address);
 }
 
 // ---- adding and deleting ----------------------------------------------------
@@ -435,28 +233,23 @@ QString PlaylistRepository::deleteRequestJson(const QString& playlistId) {
     return serialized(request);
 }
 
-QCoro::Task<bool> PlaylistRepository::addPlaylist(UiGuard ui, QString name, QString username,
-                                                  QString password, QString url, QString type) {
+QCoro::Task<std::optional<QList<PlayListModel>>>
+PlaylistRepository::addPlaylist(QList<PlayListModel> current, QString name, QString username, QString password,
+                                QString url, QString type) {
     try {
-        if (!ui) co_return false;
-        const QList<PlayListModel> current = ui->playlists();
         const QString request = addRequestJson(current, name, username, password, url, type);
         const auto answer = co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
                                                 encode_.customEncode(request));
-        if (!answer) co_return false;
+        if (!answer) co_return std::nullopt;
         const auto decoded = PortalAnswer::decodeData(encode_, *answer);
-        if (!decoded || !decoded->is_array()) co_return false;
-        const auto playlists = PortalAnswer::everyPlaylist(decoded->get_array());
-        if (!playlists) co_return false;
-        if (!ui) co_return false;
-        ui->updatePlayList(*playlists);
-        co_return true;
+        if (!decoded || !decoded->is_array()) co_return std::nullopt;
+        co_return PortalAnswer::everyPlaylist(decoded->get_array());
     } catch (const std::exception&) {
-        co_return false;
+        co_return std::nullopt;
     }
 }
 
-QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlistId) {
+QCoro::Task<bool> PlaylistRepository::deletePlaylist(QString playlistId) {
     try {
         const auto answer =
             co_await postPortal(apiBaseUrl + QStringLiteral("/update_playlist"),
@@ -464,7 +257,6 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlis
         if (!answer) co_return false;
         const json::value* data = answer->if_contains("data");
         if (!data || data->is_null()) co_return false;
-        if (!ui) co_return false;
 
         // Release the deleted playlist's box when it is open; its file stays
         // on disk. The box still in use as the selected playlist's data stays
@@ -475,27 +267,7 @@ QCoro::Task<bool> PlaylistRepository::deletePlaylist(UiGuard ui, QString playlis
         if (BoxStore::isBoxOpen(boxName)) {
             Box* box = co_await StorageRepository::openBoxOffThread(localDataPath, boxName);
             co_await storage_.closeBoxOffThread(box);
-            if (!ui) co_return false;
         }
-
-        QList<PlayListModel> playlists = ui->playlists();
-        qsizetype p = -1;
-        for (qsizetype i = 0; i < playlists.size(); ++i) {
-            if (playlists[i].id == playlistId) {
-                p = i;
-                break;
-            }
-        }
-        if (p < 0) co_return false;
-
-        if (ui->selectedPlaylistId() == playlistId) {
-            if (playlists.size() < 2)
-                ui->clearContents();
-            else
-                ui->selectPlayList(playlists[p == 0 ? 1 : p - 1].id);
-        }
-        playlists.removeAt(p);
-        ui->updatePlayList(playlists);
         co_return true;
     } catch (const std::exception&) {
         co_return false;

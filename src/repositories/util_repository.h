@@ -1,6 +1,8 @@
 #pragma once
-// Small shared operations: device identity, Base64 texts, time texts, the
-// player's subtitle size and controls theme.
+// Small shared operations, one job per file: the device identity
+// (util_repository_device.cpp); the settings read from the core box, the
+// parental PIN and the subtitle size, and the controls theme
+// (util_repository.cpp); Base64 and time texts (util_repository_text.cpp).
 
 #include "player/player_theme.h"
 
@@ -16,6 +18,7 @@ public:
     UtilRepository(QNetworkAccessManager* http, StorageRepository& storage,
                    DataEncodeRepository& encode);
 
+    // ---- device identity
     // Sets deviceId (and macAddress from storage). Always true.
     QCoro::Task<bool> getDeviceId();
     // The machine identifier as the platform gives it (braces included on
@@ -31,21 +34,23 @@ public:
     // "WINDOWS-" + the identifier without any "{" or "}".
     static QString deviceIdFromMachineId(const QString& machineId);
 
+    // ---- settings
     // The parental PIN in force: the stored "lock-code", or the default PIN
     // (core/lock_config.h) when that text is empty or was never written.
     QString getLockCode() const;
 
-    // Base64 text → bytes → UTF-8 text.
-    static QString decodeBase64(const QString& text);
-
     // The subtitle text size: the core-box text "subtitle-size" as a decimal
     // number; 20 when it is absent, empty or not a number.
     double getSubtitleSize() const;
+    // The controls theme of the video views.
+    static PlayerTheme setPlayerTheme();
+
+    // ---- texts
+    // Base64 text → bytes → UTF-8 text.
+    static QString decodeBase64(const QString& text);
     // Whole seconds as "mm : ss", or "hh : mm : ss" from one hour on
     // (each part at least two digits). Negative seconds count as 0.
     static QString getTimeStrFromSeconds(qint64 seconds);
-    // The controls theme of the video views.
-    static PlayerTheme setPlayerTheme();
 
     QNetworkAccessManager* http() const { return http_; }
 

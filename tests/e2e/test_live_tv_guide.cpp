@@ -137,7 +137,7 @@ private Q_SLOTS:
         click(connect);
         QTRY_COMPARE_WITH_TIMEOUT(root->playListBloc()->state().selectedPlaylistId.value_or(QString()),
                                   demo->playlist()->id, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(isM3u, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(root->playListBloc()->selected().isM3u, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(guide.count() > 0, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!playlists->isLoading(), PlaylistScreen::connectWaitMs + 5000);
@@ -225,7 +225,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen->isFullScreen());
         root.reset();
         resetPortalConfig();
-        isM3u = false;
     }
 };
 

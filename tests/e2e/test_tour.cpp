@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(root->playListBloc()->state().selectedPlaylistId.value_or(QString()), added, kStepMs);
         QTRY_VERIFY_WITH_TIMEOUT(requested(*server_, QStringLiteral("/m3u/demo.m3u")), kStepMs);
         QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, kStartMs);
-        QVERIFY(isM3u);
+        QVERIFY(root->playListBloc()->selected().isM3u);
         QTRY_VERIFY_WITH_TIMEOUT(!playlists->isLoading(), PlaylistScreen::connectWaitMs + kStepMs);
         QTRY_VERIFY(buttonNamed(root, name));
         QVERIFY(qobject_cast<PlaylistItem*>(buttonNamed(root, name))->isSelected());

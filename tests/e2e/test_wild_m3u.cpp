@@ -6,11 +6,14 @@
 
 #include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
+#include "core/service_registry.h"
 #include "devserver_fixture.h"
 #include "m3u_fetch.h"
 #include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/m3u_parser.h"
+#include "repositories/player_repository.h"
+#include "test_blocs.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
 #include "views/channels/channel_player.h"
@@ -72,7 +75,7 @@ private Q_SLOTS:
         const ChannelPtr guarded = channelNamed(c, QStringLiteral("Needs a User-Agent"));
         const ChannelPtr archive = channelNamed(c, QStringLiteral("Archive, default form"));
         QVERIFY(guarded && guarded->extras && archive && archive->extras);
-        isM3u = true;
+        useM3u(true);
 
         QWidget window;
         window.resize(960, 540);
@@ -82,6 +85,7 @@ private Q_SLOTS:
         ChannelPlayerOptions live;
         live.channel = guarded;
         live.blocs.content = &bloc;
+        live.player = &locator<PlayerRepository>(); // it knows the playlist is M3U
         auto* player = new ChannelPlayer(std::move(live), &window);
         column->addWidget(player);
         window.show();
@@ -114,6 +118,7 @@ private Q_SLOTS:
         past.kind = ContentsType::program;
         past.channel = archive;
         past.blocs.content = &bloc;
+        past.player = &locator<PlayerRepository>();
         player = new ChannelPlayer(std::move(past), &window);
         column->addWidget(player);
         player->show();
@@ -128,7 +133,6 @@ private Q_SLOTS:
         keep(pastShot, QStringLiteral("wild-catchup.png"));
         QVERIFY2(distinctColours(pastShot) > 20, "no picture from the archive");
         QVERIFY(pastShot != liveShot);
-        isM3u = false;
     }
 };
 

@@ -14,7 +14,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "player/player_engine.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -31,7 +31,7 @@ class PlayerScreenFixture {
 protected:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
+    std::unique_ptr<TestBlocs> ui;
     std::unique_ptr<EpisodsBloc> episods;
     std::unique_ptr<QWidget> window;
     Navigator* nav = nullptr;
@@ -43,16 +43,17 @@ protected:
         engineConfig = config;
         env = std::make_unique<TestEnv>();
         if (!QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a")))) return false;
-        ui = std::make_unique<FakeUiContext>();
+        ui = std::make_unique<TestBlocs>();
         episods = std::make_unique<EpisodsBloc>();
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
         if (!server) return false;
-        serverUrl = server->panelUrl();
-        xtreamUsername = server->demoUser();
-        xtreamPassword = server->demoPassword();
-        xtreamApiUrl = serverUrl + QStringLiteral("/player_api.php?username=") + xtreamUsername +
-                       QStringLiteral("&password=") + xtreamPassword;
-        isM3u = false;
+        SelectedPlaylist panel;
+        panel.serverUrl = server->panelUrl();
+        panel.xtreamUsername = server->demoUser();
+        panel.xtreamPassword = server->demoPassword();
+        panel.xtreamApiUrl = panel.serverUrl + QStringLiteral("/player_api.php?username=") + panel.xtreamUsername +
+                             QStringLiteral("&password=") + panel.xtreamPassword;
+        useSelection(panel);
         QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
         if (ui->contentBloc()->state().movies.isEmpty()) return false;
         window = std::make_unique<QWidget>();
@@ -72,7 +73,6 @@ protected:
         ui.reset();
         server.reset();
         env.reset();
-        isM3u = false;
     }
 
     AppBlocs blocs() const {

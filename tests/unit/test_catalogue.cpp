@@ -7,6 +7,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/xtream_list_parser.h"
+#include "test_blocs.h"
 #include "test_env.h"
 
 #include <QCoroTask>
@@ -31,8 +32,7 @@ class TestCatalogue : public QObject {
     void startServer(DevServerOptions options = {}) {
         server = startDevServer(env->dataDir() + QStringLiteral("/server"), options);
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
     }
     int panelRequests() const {
         int n = 0;
@@ -249,10 +249,10 @@ private Q_SLOTS:
     }
 
     void noServerNoCache() {
-        xtreamApiUrl = QStringLiteral("http://127.0.0.1:1/player_api.php?username=a&password=b");
+        useApiUrl(QStringLiteral("http://127.0.0.1:1/player_api.php?username=a&password=b"));
         All a = loadAll();
         QVERIFY(a.movieCats.isEmpty() && a.movies.isEmpty() && a.channels.isEmpty());
-        xtreamApiUrl.clear(); // an M3U playlist: no panel address at all
+        useApiUrl(QString()); // an M3U playlist: no panel address at all
         QVERIFY(QCoro::waitFor(repo->getChannels()).isEmpty());
     }
 

@@ -7,7 +7,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
 #include "storage/box_store.h"
@@ -35,7 +35,7 @@ class TestContentBloc : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
+    std::unique_ptr<TestBlocs> ui;
     StorageRepository* storage = nullptr;
 
     ContentBloc& bloc() { return *ui->contentBloc(); }
@@ -44,8 +44,7 @@ class TestContentBloc : public QObject {
         if (slowMs) o.slowMs = slowMs;
         server = startDevServer(env->dataDir() + QStringLiteral("/server"), o);
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
     }
     void loadPanel() {
         startPanel();
@@ -58,8 +57,8 @@ private Q_SLOTS:
         env = std::make_unique<TestEnv>();
         storage = &locator<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
-        isM3u = false;
+        ui = std::make_unique<TestBlocs>();
+        useM3u(false);
     }
     void cleanup() {
         ui.reset();

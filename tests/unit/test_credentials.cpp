@@ -11,6 +11,7 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
+#include "test_blocs.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTask>
@@ -84,8 +85,10 @@ private Q_SLOTS:
         QCOMPARE(parts.username, user);
         QCOMPARE(parts.password, password);
 
-        QVERIFY(QCoro::waitFor(locator<PlaylistRepository>().checkIsXtreme(playlist->url)));
-        QCOMPARE(xtreamPassword, password);
+        SelectedPlaylist panel = QCoro::waitFor(locator<PlaylistRepository>().checkIsXtreme(playlist->url));
+        QVERIFY(!panel.isM3u);
+        QCOMPARE(panel.xtreamPassword, password);
+        useSelection(panel);
 
         auto& storage = locator<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage.initDataStroage(QStringLiteral("1"))));
@@ -104,7 +107,8 @@ private Q_SLOTS:
                                 QString::number(now - 1800), true);
         QCOMPARE(statusOf(player.getProgramPlayUrl(channels[0]->id, past)), 206);
         // A wrong password is still refused: the panel really checks it.
-        xtreamPassword += QLatin1Char('x');
+        panel.xtreamPassword += QLatin1Char('x');
+        useSelection(panel);
         QCOMPARE(statusOf(player.getPlayUrl(QStringLiteral("movie"), movies[0]->id,
                                             movies[0]->extension)),
                  403);

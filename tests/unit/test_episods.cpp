@@ -6,7 +6,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 
@@ -66,7 +66,7 @@ struct StatusLog {
 class TestEpisods : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<FakeUiContext> ui;
+    std::unique_ptr<TestBlocs> ui;
     std::unique_ptr<EpisodsBloc> bloc;
     StorageRepository* storage = nullptr;
 
@@ -75,17 +75,16 @@ private Q_SLOTS:
         env = std::make_unique<TestEnv>();
         storage = &locator<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p"))));
-        ui = std::make_unique<FakeUiContext>();
+        ui = std::make_unique<TestBlocs>();
         bloc = std::make_unique<EpisodsBloc>();
         bloc->setContentBloc(ui->contentBloc());
-        isM3u = false;
+        useM3u(false);
         LanguageStrings::data.clear();
     }
     void cleanup() {
         bloc.reset();
         ui.reset();
         env.reset();
-        isM3u = false;
     }
 
     void buildsSeasonsAndEpisodes() {
@@ -141,7 +140,7 @@ private Q_SLOTS:
     }
 
     void m3uSeriesNeedsNoPanel() {
-        isM3u = true;
+        useM3u(true);
         ContentPtr s = series();
         s->m3uSeasons = std::make_shared<const M3uSeasons>(
             M3uSeasons{SeasonList{std::make_shared<SeasonModel>(QStringLiteral("Season 1"), QString(), "1", QString())},

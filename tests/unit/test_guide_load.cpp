@@ -14,6 +14,7 @@
 #include "repositories/guide_repository.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
+#include "test_blocs.h"
 #include "test_env.h"
 
 #include <QCoroTask>
@@ -56,7 +57,7 @@ class TestGuideLoad : public QObject {
     QString guideUrl() const { return server->baseUrl() + QLatin1String(GuideRoute::demoGuideGzPath); }
     // The panel's guide of a channel, as the Xtream loader reads it.
     ProgramsAnswer panelGuide(int index) {
-        isM3u = false;
+        useM3u(false);
         return QCoro::waitFor(repo->getPrograms(QString::number(index + 1)));
     }
 
@@ -68,9 +69,7 @@ private Q_SLOTS:
         repo = &locator<ContentRepository>();
         storage = &locator<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("pl"))));
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
-        serverTimeOffset = 0;
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
         channels.clear();
         for (int i = 0; i < 6; ++i)
             channels.append(demoChannel(i, QStringLiteral("Channel %1").arg(i), GuideRoute::demoShiftHours(i)));
@@ -84,7 +83,6 @@ private Q_SLOTS:
     void cleanup() {
         server.reset();
         env.reset();
-        isM3u = false;
     }
 
     void demoGuideAgreesWithThePanel() {
@@ -147,7 +145,7 @@ private Q_SLOTS:
     // An M3U playlist's channels screen asks the content repository; with
     // no guide loaded it answers nothing, with one it answers like a panel.
     void repositoryAnswersForM3u() {
-        isM3u = true;
+        useM3u(true);
         repo->guides().current.reset();
         QVERIFY(!QCoro::waitFor(repo->getPrograms(QStringLiteral("1"))).programs);
         repo->guides().current = QCoro::waitFor(repo->guides().load({guideUrl()}, channels, nullptr));
@@ -160,7 +158,7 @@ private Q_SLOTS:
     // The whole path: the demo playlist loads, its guide follows, and the
     // channels screen's question is answered with shifted times.
     void playlistLoadBringsItsGuide() {
-        isM3u = true;
+        useM3u(true);
         ContentBloc bloc;
         QSignalSpy loaded(&bloc, &ContentBloc::guideLoaded);
         LoadContents event{server->demoM3uUrl()};

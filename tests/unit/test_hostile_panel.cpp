@@ -5,7 +5,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "hostile_server.h"
 #include "records/json_text.h"
 #include "repositories/content_repository.h"
@@ -40,7 +40,7 @@ class TestHostilePanel : public QObject {
         server = std::make_unique<HostileServer>(Hostility::fixed);
         server->setFixedAnswer("application/json", json);
         QVERIFY(server->start());
-        xtreamApiUrl = server->url(QStringLiteral("/player_api.php?username=u&password=p"));
+        useApiUrl(server->url(QStringLiteral("/player_api.php?username=u&password=p")));
     }
     QUrlQuery lastQuery() const {
         const QList<QByteArray> targets = server->targets();
@@ -53,12 +53,11 @@ private Q_SLOTS:
         env = std::make_unique<TestEnv>();
         repo = &locator<ContentRepository>();
         QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("pl"))));
-        isM3u = false;
+        useM3u(false);
     }
     void cleanup() {
         server.reset();
         env.reset();
-        xtreamApiUrl.clear();
     }
 
     // An id is one query value, whatever it holds: it adds no key, cuts
@@ -136,7 +135,7 @@ private Q_SLOTS:
         auto series = std::make_shared<ContentModel>();
         series->id = QStringLiteral("9");
         const auto details = QCoro::waitFor(repo->getDetails(ContentsType::series, series->id));
-        FakeUiContext ui;
+        TestBlocs ui;
         EpisodsBloc bloc;
         bloc.setContentBloc(ui.contentBloc());
         QCoro::waitFor(bloc.add(LoadEpisods{series, details}));

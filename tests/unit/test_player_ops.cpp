@@ -167,12 +167,11 @@ private Q_SLOTS:
     void maskedAddress() {
         QFETCH(QString, address);
         QFETCH(QString, masked);
-        xtreamPassword =
-            QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("encoded panel"))
-                ? QStringLiteral("Pa55+w&rd")
-                : QStringLiteral("Pa55word");
+        maskPasswordEverywhere(QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("encoded panel"))
+                                   ? QStringLiteral("Pa55+w&rd")
+                                   : QStringLiteral("Pa55word"));
         QCOMPARE(maskPlayAddress(address), masked);
-        xtreamPassword.clear();
+        maskPasswordEverywhere(QString());
     }
 
     // Catalogue addresses are network streams only (web addresses and the

@@ -100,9 +100,8 @@ void TestPlaylist::streamFormat_data() {
 void TestPlaylist::streamFormat() {
     QFETCH(QString, address);
     QFETCH(QString, format);
-    ::streamFormat = QStringLiteral("unset");
-    PlaylistRepository::setStreamFormat(address);
-    QCOMPARE(::streamFormat, format);
+    QCOMPARE(PlaylistRepository::streamFormatOf(address), format);
+    QCOMPARE(PlaylistRepository::xtreamValuesOf(address).streamFormat, format);
 }
 
 void TestPlaylist::loginAnswer_data() {
@@ -191,8 +190,8 @@ void TestPlaylist::updatePublishesTheListAfterAWorkingState() {
 void TestPlaylist::alreadySelectedOnlyPublishes() {
     TestEnv env;
     PlayListBloc bloc;
-    // No context is needed when the caller has done the selection itself.
-    bloc.add(SelectPlayList{nullptr, "2", true});
+    // The caller has done the selection itself: only the state is published.
+    bloc.add(SelectPlayList{"2", true});
     QCOMPARE(bloc.state().status, PlayListProcessStatus::SELECTED);
     QCOMPARE(bloc.state().selectedPlaylistId, std::optional<QString>("2"));
     QVERIFY(!bloc.state().playlists);

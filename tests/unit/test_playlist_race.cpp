@@ -8,8 +8,9 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
-#include "repositories/playlist_repository.h"
+#include "test_blocs.h"
+#include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
 #include "storage/box_store.h"
@@ -24,11 +25,13 @@ namespace {
 StorageRepository& storage() {
     return locator<StorageRepository>();
 }
-PlaylistRepository& repo() {
-    return locator<PlaylistRepository>();
-}
 
 constexpr int kMoviesA = 7, kMoviesB = 23;
+
+// The selected playlist's values as the players read them.
+const SelectedPlaylist& selected() {
+    return locator<PlayerRepository>().selection();
+}
 
 PlayListModel playlist(const QString& id, const QString& url) {
     PlayListModel p;
@@ -61,7 +64,7 @@ private Q_SLOTS:
         serverA = startDevServer(dirA.path(), a);
         serverB = startDevServer(dirB.path(), b);
         QVERIFY(serverA && serverB);
-        ctx = std::make_unique<FakeUiContext>();
+        ctx = std::make_unique<TestBlocs>();
         ctx->updatePlayList({playlist("a", serverA->demoXtreamPlaylistUrl()),
                              playlist("b", serverB->demoXtreamPlaylistUrl())});
         QTRY_COMPARE(ctx->playlists().size(), 2);
@@ -82,12 +85,12 @@ private:
     std::unique_ptr<TestEnv> env;
     QTemporaryDir dirA, dirB;
     std::unique_ptr<DevServer> serverA, serverB;
-    std::unique_ptr<FakeUiContext> ctx;
+    std::unique_ptr<TestBlocs> ctx;
 };
 
 void TestPlaylistRace::staleLoaderNeitherPublishesNorCaches() {
     // A is selected and logged in; its catalogue answers are held back.
-    QVERIFY(QCoro::waitFor(repo().select(*ctx, "a", false)));
+    QVERIFY(QCoro::waitFor(ctx->playListBloc()->select("a", false)));
     serverA->setFault("/player_api.php", DevFault::slow);
     serverA->clearRequests();
     QTRY_VERIFY(ctx->contentBloc()->state().status == ContentProcessStatus::LOADING);
@@ -96,7 +99,7 @@ void TestPlaylistRace::staleLoaderNeitherPublishesNorCaches() {
     QTRY_VERIFY(!serverA->requests().isEmpty());
 
     // B is selected meanwhile and loads at once.
-    QVERIFY(QCoro::waitFor(repo().select(*ctx, "b", false)));
+    QVERIFY(QCoro::waitFor(ctx->playListBloc()->select("b", false)));
     QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().movies.size(), kMoviesB, 15000);
     QCOMPARE(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED);
 
@@ -106,14 +109,14 @@ void TestPlaylistRace::staleLoaderNeitherPublishesNorCaches() {
     QCOMPARE(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED);
     QCOMPARE(cachedMovies("b"), kMoviesB);
     QCOMPARE(cachedMovies("a"), -1);
-    QCOMPARE(serverUrl, serverB->panelUrl());
+    QCOMPARE(selected().serverUrl, serverB->panelUrl());
 }
 
 void TestPlaylistRace::staleLoginDoesNothing() {
     serverA->setFault("/player_api.php", DevFault::slow);
-    auto selectA = repo().select(*ctx, "a", false);
+    auto selectA = ctx->playListBloc()->select("a", false);
     QTRY_VERIFY(!serverA->requests().isEmpty()); // A's login is held back
-    QVERIFY(QCoro::waitFor(repo().select(*ctx, "b", false)));
+    QVERIFY(QCoro::waitFor(ctx->playListBloc()->select("b", false)));
     QVERIFY(!QCoro::waitFor(selectA)); // overtaken
     QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED,
                               15000);
@@ -121,15 +124,19 @@ void TestPlaylistRace::staleLoginDoesNothing() {
     // Only A's login reached A's panel: no load was started for A.
     for (const DevRequest& r : serverA->requests())
         QVERIFY2(!r.query.contains("action="), qPrintable(r.query));
-    QCOMPARE(serverUrl, serverB->panelUrl());
-    QCOMPARE(xtreamApiUrl.section('/', 0, 2), serverB->panelUrl());
-    QVERIFY(!isM3u);
+    QCOMPARE(selected().serverUrl, serverB->panelUrl());
+    QCOMPARE(selected().xtreamApiUrl.section('/', 0, 2), serverB->panelUrl());
+    QVERIFY(!selected().isM3u);
+    // One value, the same for every reader.
+    QCOMPARE(selected().playlistId, QStringLiteral("b"));
+    QCOMPARE(locator<ContentRepository>().selection(), selected());
+    QCOMPARE(ctx->playListBloc()->selected(), selected());
     QCOMPARE(storage().getCoreData("recent-playlist-id"), QStringLiteral("b"));
     QCOMPARE(storage().dataHive()->name(), QStringLiteral("ilo-b"));
 }
 
 void TestPlaylistRace::failedSelectionKeepsThePreviousOne() {
-    ctx->playListBloc()->selectPlayList(*ctx, "b", false);
+    ctx->playListBloc()->selectPlayList("b", false);
     QTRY_COMPARE_WITH_TIMEOUT(ctx->selectedPlaylistId(), QStringLiteral("b"), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(ctx->contentBloc()->state().status, ContentProcessStatus::LOADED,
                               15000);
@@ -137,20 +144,20 @@ void TestPlaylistRace::failedSelectionKeepsThePreviousOne() {
     // A directory where A's data box should be: the box cannot be opened.
     QVERIFY(QDir(localDataPath).mkdir(BoxStore::fileNameFor(StorageRepository::setBoxName("a"))));
     const int published = ctx->contentBloc()->state().movies.size();
-    ctx->playListBloc()->selectPlayList(*ctx, "a", false);
+    ctx->playListBloc()->selectPlayList("a", false);
     QTRY_COMPARE_WITH_TIMEOUT(ctx->toasts.size(), 1, 15000);
     QCOMPARE(ctx->toasts[0], QStringLiteral("This playlist's saved data cannot be opened"));
     QCOMPARE(ctx->selectedPlaylistId(), QStringLiteral("b"));
     QCOMPARE(ctx->playListBloc()->state().status, PlayListProcessStatus::SELECTED);
     QCOMPARE(storage().getCoreData("recent-playlist-id"), QStringLiteral("b"));
     QCOMPARE(storage().dataHive()->name(), QStringLiteral("ilo-b"));
-    QCOMPARE(serverUrl, serverB->panelUrl());
+    QCOMPARE(selected().serverUrl, serverB->panelUrl());
     QCOMPARE(ctx->contentBloc()->state().movies.size(), published);
 }
 
 void TestPlaylistRace::startUpWithAnUnopenableBoxReachesHome() {
     QVERIFY(QDir(localDataPath).mkdir(BoxStore::fileNameFor(StorageRepository::setBoxName("a"))));
-    QVERIFY(!QCoro::waitFor(repo().select(*ctx, QString(), true)));
+    QVERIFY(!QCoro::waitFor(ctx->playListBloc()->select(QString(), true)));
     QCOMPARE(ctx->toasts, QStringList{"This playlist's saved data cannot be opened"});
     QCOMPARE(ctx->homeOpened, 1);
 }

@@ -6,7 +6,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
@@ -24,7 +24,7 @@ namespace {
 StorageRepository& storage() { return locator<StorageRepository>(); }
 PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
 
-QList<PlayListModel> listOf(FakeUiContext& ctx) {
+QList<PlayListModel> listOf(TestBlocs& ctx) {
     return ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>());
 }
 QStringList idsOf(const QList<PlayListModel>& list) {
@@ -34,7 +34,7 @@ QStringList idsOf(const QList<PlayListModel>& list) {
 }
 
 // Publishes a list and waits until the state machine holds it.
-void setList(FakeUiContext& ctx, const QList<PlayListModel>& list) {
+void setList(TestBlocs& ctx, const QList<PlayListModel>& list) {
     ctx.playListBloc()->updatePlayList(list);
     QTRY_COMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
 }
@@ -54,7 +54,7 @@ QList<PlayListModel> registerDevice(DevServer& server) {
 
 // Waits for the catalogue load started by a selection, so that nothing is
 // left running when the test ends.
-void waitForCatalogue(FakeUiContext& ctx) {
+void waitForCatalogue(TestBlocs& ctx) {
     QTRY_VERIFY_WITH_TIMEOUT(ctx.contentBloc()->state().status != ContentProcessStatus::LOADING, 10000);
 }
 } // namespace
@@ -100,18 +100,20 @@ void TestPlaylistServer::login() {
     const QString address = kind == "xtream" ? server->demoXtreamPlaylistUrl()
                             : kind == "m3u"  ? server->demoM3uUrl()
                                              : server->baseUrl() + "/playlist/" + server->demoUser();
-    serverTimeOffset = 99999;
-    QCOMPARE(QCoro::waitFor(repo().checkIsXtreme(address)), ok);
+    // The offset of the previous selection, kept when the login reads none.
+    const SelectedPlaylist values = QCoro::waitFor(repo().checkIsXtreme(address, 99999));
+    QCOMPARE(values.isM3u, !ok);
     if (kind == "xtream") {
-        QCOMPARE(serverUrl, server->panelUrl());
-        QCOMPARE(xtreamUsername, server->demoUser());
-        QCOMPARE(xtreamPassword, server->demoPassword());
-        QCOMPARE(xtreamApiUrl, server->panelUrl() + "/player_api.php?username=" + server->demoUser() +
-                                   "&password=" + server->demoPassword());
+        QCOMPARE(values.serverUrl, server->panelUrl());
+        QCOMPARE(values.xtreamUsername, server->demoUser());
+        QCOMPARE(values.xtreamPassword, server->demoPassword());
+        QCOMPARE(values.xtreamApiUrl, server->panelUrl() + "/player_api.php?username=" + server->demoUser() +
+                                          "&password=" + server->demoPassword());
     }
-    if (kind == "m3u") QCOMPARE(xtreamApiUrl, server->demoM3uUrl() + "/player_api.php?username=&password=");
+    if (kind == "m3u") QCOMPARE(values.xtreamApiUrl, server->demoM3uUrl() + "/player_api.php?username=&password=");
     // The panel's clock is this machine's: the offset is about nothing.
-    if (ok) QVERIFY(qAbs(serverTimeOffset) < 120);
+    if (ok) QVERIFY(qAbs(values.serverTimeOffset) < 120);
+    if (kind == "m3u") QCOMPARE(values.serverTimeOffset, 99999);
     const auto seen = server->requests();
     QVERIFY(!seen.isEmpty());
     QCOMPARE(seen.last().path.endsWith("/player_api.php"), true);
@@ -135,18 +137,18 @@ void TestPlaylistServer::selectTakesTheRememberedOrTheFirst() {
     QTemporaryDir dir;
     auto server = startDevServer(dir.path());
     QVERIFY(server);
-    FakeUiContext ctx;
+    TestBlocs ctx;
     PlayListModel m3u{"m", server->demoM3uUrl(), "M3U", "", "", "general"};
     PlayListModel panel{"p", server->demoXtreamPlaylistUrl().replace("output=ts", "output=m3u8"), "Panel", "", "", ""};
     setList(ctx, {m3u, panel});
     storage().saveCoreData("recent-playlist-id", recent);
 
-    QVERIFY(QCoro::waitFor(repo().select(ctx, asked, false)));
+    QVERIFY(QCoro::waitFor(ctx.playListBloc()->select(asked, false)));
     const PlayListModel& chosen = expected == 0 ? m3u : panel;
     QCOMPARE(storage().getCoreData("recent-playlist-id"), chosen.id);
     QCOMPARE(storage().dataHive()->name(), "ilo-" + chosen.id);
-    QCOMPARE(isM3u, expected == 0);
-    QCOMPARE(streamFormat, expected == 0 ? QStringLiteral("ts") : QStringLiteral("m3u8"));
+    QCOMPARE(ctx.playListBloc()->selected().isM3u, expected == 0);
+    QCOMPARE(ctx.playListBloc()->selected().streamFormat, expected == 0 ? QStringLiteral("ts") : QStringLiteral("m3u8"));
     // Without navigation nothing is published by the selection itself.
     QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
     QCOMPARE(ctx.homeOpened, 0);
@@ -160,7 +162,7 @@ void TestPlaylistServer::addSendsTheListAndTakesTheAnswer() {
     QTemporaryDir dir;
     auto server = startDevServer(dir.path());
     QVERIFY(server);
-    FakeUiContext ctx;
+    TestBlocs ctx;
     const QList<PlayListModel> onServer = registerDevice(*server);
     QCOMPARE(onServer.size(), 2);
     // A local "demo" entry is never sent back to the portal.
@@ -169,7 +171,7 @@ void TestPlaylistServer::addSendsTheListAndTakesTheAnswer() {
     setList(ctx, local);
     server->clearRequests();
 
-    QVERIFY(QCoro::waitFor(repo().addPlaylist(ctx, "Mine", "joe", "pw", "http://panel.invalid:8080", "xc")));
+    QVERIFY(QCoro::waitFor(ctx.playListBloc()->addPlaylist("Mine", "joe", "pw", "http://panel.invalid:8080", "xc")));
 
     const auto seen = server->requests();
     QCOMPARE(seen.size(), 1);
@@ -206,14 +208,14 @@ void TestPlaylistServer::addFailures() {
     QTemporaryDir dir;
     auto server = startDevServer(dir.path());
     QVERIFY(server);
-    FakeUiContext ctx;
+    TestBlocs ctx;
     const QList<PlayListModel> onServer = registerDevice(*server);
     setList(ctx, onServer);
     if (failure == "mac") macAddress = QStringLiteral("02:00:00:00:00:00");
     if (failure == "500") server->setFault("/api/update_playlist", DevFault::http500);
     if (failure == "down") apiBaseUrl = QStringLiteral("http://127.0.0.1:1/api/");
 
-    QVERIFY(!QCoro::waitFor(repo().addPlaylist(ctx, "Mine", "", "", "http://lists.invalid/a.m3u", "general")));
+    QVERIFY(!QCoro::waitFor(ctx.playListBloc()->addPlaylist("Mine", "", "", "http://lists.invalid/a.m3u", "general")));
     // A new list would have published UPDATE at once.
     QCOMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
     QCOMPARE(listOf(ctx), onServer);
@@ -239,16 +241,16 @@ void TestPlaylistServer::deleteMovesTheSelection() {
     QTemporaryDir dir;
     auto server = startDevServer(dir.path());
     QVERIFY(server);
-    FakeUiContext ctx;
+    TestBlocs ctx;
     setList(ctx, registerDevice(*server));
-    QVERIFY(QCoro::waitFor(repo().addPlaylist(ctx, "Third", "", "", server->demoM3uUrl(), "general")));
+    QVERIFY(QCoro::waitFor(ctx.playListBloc()->addPlaylist("Third", "", "", server->demoM3uUrl(), "general")));
     QTRY_COMPARE(listOf(ctx).size(), 3);
     QList<PlayListModel> local = listOf(ctx).mid(0, count);
     setList(ctx, local);
 
     const QString selectedId = local[selected].id;
-    QVERIFY(QCoro::waitFor(repo().select(ctx, selectedId, false)));
-    ctx.playListBloc()->selectPlayList(ctx, selectedId, true);
+    QVERIFY(QCoro::waitFor(ctx.playListBloc()->select(selectedId, false)));
+    ctx.playListBloc()->selectPlayList(selectedId, true);
     waitForCatalogue(ctx);
     if (after < 0) {
         // Something to clear afterwards.
@@ -256,7 +258,7 @@ void TestPlaylistServer::deleteMovesTheSelection() {
     }
 
     const QString deletedId = local[deleted].id;
-    QVERIFY(QCoro::waitFor(repo().deletePlaylist(ctx, deletedId)));
+    QVERIFY(QCoro::waitFor(ctx.playListBloc()->deletePlaylist(deletedId)));
 
     QTRY_COMPARE(listOf(ctx).size(), count - 1);
     QVERIFY(!idsOf(listOf(ctx)).contains(deletedId));

@@ -8,7 +8,7 @@
 #include "core/language_text.h"
 #include "core/portal_config.h"
 #include "core/service_registry.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
@@ -26,9 +26,9 @@ json::object obj(const char* text) { return json::parse(text).as_object(); }
 StorageRepository& storage() { return locator<StorageRepository>(); }
 PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
 
-QStringList ids(const FakeUiContext& ctx) {
+QStringList ids(const TestBlocs& ctx) {
     QStringList out;
-    for (const auto& p : const_cast<FakeUiContext&>(ctx).playListBloc()->state().playlists.value_or(QList<PlayListModel>()))
+    for (const auto& p : const_cast<TestBlocs&>(ctx).playListBloc()->state().playlists.value_or(QList<PlayListModel>()))
         out << p.id;
     return out;
 }
@@ -182,13 +182,12 @@ void TestPortal::languageCodeRules() {
     QFETCH(QString, storedAfter);
     QFETCH(QString, home);
     TestEnv env;
-    FakeUiContext ctx;
     LanguageStrings::data.insert("home", "stale table");
     storage().saveCoreData("language-code", storedCode);
 
     json::object record;
     record["languages"] = json::parse(languages.toStdString());
-    QCoro::waitFor(repo().loadData(ctx, false, record));
+    QVERIFY(!repo().loadData(false, record)); // no list in the record
 
     QCOMPARE(languageCode, code);
     QCOMPARE(storage().getCoreData("language-code"), storedAfter);
@@ -206,7 +205,7 @@ void TestPortal::wordTableBeforeThePortalAnswers() {
 
 void TestPortal::playlistsFilteredAndStoredUnfiltered() {
     TestEnv env;
-    FakeUiContext ctx;
+    TestBlocs ctx;
     // Addresses on a closed local port: the login fails fast and each is read as M3U.
     const char* urls = R"([
         {"id":"a","playlist_name":"A","url":"http://127.0.0.1:1/a.m3u"},
@@ -217,10 +216,11 @@ void TestPortal::playlistsFilteredAndStoredUnfiltered() {
     storage().saveCoreData("recent-playlist-id", "e");
     json::object record;
     record["urls"] = json::parse(urls);
-    QCoro::waitFor(repo().loadData(ctx, false, record));
+    const PortalStart found{.playlists = repo().loadData(false, record)};
+    auto started = ctx.playListBloc()->startWith(found);
 
     // An entry without an id is left out; the rest of the list is kept.
-    QCOMPARE(ids(ctx), (QStringList{"a", "e"}));
+    QTRY_COMPARE(ids(ctx), (QStringList{"a", "e"}));
     QCOMPARE(json::parse(storage().getCoreData("playlists").toStdString()), json::parse(urls));
 
     // The remembered playlist is selected, its box opened, and home follows.
@@ -229,16 +229,17 @@ void TestPortal::playlistsFilteredAndStoredUnfiltered() {
     QCOMPARE(ctx.playListBloc()->state().selectedPlaylistId, std::optional<QString>("e"));
     QVERIFY(storage().dataHive());
     QCOMPARE(storage().dataHive()->name(), QStringLiteral("ilo-e"));
-    QVERIFY(isM3u);
+    QVERIFY(ctx.playListBloc()->selected().isM3u);
     QVERIFY(ctx.toasts.isEmpty());
 }
 
 void TestPortal::deviceWithoutPlaylistsStillReachesHome() {
     TestEnv env;
-    FakeUiContext ctx;
+    TestBlocs ctx;
     json::object record;
     record["urls"] = json::parse(R"([{"id":"x","url":"ftp://nothing"}])");
-    QCoro::waitFor(repo().loadData(ctx, false, record));
+    const PortalStart found{.playlists = repo().loadData(false, record)};
+    auto started = ctx.playListBloc()->startWith(found);
     QTRY_COMPARE_WITH_TIMEOUT(ctx.homeOpened, 1, 8000);
     QVERIFY(ids(ctx).isEmpty());
     QVERIFY(!storage().dataHive());
@@ -257,7 +258,7 @@ void TestPortal::storedCopies() {
     QFETCH(QString, playlists);
     QFETCH(bool, toast);
     TestEnv env;
-    FakeUiContext ctx;
+    TestBlocs ctx;
     storage().saveCoreData("playlists", playlists);
     storage().saveCoreData("device-key", "key-7");
     storage().saveCoreData("mac-address", "00:11:22:33:44:55");
@@ -265,7 +266,8 @@ void TestPortal::storedCopies() {
     deviceKey.clear();
     macAddress.clear();
 
-    repo().loadLocalContents(ctx);
+    const PortalStart found = repo().loadLocalContents();
+    auto started = ctx.playListBloc()->startWith(found);
     if (toast) {
         QCOMPARE(ctx.toasts, QStringList{"Failed to connect server"});
         // Nothing was started: the list would have published UPDATE at once.

@@ -7,7 +7,7 @@
 #include "core/http_fetch.h"
 #include "core/portal_config.h"
 #include "core/service_registry.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "hostile_server.h"
 #include "repositories/content_repository.h"
 #include "repositories/playlist_repository.h"
@@ -140,8 +140,9 @@ void TestPortalLimits::silentPortalLeadsToStoredCopies() {
         "playlists",
         R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/list.m3u"}])");
     storage().saveCoreData("device-key", "k1");
-    FakeUiContext ctx;
-    QCoro::waitFor(repo().load(ctx));
+    TestBlocs ctx;
+    const PortalStart found = QCoro::waitFor(repo().load());
+    auto started = ctx.playListBloc()->startWith(found);
     QCOMPARE(portal.requests(), 1);
     QTRY_COMPARE(ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>()).size(), 1);
     QCOMPARE(deviceKey, QStringLiteral("k1"));
@@ -154,8 +155,9 @@ void TestPortalLimits::silentPortalWithoutCopiesShowsTheToast() {
     HostileServer portal(Hostility::drip);
     QVERIFY(portal.start());
     setPortalBaseUrls({portal.url("/a/"), portal.url("/b/")});
-    FakeUiContext ctx;
-    QCoro::waitFor(repo().load(ctx));
+    TestBlocs ctx;
+    const PortalStart found = QCoro::waitFor(repo().load());
+    auto started = ctx.playListBloc()->startWith(found);
     // Both built-in addresses were tried, each gave up on its own.
     QCOMPARE(portal.requests(), 2);
     QCOMPARE(ctx.toasts, QStringList{"Failed to connect server"});
@@ -196,8 +198,10 @@ void TestPortalLimits::refusedAnswersEndTheLoadWithAToastAndAreNotCached() {
     HostileServer server(mode);
     server.setFixedAnswer(type, body);
     QVERIFY(server.start());
-    xtreamApiUrl = server.url("/player_api.php?username=u&password=p");
-    FakeUiContext ctx;
+    SelectedPlaylist panel;
+    panel.xtreamApiUrl = server.url("/player_api.php?username=u&password=p");
+    useSelection(panel);
+    TestBlocs ctx;
     LoadContents event{m3u ? server.url("/list.m3u") : QString()};
     auto load = ctx.contentBloc()->add(std::move(event));
     QCoro::waitFor(load);
@@ -317,8 +321,8 @@ void TestPortalLimits::cliM3uUnreachable() {
     }
 }
 
-// The app root goes away while the portal has not answered yet: the
-// exchange must end without touching it (run under ASan to see a fault).
+// The state machines go away while the portal has not answered yet: the
+// exchange must end without touching them (run under ASan to see a fault).
 void TestPortalLimits::contextDestroyedDuringStartUpExchange() {
     TestEnv env;
     HostileServer portal(Hostility::silent);
@@ -326,8 +330,8 @@ void TestPortalLimits::contextDestroyedDuringStartUpExchange() {
     storage().saveCoreData("api-url", portal.url("/api/"));
     storage().saveCoreData(
         "playlists", R"([{"id":"s","playlist_name":"Stored","url":"http://127.0.0.1:1/x.m3u"}])");
-    auto ctx = std::make_unique<FakeUiContext>();
-    auto exchange = repo().load(*ctx);
+    auto ctx = std::make_unique<TestBlocs>();
+    auto exchange = ctx->playListBloc()->start();
     QTRY_COMPARE(portal.requests(), 1);
     ctx.reset();
     QCoro::waitFor(exchange); // ends at the stall limit and leaves the gone context alone

@@ -8,7 +8,7 @@
 #include "core/portal_config.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "storage/box.h"
@@ -71,9 +71,10 @@ void TestPortalServer::firstStartTriesTheBuiltInAddressesInOrder() {
     const QString broken = good->baseUrl() + QStringLiteral("/elsewhere/");
     good->setFault("/elsewhere/", DevFault::html);
     setPortalBaseUrls({kDeadPortal, broken, good->portalApiUrl()});
-    FakeUiContext ctx;
+    TestBlocs ctx;
 
-    QCoro::waitFor(repo().load(ctx));
+    const PortalStart found = QCoro::waitFor(repo().load());
+    auto started = ctx.playListBloc()->startWith(found);
     QCOMPARE(storage().getCoreData("api-url"), good->portalApiUrl());
     QCOMPARE(apiBaseUrl, good->portalApiUrl());
     QCOMPARE(good->requests().size(), 2);
@@ -97,9 +98,9 @@ void TestPortalServer::firstStartTriesTheBuiltInAddressesInOrder() {
     QCOMPARE(playlists[1].url, good->demoM3uUrl());
     QCOMPARE(ctx.playListBloc()->state().selectedPlaylistId, std::optional(playlists[0].id));
     QCOMPARE(storage().getCoreData("recent-playlist-id"), playlists[0].id);
-    QVERIFY(!isM3u);
-    QCOMPARE(serverUrl, good->panelUrl());
-    QCOMPARE(xtreamUsername, good->demoUser());
+    QVERIFY(!ctx.playListBloc()->selected().isM3u);
+    QCOMPARE(ctx.playListBloc()->selected().serverUrl, good->panelUrl());
+    QCOMPARE(ctx.playListBloc()->selected().xtreamUsername, good->demoUser());
     QVERIFY(ctx.toasts.isEmpty());
 
     // The next start asks the same portal for the same device.
@@ -138,9 +139,10 @@ void TestPortalServer::rememberedAddressIsTheOnlyOneTried() {
         storage().saveCoreData("playlists", R"([{"id":"s","playlist_name":"S","url":"http://127.0.0.1:1/s.m3u"}])");
         storage().saveCoreData("device-key", "stored-key");
     }
-    FakeUiContext ctx;
+    TestBlocs ctx;
 
-    QCoro::waitFor(repo().load(ctx));
+    const PortalStart found = QCoro::waitFor(repo().load());
+    auto started = ctx.playListBloc()->startWith(found);
     QCOMPARE(server->requests().size(), reachable ? 1 : 0);
     QCOMPARE(storage().getCoreData("api-url"), reachable ? server->portalApiUrl() : kDeadPortal);
     if (!stored) {

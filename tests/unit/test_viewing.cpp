@@ -6,6 +6,7 @@
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
+#include "records/selected_playlist.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -22,11 +23,13 @@ private Q_SLOTS:
         storage = &locator<StorageRepository>();
         player = &locator<PlayerRepository>();
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("p1"))));
-        serverUrl = QStringLiteral("http://panel:8080");
-        xtreamUsername = QStringLiteral("user");
+        SelectedPlaylist panel;
+        panel.serverUrl = QStringLiteral("http://panel:8080");
+        panel.xtreamUsername = QStringLiteral("user");
         // The password goes into addresses percent-encoded (the panel decodes it).
-        xtreamPassword = QStringLiteral("pa ss");
-        streamFormat = QStringLiteral("ts");
+        panel.xtreamPassword = QStringLiteral("pa ss");
+        panel.streamFormat = QStringLiteral("ts");
+        player->useSelection(panel);
     }
     void cleanup() { env.reset(); }
 

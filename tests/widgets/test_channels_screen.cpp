@@ -28,6 +28,7 @@
 #include "widgets/player_control_bar.h"
 #include "widgets/program_info.h"
 #include "widgets/search_view.h"
+#include "test_blocs.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -126,13 +127,12 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<CatalogueFixture>();
         storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("5"));
-        isM3u = false;
+        useM3u(false);
         desk = std::make_unique<GuideDesk>();
     }
     void cleanup() {
         f.reset();
         desk.reset();
-        isM3u = false;
     }
 
     void filterRows_data() {
@@ -279,7 +279,7 @@ private Q_SLOTS:
     // A radio chosen after another channel played in the preview shows its
     // own logo in the picture area, not the first channel's.
     void radioLogoFollowsTheChannel() {
-        isM3u = true;
+        useM3u(true);
         ContentState s;
         s.status = ContentProcessStatus::LOADED;
         s.channelCategories = {category("recent", "Recently Viewed"), category("favorites", "Favorites"),
@@ -398,7 +398,7 @@ private Q_SLOTS:
     }
 
     void m3uHasNoGuide() {
-        isM3u = true;
+        useM3u(true);
         ContentState s = catalogue();
         s.channels[0]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/zeta.ts");
         s.channels[1]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/alpha.ts");
@@ -413,7 +413,7 @@ private Q_SLOTS:
 
     // A channel whose stream fails shows the no-signal picture; the next one plays.
     void failingStreamThenNextPlays() {
-        isM3u = true;
+        useM3u(true);
         ContentState s = catalogue();
         // Catalogue addresses are web addresses only: stream from the dev server.
         const auto server = startDevServer(f->env.dataDir() + QStringLiteral("/server"));
@@ -576,7 +576,7 @@ private Q_SLOTS:
     }
     void sameAddressNotReopened() {
         QFETCH(QString, action);
-        isM3u = true;
+        useM3u(true);
         ContentState s = catalogue();
         // Nothing listens there: the stream never starts.
         s.channels[0]->m3uUrl = QStringLiteral("http://127.0.0.1:9/live/zeta.ts");

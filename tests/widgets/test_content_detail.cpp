@@ -19,6 +19,7 @@
 #include "views/contents/season_list_dialog.h"
 #include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
+#include "test_blocs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,8 +40,7 @@ class TestContentDetail : public QObject {
     void startPanel() {
         server = startDevServer(f->env.dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
     }
     ContentDetailScreen* open(ContentsType kind, ContentPtr item) {
         auto* screen = f->push(new ContentDetailScreen(f->deps(), kind, std::move(item)));
@@ -52,7 +52,7 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
         f = std::make_unique<CatalogueFixture>();
-        isM3u = false;
+        useM3u(false);
     }
     void cleanup() {
         // The screens stop asking the server before it stops; its data

@@ -25,6 +25,7 @@
 #include "ui/hover_button.h"
 #include "widgets/normal_btn.h"
 #include "widgets/player_control_bar.h"
+#include "test_blocs.h"
 
 #include <QCoroTask>
 #include <QLabel>
@@ -107,7 +108,7 @@ private Q_SLOTS:
     }
     void init() {
         f = std::make_unique<CatalogueFixture>();
-        isM3u = false;
+        useM3u(false);
         // Every text field of the details a panel answers is the hostile text.
         const std::string h = boost::json::serialize(boost::json::value(hostile.toStdString()));
         const std::string details = "{\"info\":{\"description\":" + h + ",\"releasedate\":" + h + ",\"cast\":" + h +
@@ -117,12 +118,11 @@ private Q_SLOTS:
         panel = std::make_unique<HostileServer>(Hostility::fixed);
         panel->setFixedAnswer("application/json", QByteArray::fromStdString(details));
         QVERIFY(panel->start());
-        xtreamApiUrl = panel->url(QStringLiteral("/player_api.php?username=u&password=p"));
+        useApiUrl(panel->url(QStringLiteral("/player_api.php?username=u&password=p")));
     }
     void cleanup() {
         f.reset();
         panel.reset();
-        xtreamApiUrl.clear();
     }
 
     void movieScreens() {

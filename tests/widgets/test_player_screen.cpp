@@ -13,6 +13,7 @@
 #include "views/player/player_episod_model.h"
 #include "widgets/normal_btn.h"
 #include "widgets/player_control_bar.h"
+#include "test_blocs.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -250,7 +251,7 @@ private Q_SLOTS:
 
     // An M3U item plays its own address, unchanged.
     void m3uPlaysItsOwnAddress() {
-        isM3u = true;
+        useM3u(true);
         const ContentPtr movie = categoryMovies().value(2);
         movie->m3uUrl = playUrl(QStringLiteral("movie"), *movie) + QStringLiteral("?from=m3u");
         PlayerScreen* s = open(ContentsType::movie, movie);
@@ -264,7 +265,7 @@ private Q_SLOTS:
     // the pipe form), as a live channel does; the same address without it is
     // refused.
     void m3uMoviesAndEpisodesSendTheirHeaders() {
-        isM3u = true;
+        useM3u(true);
         const QString address = server->baseUrl() + QStringLiteral("/m3u/wild.m3u");
         const std::optional<M3uCatalogue> read = fetchM3u(address);
         QVERIFY(read);

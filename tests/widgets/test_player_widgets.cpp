@@ -10,7 +10,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "player/player_engine.h"
 #include "video/video_pane.h"
 #include "repositories/content_repository.h"
@@ -70,7 +70,7 @@ class TestPlayerWidgets : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DevServer> server;
-    std::unique_ptr<FakeUiContext> ui;
+    std::unique_ptr<TestBlocs> ui;
     std::unique_ptr<EpisodsBloc> episods;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<PlayerEngine> engine;
@@ -117,14 +117,13 @@ private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnv>();
         QVERIFY(QCoro::waitFor(locator<StorageRepository>().initDataStroage(QStringLiteral("a"))));
-        ui = std::make_unique<FakeUiContext>();
+        ui = std::make_unique<TestBlocs>();
         episods = std::make_unique<EpisodsBloc>();
         episods->setContentBloc(ui->contentBloc()); // as the app root wires them
         server = startDevServer(env->dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        xtreamApiUrl = server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
-                       QStringLiteral("&password=") + server->demoPassword();
-        isM3u = false;
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
+        useM3u(false);
         QCoro::waitFor(ui->contentBloc()->add(LoadContents{}));
         QVERIFY(!ui->contentBloc()->state().movies.isEmpty());
         window = std::make_unique<QWidget>();
@@ -141,7 +140,6 @@ private Q_SLOTS:
         ui.reset();
         server.reset();
         env.reset();
-        isM3u = false;
     }
 
     // ---- control bar ------------------------------------------------------
@@ -632,7 +630,7 @@ private:
     }
     // An M3U series of one season with n episodes (no panel needed).
     void loadM3uSeason(int n) {
-        isM3u = true;
+        useM3u(true);
         auto show =
             std::make_shared<ContentModel>(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("Show"), QString(),
                                            QString(), QString(), QString(), QString(), QString(), false, false, 0.0);

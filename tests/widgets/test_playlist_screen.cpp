@@ -8,7 +8,7 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/data_encode_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
@@ -35,11 +35,11 @@ namespace json = boost::json;
 namespace {
 PlaylistRepository& repo() { return locator<PlaylistRepository>(); }
 
-QList<PlayListModel> listOf(FakeUiContext& ctx) {
+QList<PlayListModel> listOf(TestBlocs& ctx) {
     return ctx.playListBloc()->state().playlists.value_or(QList<PlayListModel>());
 }
 
-void setList(FakeUiContext& ctx, const QList<PlayListModel>& list) {
+void setList(TestBlocs& ctx, const QList<PlayListModel>& list) {
     ctx.playListBloc()->updatePlayList(list);
     QTRY_COMPARE(ctx.playListBloc()->state().status, PlayListProcessStatus::UPDATED);
 }
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
         env_ = std::make_unique<TestEnv>();
-        ctx_ = std::make_unique<FakeUiContext>();
+        ctx_ = std::make_unique<TestBlocs>();
         window_ = std::make_unique<QWidget>();
         window_->resize(1280, 720);
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
 private:
     PlaylistScreen* makeScreen() {
         AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
-        auto* screen = new PlaylistScreen(blocs, *ctx_, repo(), window_.get());
+        auto* screen = new PlaylistScreen(blocs, window_.get());
         screen->resize(window_->size());
         window_->show();
         return screen;
@@ -136,7 +136,7 @@ private:
     std::unique_ptr<TestEnv> env_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<DevServer> server_;
-    std::unique_ptr<FakeUiContext> ctx_;
+    std::unique_ptr<TestBlocs> ctx_;
     std::unique_ptr<QWidget> window_;
 };
 
@@ -288,7 +288,7 @@ void TestPlaylistScreen::connectAndDelete() {
     PlaylistScreen* screen = makeScreen();
 
     // Connect on the selected playlist: the dialog closes, nothing else.
-    ctx_->playListBloc()->selectPlayList(*ctx_, list[0].id, false);
+    ctx_->playListBloc()->selectPlayList(list[0].id, false);
     QTRY_COMPARE(ctx_->playListBloc()->state().selectedPlaylistId.value_or(QString()), list[0].id);
     QTRY_VERIFY_WITH_TIMEOUT(ctx_->contentBloc()->state().status != ContentProcessStatus::LOADING, 10000);
     QTRY_VERIFY(screen->tiles().first()->isSelected());

@@ -9,7 +9,7 @@
 #include "core/app_values.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
-#include "fake_ui_context.h"
+#include "test_blocs.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
@@ -70,11 +70,11 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
     void init() {
         env_ = std::make_unique<TestEnv>();
-        ctx_ = std::make_unique<FakeUiContext>();
+        ctx_ = std::make_unique<TestBlocs>();
         nav_ = std::make_unique<Navigator>();
         nav_->resize(1280, 720);
         AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
-        screen_ = new SettingScreen(blocs, *ctx_, SettingDeps::fromRegistry());
+        screen_ = new SettingScreen(blocs, SettingDeps::fromRegistry());
         nav_->push(screen_);
         nav_->show();
         languageCode.clear();
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnv> env_;
-    std::unique_ptr<FakeUiContext> ctx_;
+    std::unique_ptr<TestBlocs> ctx_;
     std::unique_ptr<Navigator> nav_;
     SettingScreen* screen_ = nullptr;
 };
@@ -189,7 +189,7 @@ void TestSettingScreen::tilesKeepRoomForTwoLinesInTheHomePane() {
     AppBlocs blocs{ctx_->playListBloc(), ctx_->contentBloc(), nullptr, ctx_->localizationBloc(), ctx_->themeBloc()};
     QWidget home; // the pane's place is fixed by the home screen, not by the tiles
     home.resize(930, 546);
-    auto* pane = new SettingScreen(blocs, *ctx_, SettingDeps::fromRegistry(), &home);
+    auto* pane = new SettingScreen(blocs, SettingDeps::fromRegistry(), &home);
     pane->setGeometry(0, 0, 930, 546);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));

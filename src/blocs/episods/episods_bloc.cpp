@@ -172,7 +172,7 @@ QCoro::Task<void> EpisodsBloc::add(LoadEpisods event) {
     loading.episods = {};
     emitState(std::move(loading));
 
-    if (isM3u) {
+    if (player_.selection().isM3u) {
         EpisodsState s = state().copyWith(EpisodsProcessStatus::LOADED);
         const M3uSeasons* m3u = event.content ? event.content->m3uSeasons.get() : nullptr;
         s.seasons = m3u ? m3u->seasons : SeasonList();

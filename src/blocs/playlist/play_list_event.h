@@ -2,7 +2,6 @@
 // What the playlist state machine is asked to do.
 
 #include "records/play_list_model.h"
-#include "repositories/ui_context.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +14,6 @@ struct UpdatePlayList {
 // Make a playlist the source of the catalogue. With alreadySelected the
 // selection has been done by the caller and only the state is published.
 struct SelectPlayList {
-    UiGuard context;
     QString playlistId;
     bool alreadySelected = false;
 };

@@ -5,10 +5,9 @@
 #include "blocs/localization/localization_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "blocs/theme/theme_bloc.h"
-#include "core/app_values.h"
+#include "core/app_identity.h"
 #include "core/service_registry.h"
 #include "core/start_marks.h"
-#include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
@@ -50,14 +49,12 @@ AppRoot::~AppRoot() = default;
 
 void AppRoot::start() {
     StartMarks::mark("root-start");
-    navigator_->replaceAll(new SplashScreen(blocs(), *this,
-                                            {.storage = locator<StorageRepository>(),
-                                             .util = locator<UtilRepository>(),
-                                             .playlists = locator<PlaylistRepository>()}));
+    navigator_->replaceAll(
+        new SplashScreen(blocs(), {.storage = locator<StorageRepository>(), .util = locator<UtilRepository>()}));
 }
 
 void AppRoot::setUpWindow() {
-    setWindowTitle(QStringLiteral("Ilo Player") + QStringLiteral(" v") + appVersion);
+    setWindowTitle(QStringLiteral("Ilo Player") + QStringLiteral(" v") + programVersion());
     setFixedSize(1280, 720);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -67,7 +64,12 @@ void AppRoot::setUpWindow() {
 
 // Each state machine is made at its first lookup and lives as long as the root.
 PlayListBloc* AppRoot::playListBloc() {
-    if (!playList_) playList_ = new PlayListBloc(this);
+    if (!playList_) {
+        playList_ = new PlayListBloc(this);
+        playList_->setContentBloc(contentBloc());
+        connect(playList_, &PlayListBloc::toast, this, &AppRoot::showToast);
+        connect(playList_, &PlayListBloc::homeScreenDue, this, &AppRoot::openHomeScreen);
+    }
     return playList_;
 }
 
@@ -102,22 +104,4 @@ ThemeBloc* AppRoot::themeBloc() {
 
 void AppRoot::showToast(const QString& text) { UiUtil::showToast(this, text); }
 
-void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs(), *this)); }
-
-QList<PlayListModel> AppRoot::playlists() const {
-    return const_cast<AppRoot*>(this)->playListBloc()->state().playlists.value_or(QList<PlayListModel>());
-}
-
-QString AppRoot::selectedPlaylistId() const {
-    return const_cast<AppRoot*>(this)->playListBloc()->state().selectedPlaylistId.value_or(QString());
-}
-
-void AppRoot::updatePlayList(const QList<PlayListModel>& playlists) { playListBloc()->updatePlayList(playlists); }
-
-void AppRoot::playListSelected(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, true); }
-
-void AppRoot::selectPlayList(const QString& playlistId) { playListBloc()->selectPlayList(*this, playlistId, false); }
-
-void AppRoot::loadContents(const QString& m3uUrl) { contentBloc()->loadContents(m3uUrl); }
-
-void AppRoot::clearContents() { contentBloc()->clear(); }
+void AppRoot::openHomeScreen() { navigator_->replaceAll(new HomeScreen(blocs())); }

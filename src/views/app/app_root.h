@@ -1,15 +1,15 @@
 #pragma once
 // The root of the UI: one instance of each state machine for every screen,
-// the screen stack (splash first), toasts and the move to the home screen.
+// the screen stack (splash first), toasts and the move to the home screen
+// when the playlist state machine says it is due.
 
 #include "blocs/app_blocs.h"
-#include "repositories/ui_context.h"
 
 #include <QWidget>
 
 class Navigator;
 
-class AppRoot : public QWidget, public UiContext {
+class AppRoot : public QWidget {
     Q_OBJECT
 public:
     explicit AppRoot(QWidget* parent = nullptr);
@@ -28,16 +28,10 @@ public:
     LocalizationBloc* localizationBloc();
     ThemeBloc* themeBloc();
 
-    // UiContext
-    void showToast(const QString& text) override;
-    void openHomeScreen() override;
-    QList<PlayListModel> playlists() const override;
-    QString selectedPlaylistId() const override;
-    void updatePlayList(const QList<PlayListModel>& playlists) override;
-    void playListSelected(const QString& playlistId) override;
-    void selectPlayList(const QString& playlistId) override;
-    void loadContents(const QString& m3uUrl) override;
-    void clearContents() override;
+    // A short floating message (the toast).
+    void showToast(const QString& text);
+    // The home screen as the only screen (replaces the splash screen).
+    void openHomeScreen();
 
     Navigator* navigator() const { return navigator_; }
     // The state machines every screen is built with (made at the first call).

@@ -1,6 +1,6 @@
 #include "views/channels/channel_guide.h"
 
-#include "core/app_values.h"
+#include "repositories/content_repository.h"
 
 #include <QPointer>
 
@@ -36,6 +36,8 @@ QCoro::Task<void> ChannelGuide::fetch() {
     ProgramsAnswer answer;
     // An M3U playlist has no panel to ask: its guide is the playlist's XMLTV
     // guide, kept by the content repository.
+    // The content repository holds the selected playlist's values.
+    const bool isM3u = content_ && content_->selection().isM3u;
     try {
         if (isM3u && content_)
             answer = co_await askRepository(content_, asked->id);

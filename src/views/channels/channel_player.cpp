@@ -1,7 +1,6 @@
 #include "views/channels/channel_player.h"
 
 #include "blocs/content/content_bloc.h"
-#include "core/app_values.h"
 #include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/player_repository.h"
@@ -74,6 +73,7 @@ void ChannelPlayer::redraw(ChannelPtr channel) {
 QString ChannelPlayer::address() const {
     const ChannelModel* channel = o_.channel.get();
     if (!channel) return {};
+    const bool isM3u = o_.player && o_.player->selection().isM3u;
     if (isM3u && !catchUp_) return channel->m3uUrl;
     if (!isM3u && !o_.player) return {};
     if (!catchUp_)

@@ -1,11 +1,11 @@
 #include "views/channels/channels_screen.h"
 
 #include "blocs/content/content_bloc.h"
-#include "core/app_values.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
 #include "records/category_ids.h"
 #include "repositories/content_repository.h"
+#include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -289,6 +289,7 @@ void ChannelsScreen::updateChannelPane() {
 }
 
 void ChannelsScreen::updateGuideStrip() {
+    const bool isM3u = player_ && player_->selection().isM3u;
     pane_->guideStrip()->showGuide(channel_.get(), guide_->programs(), guide_->current(), guide_->loaded() || isM3u);
 }
 

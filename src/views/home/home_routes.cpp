@@ -2,7 +2,6 @@
 
 #include "blocs/app_blocs.h"
 #include "core/service_registry.h"
-#include "repositories/playlist_repository.h"
 #include "views/channels/live_tv_route.h"
 #include "views/contents/content_screen.h"
 #include "views/latest/latest_screen.h"
@@ -11,16 +10,16 @@
 
 const HomeMenuEntry& homeMenuEntry(HomeMenu item) { return homeMenuEntries[int(item)]; }
 
-QWidget* makeMenuScreen(HomeMenu item, const AppBlocs& blocs, UiContext& context) {
+QWidget* makeMenuScreen(HomeMenu item, const AppBlocs& blocs) {
     switch (item) {
     case HomeMenu::Home:
         return new LatestScreen(ContentDeps::fromRegistry(blocs),
-                                [blocs, &context] { return makeMenuScreen(HomeMenu::LiveTv, blocs, context); });
+                                [blocs] { return makeMenuScreen(HomeMenu::LiveTv, blocs); });
     case HomeMenu::LiveTv: return makeChannelsScreen(blocs);
     case HomeMenu::Movies: return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::movie);
     case HomeMenu::Series: return new ContentScreen(ContentDeps::fromRegistry(blocs), ContentsType::series);
-    case HomeMenu::ChangePlaylist: return new PlaylistScreen(blocs, context, locator<PlaylistRepository>());
-    case HomeMenu::Settings: return new SettingScreen(blocs, context, SettingDeps::fromRegistry());
+    case HomeMenu::ChangePlaylist: return new PlaylistScreen(blocs);
+    case HomeMenu::Settings: return new SettingScreen(blocs, SettingDeps::fromRegistry());
     }
     return nullptr;
 }

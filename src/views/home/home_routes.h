@@ -6,7 +6,6 @@
 // arguments.
 
 class QWidget;
-class UiContext;
 struct AppBlocs;
 
 enum class HomeMenu { Home = 0, LiveTv = 1, Movies = 2, Series = 3, ChangePlaylist = 4, Settings = 5 };
@@ -34,4 +33,4 @@ const HomeMenuEntry& homeMenuEntry(HomeMenu item);
 // A new screen for a menu item: the content pane's (Home, ChangePlaylist,
 // Settings) or one to open over the home screen (LiveTv, Movies, Series), as
 // the entry's overHome says.
-QWidget* makeMenuScreen(HomeMenu item, const AppBlocs& blocs, UiContext& context);
+QWidget* makeMenuScreen(HomeMenu item, const AppBlocs& blocs);

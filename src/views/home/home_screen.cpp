@@ -1,7 +1,7 @@
 #include "views/home/home_screen.h"
 
 #include "blocs/localization/localization_bloc.h"
-#include "core/app_values.h"
+#include "core/app_identity.h"
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -45,8 +45,7 @@ QLabel* deviceValueLabel(const char* name) {
 }
 } // namespace
 
-HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* parent)
-    : ScreenBase(parent), blocs_(blocs), context_(context) {
+HomeScreen::HomeScreen(const AppBlocs& blocs, QWidget* parent) : ScreenBase(parent), blocs_(blocs) {
     setObjectName(QStringLiteral("homeScreen"));
     PaintMark::watch(this, "home");
 
@@ -106,7 +105,7 @@ HomeScreen::HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* paren
     if (blocs_.localization) connect(blocs_.localization, &BlocBase::stateChanged, this, &HomeScreen::buildTexts);
     buildTexts();
     applyLayoutSize();
-    setPane(makeMenuScreen(HomeMenu::Home, blocs_, context_));
+    setPane(makeMenuScreen(HomeMenu::Home, blocs_));
 }
 
 void HomeScreen::showEvent(QShowEvent* e) {
@@ -136,8 +135,9 @@ bool HomeScreen::keyDown(int key, QKeyEvent* e) {
 }
 
 void HomeScreen::buildTexts() {
-    macLabel_->setText(QStringLiteral("Mac Address:  ") + macAddress);
-    keyLabel_->setText(QStringLiteral("Device Key:  ") + deviceKey);
+    const DeviceIdentity device = deviceIdentity();
+    macLabel_->setText(QStringLiteral("Mac Address:  ") + device.macAddress);
+    keyLabel_->setText(QStringLiteral("Device Key:  ") + device.deviceKey);
     for (int i = 0; i < items_.size(); ++i)
         items_[i]->setTitle(
             getText(QString::fromLatin1(homeMenuEntries[i].key), QString::fromLatin1(homeMenuEntries[i].title)));
@@ -170,7 +170,7 @@ void HomeScreen::pressMenu(int index) {
     if (!entry.overHome) {
         selectedIndex_ = index;
         markSelected();
-        setPane(makeMenuScreen(entry.item, blocs_, context_));
+        setPane(makeMenuScreen(entry.item, blocs_));
         return;
     }
     // One screen at a time: presses while it is open do nothing.
@@ -179,7 +179,7 @@ void HomeScreen::pressMenu(int index) {
     if (!nav) return;
     canNavigate_ = false;
     QPointer<HomeScreen> self(this);
-    nav->push(makeMenuScreen(entry.item, blocs_, context_), [self] {
+    nav->push(makeMenuScreen(entry.item, blocs_), [self] {
         if (self) self->canNavigate_ = true;
     });
 }

@@ -12,12 +12,11 @@
 class HomeIconBtn;
 class QLabel;
 class QVBoxLayout;
-class UiContext;
 
 class HomeScreen : public ScreenBase {
     Q_OBJECT
 public:
-    HomeScreen(const AppBlocs& blocs, UiContext& context, QWidget* parent = nullptr);
+    explicit HomeScreen(const AppBlocs& blocs, QWidget* parent = nullptr);
 
     bool canNavigate() const { return canNavigate_; }
     int selectedMenuIndex() const { return selectedIndex_; }
@@ -39,7 +38,6 @@ private:
     void markSelected();
 
     AppBlocs blocs_;
-    UiContext& context_;
     bool canNavigate_ = true;
     int selectedIndex_ = -1;
     QLabel* macLabel_;

@@ -2,7 +2,6 @@
 
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
-#include "core/app_values.h"
 #include "core/language_text.h"
 #include "video/video_pane.h"
 #include "records/content_model.h"
@@ -128,8 +127,8 @@ PlayerScreen::PlayerScreen(Options o, QWidget* parent)
 PlayerScreen::~PlayerScreen() = default;
 
 QString PlayerScreen::addressOf(const SharedItem& item) const {
-    if (isM3u) return item.m3uUrl;
     if (!player_) return {};
+    if (player_->selection().isM3u) return item.m3uUrl;
     return player_->getPlayUrl(kind_ == ContentsType::episod ? QStringLiteral("series")
                                                              : QStringLiteral("movie"),
                                item.id, item.extension);

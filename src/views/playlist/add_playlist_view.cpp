@@ -1,7 +1,7 @@
 #include "views/playlist/add_playlist_view.h"
 
+#include "blocs/playlist/play_list_bloc.h"
 #include "core/language_text.h"
-#include "repositories/playlist_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
@@ -55,9 +55,9 @@ NormalBtn* formButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-AddPlaylistView::AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
+AddPlaylistView::AddPlaylistView(PlayListBloc& playList, std::function<void()> onAdded,
                                  QWidget* parent)
-    : QWidget(parent), repository_(repository), context_(context), onAdded_(std::move(onAdded)) {
+    : QWidget(parent), playList_(playList), onAdded_(std::move(onAdded)) {
     setObjectName(QStringLiteral("addPlaylistView"));
     const auto changed = [this] { refreshMarks(); };
 
@@ -162,8 +162,9 @@ QCoro::Task<void> AddPlaylistView::save() {
     const QString type = general_ ? QStringLiteral("general") : QStringLiteral("xc");
     const QString name = name_->text();
     const QString url = url_->text();
-    PlaylistRepository& repository = repository_;
-    const bool added = co_await repository.addPlaylist(context_, name, user, pass, url, type);
+    // The state machine outlives the form.
+    PlayListBloc& playList = playList_;
+    const bool added = co_await playList.addPlaylist(name, user, pass, url, type);
     // Long enough for the playlist state to publish the portal's list.
     co_await QCoro::sleepFor(std::chrono::milliseconds(150));
     if (onAdded) onAdded();

@@ -11,15 +11,13 @@
 class LoadingWidget;
 class NormalBtn;
 class NormalInputWidget;
-class PlaylistRepository;
 class QAbstractButton;
-class UiContext;
+class PlayListBloc;
 
 class AddPlaylistView : public QWidget {
     Q_OBJECT
 public:
-    AddPlaylistView(PlaylistRepository& repository, UiContext& context, std::function<void()> onAdded,
-                    QWidget* parent = nullptr);
+    AddPlaylistView(PlayListBloc& playList, std::function<void()> onAdded, QWidget* parent = nullptr);
 
     bool generalMode() const { return general_; }
     bool submitted() const { return submitted_; }
@@ -47,8 +45,7 @@ private:
     bool complete() const;
     void setLoading(bool loading);
 
-    PlaylistRepository& repository_;
-    UiContext& context_;
+    PlayListBloc& playList_;
     std::function<void()> onAdded_;
     bool general_ = true;
     bool submitted_ = false;

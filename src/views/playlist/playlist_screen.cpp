@@ -2,7 +2,6 @@
 
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/language_text.h"
-#include "repositories/playlist_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
@@ -37,9 +36,8 @@ NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, UiContext& context, PlaylistRepository& repository,
-                               QWidget* parent)
-    : ScreenBase(parent), blocs_(blocs), context_(context), repository_(repository) {
+PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs) {
     setObjectName(QStringLiteral("playlistScreen"));
 
     auto* panel = new FilledBox(AppColors::black(0.26));
@@ -174,7 +172,7 @@ QCoro::Task<void> PlaylistScreen::openPlaylist(int index) {
 QCoro::Task<void> PlaylistScreen::connectTo(QString id) {
     QPointer<PlaylistScreen> self(this);
     setLoading(true);
-    blocs_.playList->selectPlayList(context_, id, false);
+    blocs_.playList->selectPlayList(id, false);
     // A fixed wait: the selection reports nothing back to this screen.
     co_await QCoro::sleepFor(std::chrono::milliseconds(connectWaitMs));
     if (self) setLoading(false);
@@ -184,7 +182,7 @@ QCoro::Task<void> PlaylistScreen::deletePlaylist(QString id) {
     QPointer<PlaylistScreen> self(this);
     setLoading(true);
     // Not awaited: its outcome shows in the list after the wait.
-    repository_.deletePlaylist(context_, id);
+    blocs_.playList->deletePlaylist(id);
     co_await QCoro::sleepFor(std::chrono::milliseconds(deleteWaitMs));
     if (self) setLoading(false);
 }
@@ -195,7 +193,7 @@ void PlaylistScreen::openAddForm() {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(20, 30, 20, 30);
     QPointer<PlaylistScreen> self(this);
-    col->addWidget(new AddPlaylistView(repository_, context_, [self] {
+    col->addWidget(new AddPlaylistView(*blocs_.playList, [self] {
         if (self) self->afterAdd();
     }));
     new DialogVeil(window(), box, this);
@@ -203,5 +201,5 @@ void PlaylistScreen::openAddForm() {
 
 void PlaylistScreen::afterAdd() {
     const auto& playlists = blocs_.playList->state().playlists;
-    if (playlists && playlists->size() == 1) blocs_.playList->selectPlayList(context_, playlists->first().id, false);
+    if (playlists && playlists->size() == 1) blocs_.playList->selectPlayList(playlists->first().id, false);
 }

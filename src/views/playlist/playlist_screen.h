@@ -11,17 +11,14 @@
 #include <QList>
 
 class PlaylistItem;
-class PlaylistRepository;
 class QGridLayout;
 class QScrollArea;
 class QStackedLayout;
-class UiContext;
 
 class PlaylistScreen : public ScreenBase {
     Q_OBJECT
 public:
-    PlaylistScreen(const AppBlocs& blocs, UiContext& context, PlaylistRepository& repository,
-                   QWidget* parent = nullptr);
+    explicit PlaylistScreen(const AppBlocs& blocs, QWidget* parent = nullptr);
 
     bool isLoading() const { return loading_; }
     // The tiles in grid order, the add tile last.
@@ -52,8 +49,6 @@ private:
     QCoro::Task<void> deletePlaylist(QString id);
 
     AppBlocs blocs_;
-    UiContext& context_;
-    PlaylistRepository& repository_;
     bool loading_ = false;
     bool largeBuilt_ = false;
     QStackedLayout* pages_;

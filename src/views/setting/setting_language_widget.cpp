@@ -1,7 +1,7 @@
 #include "views/setting/setting_language_widget.h"
 
 #include "blocs/localization/localization_bloc.h"
-#include "core/app_values.h"
+#include "core/app_identity.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
@@ -61,7 +61,7 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages, Lo
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < languages_.size(); ++i)
-        rows->addWidget(new LanguageRow(languages_[i], languages_[i].code == languageCode, [this, i] { choose(i); }));
+        rows->addWidget(new LanguageRow(languages_[i], languages_[i].code == currentLanguageCode(), [this, i] { choose(i); }));
     rows->addStretch(1);
 
     auto* scroll = new QScrollArea;

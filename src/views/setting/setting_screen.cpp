@@ -70,8 +70,8 @@ SettingDeps SettingDeps::fromRegistry() {
     return {&r.get<StorageRepository>(), &r.get<UtilRepository>(), &r.get<PlaylistRepository>()};
 }
 
-SettingScreen::SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps, QWidget* parent)
-    : ScreenBase(parent), blocs_(blocs), context_(context), deps_(deps) {
+SettingScreen::SettingScreen(const AppBlocs& blocs, SettingDeps deps, QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs), deps_(deps) {
     setObjectName(QStringLiteral("settingScreen"));
     auto* outer = new FilledBox(AppColors::black(0.26));
     auto* outerCol = new QVBoxLayout(outer);

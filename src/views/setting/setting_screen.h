@@ -13,7 +13,6 @@ class DialogVeil;
 class PlaylistRepository;
 class SettingBtn;
 class StorageRepository;
-class UiContext;
 class UtilRepository;
 
 // The repositories the settings use, besides the state machines.
@@ -27,7 +26,7 @@ struct SettingDeps {
 class SettingScreen : public ScreenBase {
     Q_OBJECT
 public:
-    SettingScreen(const AppBlocs& blocs, UiContext& context, SettingDeps deps, QWidget* parent = nullptr);
+    SettingScreen(const AppBlocs& blocs, SettingDeps deps, QWidget* parent = nullptr);
 
     const QList<SettingBtn*>& tiles() const { return tiles_; }
     bool accountScreenAllowed() const { return accountAllowed_; }
@@ -51,7 +50,6 @@ private:
     void buildTiles();
 
     AppBlocs blocs_;
-    UiContext& context_;
     SettingDeps deps_;
     QWidget* grid_;
     QList<SettingBtn*> tiles_;

@@ -1,6 +1,6 @@
 #include "views/setting/user_account_screen.h"
 
-#include "core/app_values.h"
+#include "core/app_identity.h"
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -113,9 +113,10 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     right->addWidget(wrapped(QStringLiteral("Use the following information to manage the playlists"),
                              AppFonts::bodyLarge(), Qt::white));
     right->addSpacing(5);
+    const DeviceIdentity device = deviceIdentity();
     right->addWidget(
-        copyRow(QStringLiteral("Mac Address:"), macAddress, QStringLiteral("Copied MAC address"), 30, &mac_));
-    right->addWidget(copyRow(QStringLiteral("Device Key:"), deviceKey, QStringLiteral("Copied Device Key"), 35, &key_));
+        copyRow(QStringLiteral("Mac Address:"), device.macAddress, QStringLiteral("Copied MAC address"), 30, &mac_));
+    right->addWidget(copyRow(QStringLiteral("Device Key:"), device.deviceKey, QStringLiteral("Copied Device Key"), 35, &key_));
     right->addStretch(1);
 
     row->addLayout(left, 3);
@@ -127,4 +128,4 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     root->addWidget(new BackgroundWidget(page, theme));
 }
 
-QString UserAccountScreen::playlistPageUrl() { return webSiteUrl + QStringLiteral("mylist"); }
+QString UserAccountScreen::playlistPageUrl() { return portalSiteUrl() + QStringLiteral("mylist"); }

@@ -1,8 +1,7 @@
 #include "views/splash/splash_screen.h"
 
+#include "blocs/playlist/play_list_bloc.h"
 #include "blocs/theme/theme_bloc.h"
-#include "core/app_values.h"
-#include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
@@ -28,17 +27,18 @@ QLabel* deviceLabel(const QString& text, const char* name) {
     return l;
 }
 
-// The start-up exchange: device identity, stored theme, portal. Runs
-// detached from the splash screen, which the selection replaces.
-QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiGuard ui, QPointer<ThemeBloc> theme,
+// The start-up exchange: device identity, stored theme, then the playlist
+// state machine's exchange with the portal. Runs detached from the splash
+// screen, which the home screen replaces.
+QCoro::Task<void> runExchange(QPointer<QWidget> splash, QPointer<ThemeBloc> theme, QPointer<PlayListBloc> playList,
                               SplashScreen::Repositories repos) {
     try {
         if (co_await repos.util.getDeviceId()) {
-            if (!splash || !ui) co_return;
+            if (!splash) co_return;
             if (theme) theme->selectTheme(repos.storage.getCoreData(QStringLiteral("theme")));
         }
-        if (!splash || !ui) co_return;
-        co_await repos.playlists.load(ui);
+        if (!splash || !playList) co_return;
+        co_await playList->start();
     } catch (const std::exception& e) {
         std::printf("start-up: %s\n", e.what());
         std::fflush(stdout);
@@ -46,13 +46,13 @@ QCoro::Task<void> runExchange(QPointer<QWidget> splash, UiGuard ui, QPointer<The
 }
 } // namespace
 
-SplashScreen::SplashScreen(const AppBlocs& blocs, UiContext& context, Repositories repositories, QWidget* parent)
-    : ScreenBase(parent), blocs_(blocs), context_(context), repositories_(repositories) {
+SplashScreen::SplashScreen(const AppBlocs& blocs, Repositories repositories, QWidget* parent)
+    : ScreenBase(parent), blocs_(blocs), repositories_(repositories) {
     setObjectName(QStringLiteral("splashScreen"));
     PaintMark::watch(this, "splash");
     // The values known now (stored ones); they are not refreshed later.
-    macAddress = repositories_.storage.getCoreData(QStringLiteral("mac-address"));
-    deviceKey = repositories_.storage.getCoreData(QStringLiteral("device-key"));
+    const QString macAddress = repositories_.storage.getCoreData(QStringLiteral("mac-address"));
+    const QString deviceKey = repositories_.storage.getCoreData(QStringLiteral("device-key"));
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -96,5 +96,6 @@ QString SplashScreen::keyText() const { return keyLabel_->text(); }
 
 void SplashScreen::afterFirstLayout() {
     // The task holds no pointer into the screen but the guards.
-    runExchange(QPointer<QWidget>(this), UiGuard(context_), QPointer<ThemeBloc>(blocs_.theme), repositories_);
+    runExchange(QPointer<QWidget>(this), QPointer<ThemeBloc>(blocs_.theme), QPointer<PlayListBloc>(blocs_.playList),
+                repositories_);
 }

@@ -5,24 +5,21 @@
 #include "blocs/app_blocs.h"
 #include "ui/screen_base.h"
 
-class PlaylistRepository;
 class QLabel;
 class QMovie;
 class StorageRepository;
-class UiContext;
 class UtilRepository;
 
 class SplashScreen : public ScreenBase {
     Q_OBJECT
 public:
-    // What the start-up exchange runs on.
+    // What the start-up exchange runs on (with the playlist state machine).
     struct Repositories {
         StorageRepository& storage;
         UtilRepository& util;
-        PlaylistRepository& playlists;
     };
 
-    SplashScreen(const AppBlocs& blocs, UiContext& context, Repositories repositories, QWidget* parent = nullptr);
+    SplashScreen(const AppBlocs& blocs, Repositories repositories, QWidget* parent = nullptr);
 
     QString macText() const;
     QString keyText() const;
@@ -33,7 +30,6 @@ protected:
 
 private:
     AppBlocs blocs_;
-    UiContext& context_;
     Repositories repositories_;
     QLabel* macLabel_;
     QLabel* keyLabel_;
