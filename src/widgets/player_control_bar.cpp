@@ -4,6 +4,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "player/player_engine.h"
 #include "records/channel_model.h"
+#include "records/episod_model.h"
 #include "repositories/player_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
@@ -120,7 +121,7 @@ void PlayerControlBar::refreshChannelInfo() {
 void PlayerControlBar::markWatched() {
     if (!o_.item) return;
     if (o_.kind == ContentsType::episod) {
-        if (o_.blocs.episods) o_.blocs.episods->watched(o_.item->seriesIdValue() + QLatin1Char('-') + o_.item->id);
+        if (o_.blocs.episods) o_.blocs.episods->watched(episodeKey(o_.item->seriesIdValue(), o_.item->id));
     } else if (o_.blocs.content) {
         o_.blocs.content->watched(o_.kind, o_.item->id);
     }

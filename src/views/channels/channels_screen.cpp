@@ -1,6 +1,7 @@
 #include "views/channels/channels_screen.h"
 
 #include "blocs/content/content_bloc.h"
+#include "blocs/mark_watched.h"
 #include "core/language_text.h"
 #include "core/service_registry.h"
 #include "records/category_ids.h"
@@ -330,7 +331,7 @@ void ChannelsScreen::onSkip(bool forward) {
     choose(next, true);
 }
 
-void ChannelsScreen::choose(int row, bool markWatched) {
+void ChannelsScreen::choose(int row, bool markAsWatched) {
     const ChannelPtr chosen = channelModel_->record(row);
     if (!chosen) return;
     channel_ = chosen;
@@ -338,7 +339,7 @@ void ChannelsScreen::choose(int row, bool markWatched) {
     deps_.blocs.content->selectChannel(false, row); // redraws
     redraw();
     (void)getPrograms();
-    if (markWatched) deps_.blocs.content->watched(ContentsType::channel, chosen->id);
+    if (markAsWatched) ::markWatched(deps_.blocs.content, nullptr, ContentsType::channel, *chosen);
 }
 
 QCoro::Task<void> ChannelsScreen::getPrograms() { return guide_->fetch(); }

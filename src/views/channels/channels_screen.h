@@ -105,7 +105,7 @@ private:
     void guideAnswered();
     void showFullScreen();
     void leaveFullScreen();
-    void choose(int row, bool markWatched);
+    void choose(int row, bool markAsWatched);
     QWidget* buildHeader();
     QWidget* buildBody();
 

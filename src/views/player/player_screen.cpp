@@ -2,6 +2,7 @@
 
 #include "blocs/content/content_bloc.h"
 #include "blocs/episods/episods_bloc.h"
+#include "blocs/mark_watched.h"
 #include "core/language_text.h"
 #include "video/video_pane.h"
 #include "records/content_model.h"
@@ -228,12 +229,9 @@ void PlayerScreen::onSkip(bool forward, std::optional<int> episodIndex) {
     address_ = addressOf(*item_);
     progress_ = item_->progressValue();
     resumeShown_ = false;
-    if (kind_ == ContentsType::movie) {
-        if (blocs_.content) blocs_.content->watched(ContentsType::movie, item_->id);
-    } else if (blocs_.episods) {
-        blocs_.episods->selectEpisod(false, int(next));
-        blocs_.episods->watched(item_->seriesIdValue() + QLatin1Char('-') + item_->id);
-    }
+    if (kind_ != ContentsType::movie && blocs_.episods) blocs_.episods->selectEpisod(false, int(next));
+    markWatched(blocs_.content, blocs_.episods,
+                kind_ == ContentsType::movie ? ContentsType::movie : ContentsType::episod, *item_);
     bar_->setItem(item_);
     // The subtitle choice carries over to the next item.
     engine_->open({address_}, 0, PlayerEngine::AddressOrigin::catalogue,
