@@ -21,8 +21,6 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "dev_server.h"
-#include "video/video_pane.h"
-#include "video/video_view.h"
 #include "records/content_model.h"
 #include "repositories/player_repository.h"
 #include "repositories/start_up.h"
@@ -30,8 +28,10 @@
 #include "repositories/util_repository.h"
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
+#include "video/video_pane.h"
+#include "video/video_view.h"
+#include "views/common/player_control_bar.h"
 #include "views/player/player_screen.h"
-#include "widgets/player_control_bar.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 //   bench_player_startup                      (offscreen: the first three)
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench_player_startup   (all four)
 
-#include "../tests/unit/test_player_media.h"
+#include "player_test_movie.h"
 
 #include "bench_util.h"
 #include "dev_server.h"

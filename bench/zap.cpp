@@ -31,8 +31,8 @@
 #include "views/app/app_root.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
+#include "views/common/player_control_bar.h"
 #include "views/home/home_screen.h"
-#include "widgets/player_control_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

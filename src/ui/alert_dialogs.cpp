@@ -2,13 +2,13 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/icon_button.h"
 #include "ui/labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,53 +26,6 @@ protected:
 
 private:
     qreal thickness_;
-};
-
-class DarkDialogBody : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), AppColors::dialogGrey);
-    }
-};
-
-class LightDialogBody : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
-
-class LightDialogTitleBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QRectF r(rect());
-        // Rounded top corners only, matching the white box under it.
-        path.moveTo(r.left(), r.bottom());
-        path.lineTo(r.left(), r.top() + 8);
-        path.quadTo(r.topLeft(), QPointF(r.left() + 8, r.top()));
-        path.lineTo(r.right() - 8, r.top());
-        path.quadTo(r.topRight(), QPointF(r.right(), r.top() + 8));
-        path.lineTo(r.bottomRight());
-        path.closeSubpath();
-        p.fillPath(path, AppColors::black(0.87));
-    }
 };
 
 // A column without margins or spacing.
@@ -99,7 +52,7 @@ DialogVeil* showAlertDialog1(QWidget* content, QWidget* context, int height, con
                              QMargins contentPadding) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) return nullptr;
-    auto* body = new DarkDialogBody;
+    auto* body = new FilledBox(AppColors::dialogGrey);
     body->setObjectName(QStringLiteral("darkDialog"));
     body->setFixedSize(width, height);
     auto* col = bareColumn(body);
@@ -116,14 +69,14 @@ DialogVeil* showAlertDialog1(QWidget* content, QWidget* context, int height, con
 DialogVeil* showAlertDialog(QWidget* content, QWidget* context, int height, const QString& title) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) return nullptr;
-    auto* body = new LightDialogBody;
+    auto* body = new FilledBox(Qt::white, 8);
     body->setObjectName(QStringLiteral("lightDialog"));
     body->setFixedSize(400, height);
     // Dark text on the white box unless the content says otherwise.
     setTextColor(body, AppColors::black(0.87));
     auto* col = bareColumn(body);
 
-    auto* bar = new LightDialogTitleBar;
+    auto* bar = new FilledBox({.color = AppColors::black(0.87), .radius = 8, .corners = FilledBox::Corners::top});
     bar->setFixedHeight(40);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(15, 0, 8, 0);

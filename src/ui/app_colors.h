@@ -17,6 +17,10 @@ inline const QColor rootBack{0x07, 0x08, 0x0F};        // behind every screen
 inline const QColor pictureMissing{0x0E, 0x10, 0x18};  // a background picture that failed to load
 inline const QColor placeholderGrey{0x31, 0x31, 0x31}; // behind the player's placeholder logo
 inline const QColor menuPanel{0x30, 0x33, 0x3D, 0x8C}; // the home menu's translucent panel
+inline const QColor buttonGrey{0x27, 0x2A, 0x31};      // the dark buttons of screens and dialogs
+inline const QColor green{0x4C, 0xAF, 0x50};           // the playlist in use, the chosen tab
+inline const QColor tileBack{0x1E, 0x1E, 0x1E};        // behind a channel logo on a latest tile
+inline const QColor teal{0x1D, 0xE9, 0xB6};            // the captions of a title's details
 
 inline QColor white(double opacity) {
     QColor c(Qt::white);

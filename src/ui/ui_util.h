@@ -23,4 +23,8 @@ bool isFullScreenHeight(int windowHeight);
 // counts as a click); wheel and scroll bars work as before.
 void setScrollBehavior(QAbstractScrollArea* area);
 
+// Lets what is behind a list view or scroll area show through it; what the
+// area holds keeps its own look.
+void setTransparentBackground(QAbstractScrollArea* area);
+
 } // namespace UiUtil

@@ -1,6 +1,5 @@
 #include "widgets/background_widget.h"
 
-#include "blocs/theme/theme_bloc.h"
 #include "ui/app_colors.h"
 #include "ui/ui_resources.h"
 
@@ -9,14 +8,12 @@
 #include <QPixmapCache>
 #include <QVBoxLayout>
 
-BackgroundWidget::BackgroundWidget(QWidget* content, ThemeBloc* theme, bool splash, const QColor& color,
-                                   QWidget* parent)
-    : QWidget(parent), content_(content), splash_(splash), color_(color), theme_(theme) {
+BackgroundWidget::BackgroundWidget(QWidget* content, bool splash, const QColor& color, QWidget* parent)
+    : QWidget(parent), content_(content), splash_(splash), color_(color) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     if (content_) col->addWidget(content_);
-    if (theme) connect(theme, &BlocBase::stateChanged, this, &BackgroundWidget::refresh);
-    refresh();
+    setTheme(QString());
 }
 
 QString BackgroundWidget::imageName(bool splash, const QString& theme) {
@@ -35,8 +32,8 @@ QPixmap BackgroundWidget::decoded(const QString& path) {
     return pm;
 }
 
-void BackgroundWidget::refresh() {
-    const QString name = imageName(splash_, theme_ ? theme_->state().theme : QString());
+void BackgroundWidget::setTheme(const QString& theme) {
+    const QString name = imageName(splash_, theme);
     if (name == imageName_ && !image_.isNull()) return;
     imageName_ = name;
     // A stored name that names no picture of ours falls back to the default

@@ -1,21 +1,22 @@
 #pragma once
 // The page under every screen: the background picture stretched over the
-// whole window, a tinted layer, and the screen's content on top. Follows the
-// theme state, so a new background shows at once.
+// whole window, a tinted layer, and the screen's content on top. The screen
+// hands it the theme whenever the theme changes, so a new background shows at
+// once.
 
 #include <QColor>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
-
-class ThemeBloc;
 
 class BackgroundWidget : public QWidget {
     Q_OBJECT
 public:
-    // theme: the state machine whose background it follows (none: the default picture).
-    BackgroundWidget(QWidget* content, ThemeBloc* theme, bool splash = false, const QColor& color = Qt::transparent,
-                     QWidget* parent = nullptr);
+    // Shows the default picture until a theme is set.
+    explicit BackgroundWidget(QWidget* content, bool splash = false, const QColor& color = Qt::transparent,
+                              QWidget* parent = nullptr);
+
+    // The theme's picture ("" for the default); the splash page keeps its own.
+    void setTheme(const QString& theme);
 
     // The picture's file name: "background.png" for the splash screen, else
     // the theme, or "background.png" when the theme is empty.
@@ -27,13 +28,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void refresh();
     static QPixmap decoded(const QString& path);
 
     QWidget* content_;
     bool splash_;
     QColor color_;
-    QPointer<ThemeBloc> theme_;
     QString imageName_;
     QPixmap image_;
 };

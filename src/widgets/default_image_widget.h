@@ -1,9 +1,8 @@
 #pragma once
-// Placeholder pictures: the logo in place of a missing channel logo, and the
-// logo on dark grey for the player's channel information.
+// The placeholder of a missing channel logo: the logo fitted to the width
+// inside a padding, on a background colour.
 
 #include <QColor>
-#include <QPixmap>
 #include <QWidget>
 
 class DefaultImageWidget : public QWidget {
@@ -19,14 +18,4 @@ protected:
 private:
     QColor background_;
     int padding_;
-};
-
-class ContentDefaultImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit ContentDefaultImage(QWidget* parent = nullptr);
-    static void paint(QPainter& p, const QRectF& rect);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };

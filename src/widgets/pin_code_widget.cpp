@@ -2,6 +2,7 @@
 
 #include "core/language_text.h"
 #include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "widgets/dialog_button.h"
 #include "widgets/dialog_result.h"
@@ -25,7 +26,7 @@ PinCodeWidget::PinCodeWidget(QString lockCode, QWidget* parent)
     error_->setFixedHeight(20);
     error_->setAlignment(Qt::AlignCenter);
     error_->setFont(AppFonts::bodyMedium());
-    error_->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+    setTextColor(error_, Qt::red);
     column->addWidget(error_);
     column->addStretch(1);
 

@@ -12,7 +12,7 @@ namespace {
 QLabel* label(const QString& text, const QFont& font) {
     auto* l = plainLabel(text);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setTextColor(l, Qt::white);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }

@@ -1,6 +1,5 @@
 #include "widgets/search_view.h"
 
-#include "blocs/content/content_bloc.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
@@ -10,8 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
-SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
-    : QWidget(parent), content_(content), kind_(kind), edit_(new QLineEdit) {
+SearchView::SearchView(ContentsType kind, QWidget* parent) : QWidget(parent), kind_(kind), edit_(new QLineEdit) {
     setFixedHeight(35);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 2, 10, 2);
@@ -31,9 +29,9 @@ SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
     pal.setColor(QPalette::Text, Qt::white);
     pal.setColor(QPalette::PlaceholderText, AppColors::white(0.54));
     edit_->setPalette(pal);
-    // Typing, deleting and pasting are edits; the text put back on first
-    // show is not, so it is not sent again.
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { content_.searchTitle(text); });
+    // Typing, deleting and pasting are edits; the text put back is not, so it
+    // is not sent again.
+    connect(edit_, &QLineEdit::textEdited, this, &SearchView::searchEdited);
     // Enter ends the typing: the keyboard goes back to what holds the box
     // (the screen), so that Escape and the screen's keys work again at once.
     connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
@@ -47,12 +45,8 @@ SearchView::SearchView(ContentBloc& content, ContentsType kind, QWidget* parent)
     });
 }
 
-void SearchView::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    const QString earlier = content_.state().searchTitle;
-    if (!earlier.isEmpty()) edit_->setText(earlier);
+void SearchView::setEarlierText(const QString& text) {
+    if (edit_->text() != text) edit_->setText(text);
 }
 
 void SearchView::paintEvent(QPaintEvent*) {

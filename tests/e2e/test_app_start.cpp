@@ -7,6 +7,7 @@
 #include "core/app_values.h"
 #include "core/portal_config.h"
 #include "devserver_fixture.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
@@ -30,16 +31,6 @@
 #include <memory>
 
 namespace {
-// How many distinct colours a picture has (a blank window has one or two).
-int distinctColours(const QImage& img) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4) seen.insert(img.pixel(x, y));
-    return int(seen.size());
-}
-
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
 // Screenshots until one satisfies ready, for at most timeoutMs; the last one
 // taken otherwise (the caller's check then fails on it).
 QImage shotWhen(const std::function<bool(const QImage&)>& ready, int timeoutMs = 10000) {
@@ -68,12 +59,6 @@ QImage settledShot(const QImage& differentFrom = QImage(), int timeoutMs = 10000
 }
 
 bool colourful(const QImage& shot) { return distinctColours(shot) > 50; }
-
-QString artifact(const QString& name) {
-    const QString dir = QDir::currentPath() + QStringLiteral("/e2e-shots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 } // namespace
 
 class TestAppStart : public QObject {
@@ -110,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(splash->macText(), QStringLiteral("Mac Address: "));
         QCOMPARE(splash->keyText(), QStringLiteral("Device Key: "));
         const QImage splashShot = shotWhen(colourful);
-        splashShot.save(artifact(QStringLiteral("splash.png")));
+        splashShot.save(shotPath(QStringLiteral("splash.png")));
         QVERIFY(distinctColours(splashShot) > 50);
 
         // The selection opens the home screen five seconds after it started.
@@ -128,7 +113,7 @@ private Q_SLOTS:
         for (HomeIconBtn* item : home->menuItems()) QVERIFY(item->isVisible());
 
         const QImage homeShot = shotWhen([&](const QImage& shot) { return colourful(shot) && shot != splashShot; });
-        homeShot.save(artifact(QStringLiteral("home.png")));
+        homeShot.save(shotPath(QStringLiteral("home.png")));
         QVERIFY(distinctColours(homeShot) > 50);
         QVERIFY(homeShot != splashShot);
     }
@@ -153,25 +138,25 @@ private Q_SLOTS:
             QTest::mouseMove(item, item->rect().center());
             QTRY_VERIFY(item->hovered());
             const QImage hovered = settledShot(previous); // the 200 ms animation over
-            hovered.save(artifact(QStringLiteral("home-hover-%1.png").arg(i)));
+            hovered.save(shotPath(QStringLiteral("home-hover-%1.png").arg(i)));
             QVERIFY(hovered != previous);
             previous = hovered;
         }
         QTest::mouseMove(root_.get(), QPoint(900, 650));
         for (int i : {0, 4, 5}) {
             home->pressMenu(i);
-            settledShot().save(artifact(QStringLiteral("home-selected-%1.png").arg(i)));
+            settledShot().save(shotPath(QStringLiteral("home-selected-%1.png").arg(i)));
         }
         root_->showToast(QStringLiteral("Failed to connect server"));
         QTRY_VERIFY(root_->findChild<Toast*>() && root_->findChild<Toast*>()->isVisible());
-        settledShot().save(artifact(QStringLiteral("toast.png")));
+        settledShot().save(shotPath(QStringLiteral("toast.png")));
         QTRY_VERIFY_WITH_TIMEOUT(!root_->findChild<Toast*>(), 3000);
 
         auto* darkContent = new QLabel(QStringLiteral("English\nFrançais\nEspañol"));
         darkContent->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
         DialogVeil* dark = UiUtil::showAlertDialog1(darkContent, home, 300, QStringLiteral("Change Language"), 500);
         QTRY_VERIFY(darkContent->isVisible());
-        settledShot().save(artifact(QStringLiteral("dialog-dark.png")));
+        settledShot().save(shotPath(QStringLiteral("dialog-dark.png")));
         dark->dismiss();
         auto* lightContent = new QLabel(QStringLiteral("No Subtitles exists"));
         lightContent->setAlignment(Qt::AlignCenter);
@@ -180,7 +165,7 @@ private Q_SLOTS:
         const QImage lightShot = shotWhen([](const QImage& shot) {
             return QColor(shot.pixel(640, 420)).lightness() == 255 && QColor(shot.pixel(100, 100)).lightness() < 60;
         });
-        lightShot.save(artifact(QStringLiteral("dialog-light.png")));
+        lightShot.save(shotPath(QStringLiteral("dialog-light.png")));
         QCOMPARE(QColor(lightShot.pixel(640, 420)).lightness(), 255);
         QVERIFY(QColor(lightShot.pixel(100, 100)).lightness() < 60);
         light->dismiss();
@@ -198,7 +183,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(root_->findChild<Toast*>(), 5000);
         QCOMPARE(root_->findChild<Toast*>()->text(), QStringLiteral("Failed to connect server"));
         QVERIFY(root_->findChild<Toast*>()->isVisible());
-        screenShot().save(artifact(QStringLiteral("portal-down.png")));
+        screenShot().save(shotPath(QStringLiteral("portal-down.png")));
         // The toast ends the start-up: once it is gone, nothing else has come.
         QTRY_VERIFY_WITH_TIMEOUT(!root_->findChild<Toast*>(), 5000);
         QCOMPARE(root_->navigator()->top(), splash);
@@ -236,7 +221,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("/images/")), 30000);
         QCOMPARE(proc.state(), QProcess::Running);
         const QImage shot = shotWhen(colourful);
-        shot.save(artifact(QStringLiteral("player-binary.png")));
+        shot.save(shotPath(QStringLiteral("player-binary.png")));
         QVERIFY(distinctColours(shot) > 50);
         // The data directory lives where the player keeps it.
         QVERIFY(QDir(home.path() + QStringLiteral("/data/Ilo/ilo-player/localData")).exists());

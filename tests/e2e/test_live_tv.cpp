@@ -7,21 +7,22 @@
 #include "blocs/content/content_bloc.h"
 #include "core/portal_config.h"
 #include "devserver_fixture.h"
-#include "video/video_pane.h"
-#include "video/video_view.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
+#include "video/video_pane.h"
+#include "video/video_view.h"
 #include "views/app/app_root.h"
 #include "views/channels/catch_up_page.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
 #include "views/channels/program_item.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
+#include "views/common/player_control_bar.h"
 #include "views/home/home_screen.h"
-#include "widgets/player_control_bar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,32 +31,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-namespace {
-int distinctColours(const QImage& img) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y));
-    return int(seen.size());
-}
-
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-void keep(const QImage& img, const QString& name) {
-    QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
-    if (qEnvironmentVariableIsSet("ILO_SHOTS_DIR")) dirs << qEnvironmentVariable("ILO_SHOTS_DIR");
-    for (const QString& dir : dirs) {
-        QDir().mkpath(dir);
-        img.save(dir + QLatin1Char('/') + name);
-    }
-}
-
-// The picture under a widget, from the screen.
-QImage areaOf(const QImage& shot, const QWidget* w) {
-    return shot.copy(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
-} // namespace
 
 class TestLiveTv : public QObject {
     Q_OBJECT
@@ -83,10 +58,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screen->programsLoaded(), 10000);
         QTest::qWait(1500); // a few frames
         QImage shot = screenShot();
-        keep(shot, QStringLiteral("livetv-preview.png"));
+        keepShot(shot, QStringLiteral("livetv-preview.png"));
         VideoPane* pane = screen->preview()->videoPane();
         QVERIFY(pane->videoView());
-        QVERIFY2(distinctColours(areaOf(shot, pane)) > 20, "no picture in the preview area");
+        QVERIFY2(distinctColours(screenAreaOf(shot, pane)) > 20, "no picture in the preview area");
         QVERIFY(!screen->guideStrip()->findChildren<ProgramItem*>().isEmpty());
         const QStringList opened = screen->engine()->openedAddresses();
 
@@ -99,7 +74,7 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->overlayVisible());
         QTest::qWait(300);
         shot = screenShot();
-        keep(shot, QStringLiteral("livetv-fullscreen.png"));
+        keepShot(shot, QStringLiteral("livetv-fullscreen.png"));
         QVERIFY(distinctColours(shot) > 50);
         QCOMPARE(screen->engine()->openedAddresses(), opened);
         QVERIFY(screen->engine()->playing());
@@ -110,13 +85,13 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->preview());
         QCOMPARE(root->navigator()->top(), screen);
         // The preview's new surface takes the picture over within a few frames.
-        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(areaOf(screenShot(), screen->preview()->videoPane())) > 20, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(screenAreaOf(screenShot(), screen->preview()->videoPane())) > 20, 8000);
 
         // The catch-up list, for a look.
         screen->showCatchUp();
         QTRY_VERIFY(screen->catchUpDialog());
         QTest::qWait(500);
-        keep(screenShot(), QStringLiteral("livetv-catchup.png"));
+        keepShot(screenShot(), QStringLiteral("livetv-catchup.png"));
         screen->catchUpDialog()->dismiss();
         QTRY_VERIFY(!screen->catchUpDialog());
 
@@ -127,7 +102,7 @@ private Q_SLOTS:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(screen->categoryModel()->index(row)).center());
             QTest::qWait(500);
-            keep(screenShot(), QStringLiteral("livetv-pin.png"));
+            keepShot(screenShot(), QStringLiteral("livetv-pin.png"));
             DialogVeil* veil = nullptr;
             for (DialogVeil* v : root->findChildren<DialogVeil*>())
                 if (v->isVisible()) veil = v;

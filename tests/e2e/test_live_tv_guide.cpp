@@ -15,6 +15,7 @@
 #include "devserver_fixture.h"
 #include "guide_route.h"
 #include "repositories/guide_repository.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/dialog_veil.h"
 #include "ui/navigator.h"
@@ -24,13 +25,13 @@
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
 #include "views/channels/program_item.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
+#include "views/common/player_control_bar.h"
 #include "views/home/home_icon_btn.h"
 #include "views/home/home_routes.h"
 #include "views/home/home_screen.h"
 #include "views/playlist/playlist_item.h"
 #include "views/playlist/playlist_screen.h"
-#include "widgets/player_control_bar.h"
 #include "widgets/program_info.h"
 
 #include <QAbstractButton>
@@ -49,16 +50,6 @@
 namespace {
 // India: +05:30 all year, so a half-hour error in a shift shows.
 constexpr qint64 kZoneOffset = 5 * 3600 + 1800;
-
-void keep(const QString& name) {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
-    if (qEnvironmentVariableIsSet("ILO_SHOTS_DIR")) dirs << qEnvironmentVariable("ILO_SHOTS_DIR");
-    for (const QString& dir : dirs) {
-        QDir().mkpath(dir);
-        shot.save(dir + QLatin1Char('/') + name);
-    }
-}
 
 void click(QWidget* w) {
     QTest::mouseMove(w, w->rect().center());
@@ -159,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(marked, 1);
         QTest::mouseMove(screen, QPoint(screen->width() - 100, screen->height() - 120)); // no hovered row in the shot
         QTest::qWait(1500);
-        keep(QStringLiteral("livetv-m3u-guide.png"));
+        keepShot(screenShot(), QStringLiteral("livetv-m3u-guide.png"));
 
         // The channel the guide is 1.5 h ahead for: the playlist's tvg-shift
         // of -1.5 moves every programme back, and the clock shows local time.
@@ -193,7 +184,7 @@ private Q_SLOTS:
         const ProgramPtr current = screen->currentProgram();
         QVERIFY(current->startTimestamp.toLongLong() <= now && now < current->stopTimestamp.toLongLong());
         QTest::qWait(1000);
-        keep(QStringLiteral("livetv-m3u-shifted.png"));
+        keepShot(screenShot(), QStringLiteral("livetv-m3u-shifted.png"));
 
         // Full screen: the bar's channel block shows the current programme and the next.
         screen->enterFullScreen();
@@ -220,7 +211,7 @@ private Q_SLOTS:
         QTest::qWait(1500); // a few frames of the picture
         QTest::mouseMove(bar, bar->rect().center() + QPoint(1, 1));
         QTRY_VERIFY(bar->overlayVisible());
-        keep(QStringLiteral("livetv-m3u-fullscreen.png"));
+        keepShot(screenShot(), QStringLiteral("livetv-m3u-fullscreen.png"));
         QTest::keyClick(bar, Qt::Key_Escape);
         QTRY_VERIFY(!screen->isFullScreen());
         root.reset();

@@ -9,13 +9,15 @@
 #include "core/app_values.h"
 #include "core/portal_config.h"
 #include "devserver_fixture.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "views/app/app_root.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
+#include "views/common/player_control_bar.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_screen.h"
@@ -25,7 +27,6 @@
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
-#include "widgets/player_control_bar.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,24 +37,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-namespace {
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-int distinctColours(const QImage& img) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y));
-    return int(seen.size());
-}
-
-QString artifact(const QString& name) {
-    const QString dir = QDir::currentPath() + QStringLiteral("/e2e-shots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-} // namespace
 
 class TestMovies : public QObject {
     Q_OBJECT
@@ -90,7 +73,7 @@ private Q_SLOTS:
         QTest::mouseMove(view->viewport(), first.center());
         QTRY_COMPARE(grid->highlightedIndex(), 0);
         QTest::qWait(1500); // posters arrive
-        screenShot().save(artifact(QStringLiteral("movies-grid.png")));
+        screenShot().save(shotPath(QStringLiteral("movies-grid.png")));
 
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
         if (DialogVeil* pin = DialogVeil::topIn(grid)) { // an adult title
@@ -104,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!detail->description().isEmpty());
         QTest::qWait(500);
         const QImage detailShot = screenShot();
-        detailShot.save(artifact(QStringLiteral("movie-detail.png")));
+        detailShot.save(shotPath(QStringLiteral("movie-detail.png")));
 
         QTest::mouseClick(detail->watchMovieButton(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<PlayerScreen*>(nav->top()));
@@ -112,7 +95,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(player->controlBar()->status(), PlayerStatus::playing, 20000);
         QTest::qWait(3000); // a few seconds of the test pattern
         const QImage playing = screenShot();
-        playing.save(artifact(QStringLiteral("movie-playing.png")));
+        playing.save(shotPath(QStringLiteral("movie-playing.png")));
         QVERIFY(distinctColours(playing) > 20);
         QVERIFY(playing != detailShot);
 
@@ -121,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(detail->isVisible());
         QVERIFY(detail->canOpenPlayer());
         QTest::qWait(300);
-        screenShot().save(artifact(QStringLiteral("movie-detail-again.png")));
+        screenShot().save(shotPath(QStringLiteral("movie-detail-again.png")));
 
         // Back on the grid the first poster shows what was watched.
         const ContentPtr watched = detail->content();
@@ -129,7 +112,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nav->top(), static_cast<QWidget*>(grid));
         QTRY_VERIFY(watched->progress > 0 || watched->watched);
         QTest::qWait(300);
-        screenShot().save(artifact(QStringLiteral("movies-grid-after.png")));
+        screenShot().save(shotPath(QStringLiteral("movies-grid-after.png")));
     }
 
     // The looks to check by eye, with the dev server's full-size catalogue:
@@ -155,11 +138,11 @@ private Q_SLOTS:
         QTRY_COMPARE(grid->gridModel()->rowCount(), 150000);
         grid->gridView()->verticalScrollBar()->setValue(grid->gridView()->verticalScrollBar()->maximum() / 2);
         QTest::qWait(1500);
-        screenShot().save(artifact(QStringLiteral("movies-150000.png")));
+        screenShot().save(shotPath(QStringLiteral("movies-150000.png")));
 
         grid->setSort();
         QTest::qWait(300);
-        screenShot().save(artifact(QStringLiteral("sort-dialog.png")));
+        screenShot().save(shotPath(QStringLiteral("sort-dialog.png")));
         DialogVeil* sortVeil = root->findChild<DialogVeil*>();
         QVERIFY(sortVeil);
         sortVeil->dismiss();
@@ -173,7 +156,7 @@ private Q_SLOTS:
         QTest::keyClicks(pin->input()->lineEdit(), QStringLiteral("12"));
         pin->checkPin();
         QTest::qWait(300);
-        screenShot().save(artifact(QStringLiteral("pin-dialog.png")));
+        screenShot().save(shotPath(QStringLiteral("pin-dialog.png")));
         QTest::mouseClick(pin->cancelButton(), Qt::LeftButton);
         QTest::qWait(300);
         QTest::keyClick(grid, Qt::Key_Escape);
@@ -187,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<ContentDetailScreen*>(nav->top()));
         QTRY_COMPARE_WITH_TIMEOUT(root->episodsBloc()->state().status, EpisodsProcessStatus::LOADED, 10000);
         QTest::qWait(1000);
-        screenShot().save(artifact(QStringLiteral("series-detail.png")));
+        screenShot().save(shotPath(QStringLiteral("series-detail.png")));
     }
 };
 

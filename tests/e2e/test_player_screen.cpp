@@ -8,16 +8,17 @@
 // height for the large layout (run under a taller Xvfb screen).
 
 #include "player/player_engine.h"
-#include "video/video_pane.h"
-#include "video/video_view.h"
 #include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
+#include "screen_shots.h"
+#include "video/video_pane.h"
+#include "video/video_view.h"
+#include "views/common/player_control_bar.h"
+#include "views/common/player_indicator.h"
+#include "views/common/set_subtitle_widget.h"
+#include "views/common/time_counter.h"
 #include "views/player/player_episod_model.h"
-#include "widgets/player_control_bar.h"
-#include "widgets/player_indicator.h"
-#include "widgets/set_subtitle_widget.h"
-#include "widgets/time_counter.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -29,20 +30,6 @@
 #include <QTest>
 
 namespace {
-QImage screenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-// Share of the sampled pixels in r that are clearly not black.
-double litShare(const QImage& img, const QRect& r) {
-    int lit = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 3)
-        for (int x = r.left(); x <= r.right(); x += 3) {
-            const QColor c = img.pixelColor(x, y);
-            lit += qMax(c.red(), qMax(c.green(), c.blue())) > 40;
-            ++all;
-        }
-    return all ? double(lit) / all : 0;
-}
-
 // Near-white pixels in r: drawn text.
 int whitePixels(const QImage& img, const QRect& r) {
     int n = 0;

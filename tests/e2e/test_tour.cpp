@@ -19,16 +19,19 @@
 #include "core/support_log.h"
 #include "devserver_fixture.h"
 #include "log_steps.h"
-#include "video/video_pane.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/dialog_veil.h"
 #include "ui/navigator.h"
 #include "ui/toast.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_grid_view.h"
+#include "video/video_pane.h"
 #include "views/app/app_root.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
+#include "views/common/parental_lock.h"
+#include "views/common/player_control_bar.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_screen.h"
@@ -38,15 +41,13 @@
 #include "views/latest/latest_screen.h"
 #include "views/player/player_screen.h"
 #include "views/playlist/add_playlist_view.h"
+#include "views/playlist/normal_input_widget.h"
 #include "views/playlist/playlist_item.h"
 #include "views/playlist/playlist_screen.h"
 #include "views/setting/setting_btn.h"
 #include "views/setting/setting_screen.h"
 #include "views/splash/splash_screen.h"
 #include "widgets/normal_btn.h"
-#include "widgets/normal_input_widget.h"
-#include "widgets/parental_lock.h"
-#include "widgets/player_control_bar.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -84,15 +85,6 @@ QStringList missingTexts(const QWidget* w, const QStringList& wanted) {
     for (const QString& t : wanted)
         if (!shown.contains(t)) missing << t;
     return missing;
-}
-
-// How many distinct colours a picture has: one or two for a blank area.
-int distinctColours(const QImage& img) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y));
-    return int(seen.size());
 }
 
 // The middle of a picture, clear of the bars along its edges.

@@ -2,7 +2,8 @@
 // letterboxed on black with a widget layer over it, the view torn down and
 // rebuilt on a live engine, the full-screen form.
 
-#include "../unit/test_player_media.h"
+#include "player_test_movie.h"
+#include "screen_shots.h"
 #include "test_env.h"
 
 #include "player/player_engine.h"
@@ -19,18 +20,6 @@
 
 namespace {
 PlayerEngine::Config windowed() { return {PlayerEngine::VideoOutput::Render, false, false}; }
-
-// Share of the pixels in `r` that are clearly not black.
-double litShare(const QImage& img, const QRect& r) {
-    int lit = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 3)
-        for (int x = r.left(); x <= r.right(); x += 3) {
-            const QColor c = img.pixelColor(x, y);
-            lit += qMax(c.red(), qMax(c.green(), c.blue())) > 40;
-            ++all;
-        }
-    return all ? double(lit) / all : 0;
-}
 
 bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 

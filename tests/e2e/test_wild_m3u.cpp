@@ -9,13 +9,14 @@
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
 #include "m3u_fetch.h"
-#include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/m3u_parser.h"
 #include "repositories/player_repository.h"
+#include "screen_shots.h"
 #include "test_blocs.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
+#include "video/video_pane.h"
 #include "views/channels/channel_player.h"
 
 #include <QDateTime>
@@ -29,28 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-int distinctColours(const QImage& img) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y));
-    return int(seen.size());
-}
-
-QImage areaOf(const QWidget* w) {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(
-        QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
-
-void keep(const QImage& img, const QString& name) {
-    QStringList dirs{QDir::currentPath() + QStringLiteral("/e2e-shots")};
-    if (qEnvironmentVariableIsSet("ILO_SHOTS_DIR")) dirs << qEnvironmentVariable("ILO_SHOTS_DIR");
-    for (const QString& dir : dirs) {
-        QDir().mkpath(dir);
-        img.save(dir + QLatin1Char('/') + name);
-    }
-}
-
 ChannelPtr channelNamed(const M3uCatalogue& c, const QString& title) {
     for (const auto& ch : c.channels)
         if (ch->title == title) return ch;
@@ -94,8 +73,8 @@ private Q_SLOTS:
         QCOMPARE(engine->openedHeaders().userAgent, QStringLiteral("IloWild/1.0"));
         QTRY_VERIFY_WITH_TIMEOUT(engine->playing(), 15000);
         QTest::qWait(1500);
-        const QImage liveShot = areaOf(player);
-        keep(liveShot, QStringLiteral("wild-guarded-live.png"));
+        const QImage liveShot = screenAreaOf(screenShot(), player);
+        keepShot(liveShot, QStringLiteral("wild-guarded-live.png"));
         QVERIFY2(distinctColours(liveShot) > 20, "no picture from the guarded channel");
 
         // Without its header the provider refuses the same address.
@@ -129,8 +108,8 @@ private Q_SLOTS:
         // The archive is a file with a length; the live stream has none.
         QTRY_VERIFY_WITH_TIMEOUT(engine->duration() > 60'000'000, 10000);
         QTest::qWait(1500);
-        const QImage pastShot = areaOf(player);
-        keep(pastShot, QStringLiteral("wild-catchup.png"));
+        const QImage pastShot = screenAreaOf(screenShot(), player);
+        keepShot(pastShot, QStringLiteral("wild-catchup.png"));
         QVERIFY2(distinctColours(pastShot) > 20, "no picture from the archive");
         QVERIFY(pastShot != liveShot);
     }

@@ -15,7 +15,7 @@
 #include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
 #include <QApplication>
 #include <QCoroTask>

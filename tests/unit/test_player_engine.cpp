@@ -1,8 +1,8 @@
 // The engine against real media, headless (vo=null, ao=null): state and its
 // signals, the volume and seek steps, track lists, failures and teardown.
 
+#include "player_test_movie.h"
 #include "test_env.h"
-#include "test_player_media.h"
 
 #include "core/service_registry.h"
 #include "dev_server.h"

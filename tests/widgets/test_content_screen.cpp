@@ -8,7 +8,7 @@
 #include "core/service_registry.h"
 #include "repositories/storage_repository.h"
 #include "ui/ui_resources.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_index_cache.h"

@@ -16,13 +16,14 @@
 #include "repositories/util_repository.h"
 #include "test_env.h"
 #include "ui/ui_resources.h"
-#include "widgets/lock_category_list.h"
+#include "views/common/content_search.h"
+#include "views/common/parental_lock.h"
+#include "views/setting/lock_category_list.h"
+#include "views/setting/setting_lock_widget.h"
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
-#include "widgets/parental_lock.h"
 #include "widgets/pin_code_widget.h"
 #include "widgets/search_view.h"
-#include "widgets/setting_lock_widget.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,7 +282,8 @@ private Q_SLOTS:
             if (content.state().status == ContentProcessStatus::SEARCHED)
                 sent << content.state().searchTitle;
         });
-        auto* view = new SearchView(content, ContentsType::movie, host->nav.top());
+        auto* view = contentSearch(content, ContentsType::movie);
+        view->setParent(host->nav.top());
         view->show();
         QTest::keyClicks(view->lineEdit(), QStringLiteral("abc"));
         QTRY_COMPARE(sent, QStringList({"a", "ab", "abc"}));
@@ -298,7 +300,8 @@ private Q_SLOTS:
         // A box shown again keeps a search typed earlier.
         content.searchTitle(QStringLiteral("lone"));
         QTRY_COMPARE(content.state().searchTitle, QStringLiteral("lone"));
-        auto* again = new SearchView(content, ContentsType::movie, host->nav.top());
+        auto* again = contentSearch(content, ContentsType::movie);
+        again->setParent(host->nav.top());
         again->show();
         QCOMPARE(again->lineEdit()->text(), QStringLiteral("lone"));
         QTest::qWait(50);

@@ -3,17 +3,17 @@
 // resume position stored on leaving and skipping, skipping through a
 // category or a season with the watched marks, and the episode strip.
 
-#include "video/video_pane.h"
-#include "player_screen_fixture.h"
 #include "m3u_fetch.h"
+#include "player_screen_fixture.h"
 #include "repositories/content_repository.h"
 #include "repositories/m3u_parser.h"
+#include "test_blocs.h"
 #include "ui/ui_util.h"
+#include "video/video_pane.h"
+#include "views/common/player_control_bar.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
 #include "widgets/normal_btn.h"
-#include "widgets/player_control_bar.h"
-#include "test_blocs.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

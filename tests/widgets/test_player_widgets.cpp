@@ -12,24 +12,24 @@
 #include "devserver_fixture.h"
 #include "test_blocs.h"
 #include "player/player_engine.h"
-#include "video/video_pane.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
+#include "video/video_pane.h"
+#include "views/common/channel_info_view.h"
+#include "views/common/player_control_bar.h"
+#include "views/common/player_seek_bar.h"
+#include "views/common/player_volume_column.h"
+#include "views/common/set_subtitle_widget.h"
 #include "views/player/player_episod_item.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
-#include "widgets/channel_info_view.h"
 #include "widgets/check_item.h"
 #include "widgets/normal_btn.h"
-#include "widgets/player_control_bar.h"
-#include "widgets/player_seek_bar.h"
-#include "widgets/player_volume_column.h"
 #include "widgets/program_info.h"
-#include "widgets/set_subtitle_widget.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -489,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(picker->rows()[3]->isChecked() && !picker->rows()[0]->isChecked());
         QCOMPARE(subtitles ? engine->currentSubtitleTrack().id : engine->currentAudioTrack().id,
                  QStringLiteral("auto")); // nothing applied before OK
-        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("okBtn")), Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("okButton")), Qt::LeftButton);
         QTRY_COMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,
                      QStringLiteral("fre"));
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(picker->rows()[3]->isChecked());
         QTest::mouseClick(picker->rows()[2], Qt::LeftButton);
-        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelBtn")), Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<NormalBtn*>(QStringLiteral("cancelButton")), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<SetSubtitleWidget*>());
         QTest::qWait(200);
         QCOMPARE(subtitles ? engine->currentSubtitleTrack().language : engine->currentAudioTrack().language,

@@ -17,10 +17,10 @@
 #include "ui/toast.h"
 #include "ui/ui_resources.h"
 #include "views/playlist/add_playlist_view.h"
+#include "views/playlist/normal_input_widget.h"
 #include "views/playlist/playlist_item.h"
 #include "views/playlist/playlist_screen.h"
 #include "widgets/normal_btn.h"
-#include "widgets/normal_input_widget.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -16,16 +16,16 @@
 #include "test_env.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
+#include "ui/icon_button.h"
 #include "ui/navigator.h"
 #include "ui/toast.h"
 #include "ui/ui_resources.h"
+#include "views/setting/copy_text_widget.h"
 #include "views/setting/setting_btn.h"
 #include "views/setting/setting_language_widget.h"
 #include "views/setting/setting_screen.h"
 #include "views/setting/setting_subtitle_widget.h"
 #include "views/setting/user_account_screen.h"
-#include "widgets/copy_text_widget.h"
-#include "ui/icon_button.h"
 #include "widgets/normal_btn.h"
 
 #include <QAbstractButton>

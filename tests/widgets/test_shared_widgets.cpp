@@ -1,7 +1,9 @@
-// The shared toolkit pieces: toasts, dialogs, the layout switch, the clock
-// format, the hover looks of buttons and items, the copy widget, the
-// after-first-layout helper and the screen stack.
+// The shared toolkit pieces: toasts, dialogs, the one-colour panels, the
+// layout switch, the clock format, the hover looks of buttons and items, the
+// themed background, the copy widget, the after-first-layout helper and the
+// screen stack.
 
+#include "blocs/theme/theme_bloc.h"
 #include "core/service_registry.h"
 #include "repositories/storage_repository.h"
 #include "test_env.h"
@@ -9,12 +11,14 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
+#include "ui/filled_box.h"
 #include "ui/icon_button.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
+#include "views/common/themed_background.h"
+#include "views/setting/copy_text_widget.h"
 #include "widgets/check_item.h"
-#include "widgets/copy_text_widget.h"
 #include "widgets/normal_btn.h"
 
 #include <QApplication>
@@ -251,6 +255,58 @@ private Q_SLOTS:
         QVERIFY(DialogVeil::closeFor(content));
         QCOMPARE(closed.size(), 1);
         QVERIFY(!DialogVeil::closeFor(window.get()));
+    }
+
+    // The one-colour panels: the fill inside, the corners the shape rounds
+    // left clear, the others filled, and a border along the edge.
+    void filledBoxShapes_data() {
+        QTest::addColumn<int>("corners");
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<bool>("topLeftClear");
+        QTest::addColumn<bool>("bottomRightClear");
+        QTest::newRow("square") << -1 << false << false << false;
+        QTest::newRow("all rounded") << int(FilledBox::Corners::all) << false << true << true;
+        QTest::newRow("top rounded") << int(FilledBox::Corners::top) << false << true << false;
+        QTest::newRow("right rounded") << int(FilledBox::Corners::right) << false << false << true;
+        QTest::newRow("all rounded, bordered") << int(FilledBox::Corners::all) << true << true << true;
+        QTest::newRow("right rounded, bordered") << int(FilledBox::Corners::right) << true << false << true;
+    }
+    void filledBoxShapes() {
+        QFETCH(int, corners);
+        QFETCH(bool, border);
+        QFETCH(bool, topLeftClear);
+        QFETCH(bool, bottomRightClear);
+        const QColor fill(10, 200, 30), edge(250, 0, 0);
+        FilledBox box({.color = fill,
+                       .radius = corners < 0 ? 0.0 : 12.0,
+                       .corners = corners < 0 ? FilledBox::Corners::all : FilledBox::Corners(corners),
+                       .borderColor = border ? edge : QColor(Qt::transparent),
+                       .borderWidth = 2});
+        box.resize(100, 60);
+        QImage img(box.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        box.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(img.pixelColor(50, 30), fill);
+        QCOMPARE(qAlpha(img.pixel(0, 0)) == 0, topLeftClear);
+        QCOMPARE(qAlpha(img.pixel(99, 59)) == 0, bottomRightClear);
+        // Halfway down the left edge: the border, or the fill right to the edge.
+        QCOMPARE(img.pixelColor(0, 30), border ? edge : fill);
+    }
+
+    // A screen's background follows the theme state; the splash page keeps
+    // its own picture whatever the theme.
+    void backgroundFollowsTheTheme() {
+        ThemeBloc theme;
+        std::unique_ptr<BackgroundWidget> page(themedBackground(new QLabel, &theme));
+        QCOMPARE(page->currentImage(), QStringLiteral("background.png"));
+        theme.selectTheme(QStringLiteral("background2.png"));
+        QCOMPARE(page->currentImage(), QStringLiteral("background2.png"));
+        theme.selectTheme(QString());
+        QCOMPARE(page->currentImage(), QStringLiteral("background.png"));
+
+        BackgroundWidget splash(new QLabel, true);
+        splash.setTheme(QStringLiteral("background2.png"));
+        QCOMPARE(splash.currentImage(), QStringLiteral("background.png"));
     }
 
     // On the white light dialog an unchecked row still shows where it is

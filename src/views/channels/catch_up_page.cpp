@@ -3,9 +3,10 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/elided_label.h"
+#include "ui/labels.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/program_list.h"
-#include "widgets/player_control_bar.h"
+#include "views/common/player_control_bar.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +24,7 @@ CatchUpBox::CatchUpBox(const ChannelPtr& channel, std::function<void(int)> onPla
     title->setObjectName(QStringLiteral("catchUpTitle"));
     title->setFont(AppFonts::titleLarge());
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setTextColor(title, Qt::white);
     column->addWidget(title);
     column->addSpacing(30);
     list_ = new channels::ProgramList(channel, std::move(onPlay));

@@ -1,6 +1,7 @@
 #include "views/channels/channel_pane.h"
 
 #include "core/language_text.h"
+#include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/elided_label.h"
 #include "ui/labels.h"
@@ -14,12 +15,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kButtonColor(0x27, 0x2A, 0x31);
-
 QLabel* pictureLabel(const QPixmap& pm) {
     auto* l = new QLabel;
     l->setPixmap(pm);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
     return l;
 }
 } // namespace
@@ -50,7 +48,7 @@ ChannelPane::ChannelPane(QWidget* parent) : QWidget(parent), stack_(new QStacked
                                  .width = 180,
                                  .height = 40,
                                  .radius = 6,
-                                 .color = kButtonColor,
+                                 .color = AppColors::buttonGrey,
                                  .leading = clock,
                                  .trailing = arrow,
                                  .action = [this] { Q_EMIT catchUpClicked(); }});
@@ -65,7 +63,7 @@ ChannelPane::ChannelPane(QWidget* parent) : QWidget(parent), stack_(new QStacked
     guide_ = new GuideStrip;
     detail->addWidget(guide_, 1);
     detail->addSpacing(10);
-    favoriteBtn_ = new NormalBtn({.width = 180, .height = 40, .radius = 6, .color = kButtonColor, .action = [this] {
+    favoriteBtn_ = new NormalBtn({.width = 180, .height = 40, .radius = 6, .color = AppColors::buttonGrey, .action = [this] {
                                       Q_EMIT favoriteClicked();
                                   }});
     favoriteBtn_->setObjectName(QStringLiteral("favoriteButton"));

@@ -1,12 +1,12 @@
 #include "views/channels/channel_player.h"
 
 #include "blocs/content/content_bloc.h"
-#include "video/video_pane.h"
 #include "records/m3u_catchup.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
 #include "ui/ui_util.h"
-#include "widgets/player_control_bar.h"
+#include "video/video_pane.h"
+#include "views/common/player_control_bar.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>

@@ -10,12 +10,13 @@
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
+#include "ui/shown_updates.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
-#include "ui/shown_updates.h"
 #include "views/channels/catch_up_launch.h"
 #include "views/channels/channel_item.h"
 #include "views/channels/channel_list_model.h"
@@ -23,14 +24,14 @@
 #include "views/channels/channel_player.h"
 #include "views/channels/guide_strip.h"
 #include "views/channels/program_item.h"
-#include "views/contents/category_column.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_column.h"
+#include "views/common/category_list_model.h"
+#include "views/common/content_search.h"
+#include "views/common/parental_lock.h"
+#include "views/common/player_control_bar.h"
+#include "views/common/themed_background.h"
 #include "widgets/back_btn.h"
-#include "widgets/background_widget.h"
-#include "widgets/filled_box.h"
 #include "widgets/normal_btn.h"
-#include "widgets/parental_lock.h"
-#include "widgets/player_control_bar.h"
 #include "widgets/search_view.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ void listLook(VirtualListView* v, int rowHeight) {
     v->setSelectionMode(QAbstractItemView::NoSelection);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->viewport()->setAutoFillBackground(false);
-    v->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(v);
     v->setRowSize(QSize(1, rowHeight));
     UiUtil::setScrollBehavior(v);
 }
@@ -118,7 +119,7 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme, false));
+    root->addWidget(themedBackground(page, deps_.blocs.theme));
 
     updates_ = new ShownUpdates(this, [this](unsigned) { redrawOnce(); });
     if (deps_.blocs.content) {
@@ -148,7 +149,7 @@ QWidget* ChannelsScreen::buildHeader() {
     title->setObjectName(QStringLiteral("channelsTitle"));
     row->addWidget(title);
     row->addStretch(1);
-    search_ = new SearchView(*deps_.blocs.content, ContentsType::channel);
+    search_ = contentSearch(*deps_.blocs.content, ContentsType::channel);
     search_->setFixedWidth(400);
     row->addWidget(search_);
     return header;

@@ -18,7 +18,7 @@
 #include "views/channels/channel_guide.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/live_players.h"
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "views/channels/live_players.h"
 
-#include "widgets/player_control_bar.h"
+#include "views/common/player_control_bar.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

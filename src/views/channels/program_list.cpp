@@ -18,7 +18,7 @@ ProgramList::ProgramList(ChannelPtr channel, std::function<void(int)> onPlay, QW
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(this);
     viewport()->setAutoFillBackground(false);
     setCursor(Qt::PointingHandCursor);
     UiUtil::setScrollBehavior(this);

@@ -6,19 +6,19 @@
 #include "repositories/content_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
 #include "ui/navigator.h"
 #include "ui/shown_updates.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
+#include "views/common/themed_background.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"
 #include "views/contents/rating_stars.h"
 #include "views/contents/series_episodes.h"
 #include "views/player/player_screen_factory.h"
 #include "widgets/back_btn.h"
-#include "widgets/background_widget.h"
-#include "ui/loading_widget.h"
 #include "widgets/network_image.h"
 #include "widgets/normal_btn.h"
 
@@ -31,31 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor teal(0x1D, 0xE9, 0xB6);
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color = Qt::white) {
-    auto* l = plainLabel(text);
-    l->setFont(font);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
-}
-
-// The framed, darkened panel that holds both panes.
-class Panel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppColors::white(0.12), 1));
-        p.setBrush(AppColors::black(0.26));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
 // The poster's soft white glow.
 class Glow : public QWidget {
 public:
@@ -97,7 +72,8 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
       rating_(RatingStars::readRating(content_->rating)) {
     setObjectName(QStringLiteral("contentDetailScreen"));
     auto* page = new QWidget;
-    panel_ = new Panel(page);
+    // The framed, darkened panel that holds both panes.
+    panel_ = new FilledBox({.color = AppColors::black(0.26), .radius = 8, .borderColor = AppColors::white(0.12)}, page);
     auto* row = new QHBoxLayout(panel_);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(30);
@@ -111,7 +87,7 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
+    root->addWidget(themedBackground(page, deps_.blocs.theme));
 
     if (kind_ == ContentsType::series) {
         // Every part of the episodes state shows here; under the player it
@@ -162,16 +138,15 @@ QWidget* ContentDetailScreen::detailItem(const QString& key, const QString& capt
     column->setSpacing(4);
     auto* row = new QHBoxLayout;
     row->setSpacing(20);
-    row->addWidget(textLabel(caption, AppFonts::titleMedium(), teal), 0, Qt::AlignTop);
-    auto* value = textLabel(QString(), AppFonts::bodyLarge());
+    row->addWidget(makeLabel(caption, AppFonts::titleMedium(), AppColors::teal), 0, Qt::AlignTop);
+    auto* value = makeLabel(QString(), AppFonts::bodyLarge(), Qt::white);
     value->setWordWrap(true);
     value->setObjectName(key);
     values_.insert(key, value);
     row->addWidget(value, 1);
     column->addLayout(row);
-    auto* divider = new QWidget;
+    auto* divider = new FilledBox(AppColors::white(60 / 255.0));
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60);"));
     column->addWidget(divider);
     return item;
 }
@@ -181,10 +156,10 @@ QWidget* ContentDetailScreen::detailView() {
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* title = textLabel(content_->title, AppFonts::headlineSmall());
+    auto* title = makeLabel(content_->title, AppFonts::headlineSmall(), Qt::white);
     title->setObjectName(QStringLiteral("detailTitle"));
     title->setWordWrap(true);
-    descriptionLabel_ = textLabel(QString(), AppFonts::bodyLarge());
+    descriptionLabel_ = makeLabel(QString(), AppFonts::bodyLarge(), Qt::white);
     descriptionLabel_->setObjectName(QStringLiteral("description"));
     const QString releaseCaption =
         getText(QStringLiteral("release_date"), QStringLiteral("Release Date"));

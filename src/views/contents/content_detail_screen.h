@@ -7,7 +7,7 @@
 #include "records/content_model.h"
 #include "records/episod_model.h"
 #include "ui/screen_base.h"
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
 #include <QCoroTask>
 #include <QUrl>

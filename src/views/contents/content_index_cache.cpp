@@ -1,7 +1,7 @@
 #include "views/contents/content_index_cache.h"
 
 #include "core/drop_off_thread.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
 
 #include <QFutureWatcher>
 #include <QTimer>

@@ -4,9 +4,9 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "views/contents/content_grid_model.h"
+#include "views/contents/liked_watchd_widget.h"
 #include "views/contents/progress_shares.h"
 #include "widgets/default_image_widget.h"
-#include "widgets/liked_watchd_widget.h"
 #include "widgets/network_image.h"
 
 #include <QPainter>

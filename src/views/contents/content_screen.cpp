@@ -15,17 +15,18 @@
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
 #include "ui/virtual_list_view.h"
+#include "views/common/category_column.h"
+#include "views/common/category_list_model.h"
+#include "views/common/content_search.h"
+#include "views/common/parental_lock.h"
+#include "views/common/themed_background.h"
 #include "views/contents/button_list_dialog.h"
-#include "views/contents/category_column.h"
-#include "views/contents/category_list_model.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/contents/content_grid_model.h"
 #include "views/contents/content_index_cache.h"
 #include "views/contents/content_item.h"
 #include "widgets/back_btn.h"
-#include "widgets/background_widget.h"
 #include "widgets/normal_btn.h"
-#include "widgets/parental_lock.h"
 #include "widgets/search_view.h"
 
 #include <QEvent>
@@ -59,7 +60,7 @@ ContentScreen::ContentScreen(ContentDeps deps, ContentsType kind, QWidget* paren
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, deps_.blocs.theme));
+    root->addWidget(themedBackground(page, deps_.blocs.theme));
 
     if (ContentIndexCache* cache = ContentIndexCache::of(deps_.blocs.content)) {
         connect(cache, &ContentIndexCache::built, this, [this](ContentsType kind) {
@@ -161,7 +162,7 @@ QWidget* ContentScreen::buildHeader() {
     sortButton_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(sortButton_);
     row->addSpacing(10);
-    search_ = new SearchView(*deps_.blocs.content, kind_);
+    search_ = contentSearch(*deps_.blocs.content, kind_);
     search_->setFixedWidth(300);
     row->addWidget(search_);
     return header;
@@ -180,7 +181,7 @@ QWidget* ContentScreen::buildBody() {
     gridView_ = new VirtualGridView;
     gridView_->setObjectName(QStringLiteral("gridView"));
     gridView_->setFocusPolicy(Qt::NoFocus);
-    gridView_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(gridView_);
     gridView_->verticalScrollBar()->setSingleStep(40);
     gridView_->setModel(gridModel_);
     gridView_->setItemDelegate(itemDelegate_);

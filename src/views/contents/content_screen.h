@@ -9,10 +9,10 @@
 #include "records/content_index.h"
 #include "records/contents_type.h"
 #include "ui/screen_base.h"
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
-#include <QStringList>
 #include <QHash>
+#include <QStringList>
 #include <memory>
 #include <optional>
 

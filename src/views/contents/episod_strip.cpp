@@ -1,6 +1,7 @@
 #include "views/contents/episod_strip.h"
 
 #include "ui/ui_resources.h"
+#include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
 #include "views/contents/episod_item.h"
 #include "views/contents/episod_strip_model.h"
@@ -54,7 +55,7 @@ EpisodStrip::EpisodStrip(QWidget* parent)
     view_->setFocusPolicy(Qt::NoFocus);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(view_);
     view_->setRowSize(QSize(EpisodItem::buttonWidth + EpisodItem::gap, 40));
     view_->setModel(model_);
     view_->setItemDelegate(new EpisodItem(view_));

@@ -62,7 +62,7 @@ SeasonListDialog::SeasonListDialog(const QStringList& titles, QWidget* parent) :
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(list_);
     list_->setRowSize(QSize(kButtonWidth, kButtonHeight + kGap));
     list_->setModel(new QStringListModel(titles, list_));
     list_->setItemDelegate(new SeasonRow(list_));

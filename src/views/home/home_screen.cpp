@@ -5,38 +5,22 @@
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
 #include "ui/navigator.h"
 #include "ui/paint_mark.h"
-#include "ui/shapes.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
+#include "views/common/themed_background.h"
 #include "views/home/home_icon_btn.h"
 #include "views/home/home_routes.h"
-#include "widgets/background_widget.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <iterator>
 
 namespace {
-// The translucent dark grey panel behind the menu, rounded on the right.
-class MenuPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.fillPath(rightRoundedRect(r, 20), AppColors::menuPanel);
-    }
-};
-
 QLabel* deviceValueLabel(const char* name) {
     auto* l = makeLabel(QString(), AppFonts::withSize(AppFonts::bodyLarge(), 18), AppColors::amber,
                         Qt::AlignRight | Qt::AlignVCenter);
@@ -76,7 +60,8 @@ HomeScreen::HomeScreen(const AppBlocs& blocs, QWidget* parent) : ScreenBase(pare
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
-    menu_ = new MenuPanel;
+    // The translucent dark grey panel behind the menu, rounded on the right.
+    menu_ = new FilledBox({.color = AppColors::menuPanel, .radius = 20, .corners = FilledBox::Corners::right});
     menu_->setObjectName(QStringLiteral("homeMenu"));
     auto* menuCol = new QVBoxLayout(menu_);
     menuCol->setContentsMargins(0, 6, 0, 6);
@@ -99,7 +84,7 @@ HomeScreen::HomeScreen(const AppBlocs& blocs, QWidget* parent) : ScreenBase(pare
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, blocs_.theme));
+    root->addWidget(themedBackground(page, blocs_.theme));
 
     // Header and menu follow the language; the pane is rebuilt only when replaced.
     if (blocs_.localization) connect(blocs_.localization, &BlocBase::stateChanged, this, &HomeScreen::buildTexts);

@@ -6,18 +6,19 @@
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
 #include "ui/paint_mark.h"
 #include "ui/shown_updates.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_grid_view.h"
+#include "views/common/parental_lock.h"
 #include "views/contents/content_detail_screen.h"
 #include "views/latest/added_order.h"
-#include "views/latest/latest_tile.h"
-#include "widgets/filled_box.h"
+#include "views/latest/latest_channel_item.h"
+#include "views/latest/latest_content_item.h"
 #include "widgets/normal_btn.h"
-#include "widgets/parental_lock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -84,7 +85,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
     grid_ = new VirtualGridView;
     grid_->setObjectName(QStringLiteral("latestGrid"));
     grid_->setFocusPolicy(Qt::NoFocus);
-    grid_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(grid_);
     channelModel_ = new IndexedListModel<ChannelModel>(this);
     contentModel_ = new IndexedListModel<ContentModel>(this);
     const auto hovered = [this] { return hovered_; };

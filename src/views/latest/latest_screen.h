@@ -9,7 +9,7 @@
 #include "ui/indexed_list_model.h"
 #include "ui/screen_base.h"
 #include "views/channels/channel_filter.h"
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
 #include <QCoroTask>
 #include <functional>

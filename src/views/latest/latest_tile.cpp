@@ -1,12 +1,7 @@
 #include "views/latest/latest_tile.h"
 
-#include "records/channel_model.h"
-#include "records/content_model.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
-#include "ui/indexed_list_model.h"
-#include "widgets/default_image_widget.h"
-#include "widgets/network_image.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -51,33 +46,4 @@ void LatestTile::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
     p->drawText(textRect, Qt::AlignCenter,
                 p->fontMetrics().elidedText(title(index), Qt::ElideRight, int(textRect.width())));
     p->restore();
-}
-
-QString LatestChannelItem::title(const QModelIndex& index) const {
-    const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
-    return c ? c->title.toString() : QString();
-}
-
-void LatestChannelItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
-    p.fillRect(area, QColor(0x1E, 0x1E, 0x1E));
-    const auto& c = IndexedListModel<ChannelModel>::recordAt(index);
-    if (!c) return;
-    const QRectF inner = area.adjusted(10, 10, -10, -10);
-    const QPixmap pm = RecordListModel::of(index)->picture(index, c->icon, inner.size().toSize());
-    // While loading and on failure the area stays empty.
-    if (!pm.isNull()) NetworkImage::drawPicture(p, inner, pm, NetworkImage::Fit::Contain, 0);
-}
-
-QString LatestContentItem::title(const QModelIndex& index) const {
-    const auto& c = IndexedListModel<ContentModel>::recordAt(index);
-    return c ? c->title.toString() : QString();
-}
-
-void LatestContentItem::paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const {
-    const auto& c = IndexedListModel<ContentModel>::recordAt(index);
-    const QPixmap pm = c ? RecordListModel::of(index)->picture(index, c->icon, area.size().toSize()) : QPixmap();
-    if (!pm.isNull())
-        NetworkImage::drawPicture(p, area, pm, NetworkImage::Fit::Cover, 0);
-    else
-        DefaultImageWidget::paint(p, area, Qt::gray, 20);
 }

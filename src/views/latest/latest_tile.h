@@ -34,25 +34,3 @@ private:
     std::function<int()> hovered_;
     bool large_ = false;
 };
-
-// A channel: its logo fitted to the height on a dark background.
-class LatestChannelItem : public LatestTile {
-    Q_OBJECT
-public:
-    using LatestTile::LatestTile;
-
-protected:
-    QString title(const QModelIndex& index) const override;
-    void paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const override;
-};
-
-// A movie or series: its poster covering the area.
-class LatestContentItem : public LatestTile {
-    Q_OBJECT
-public:
-    using LatestTile::LatestTile;
-
-protected:
-    QString title(const QModelIndex& index) const override;
-    void paintImage(QPainter& p, const QRectF& area, const QModelIndex& index) const override;
-};

@@ -4,7 +4,7 @@
 #include "ui/app_fonts.h"
 #include "ui/image_cache.h"
 #include "views/player/player_episod_model.h"
-#include "widgets/default_image_widget.h"
+#include "widgets/content_default_image.h"
 #include "widgets/network_image.h"
 
 #include <QPainter>

@@ -2,13 +2,13 @@
 
 #include "blocs/episods/episods_bloc.h"
 #include "ui/app_colors.h"
+#include "ui/icon_button.h"
 #include "ui/image_cache.h"
 #include "ui/screen_base.h"
 #include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
 #include "views/player/player_episod_item.h"
 #include "views/player/player_episod_model.h"
-#include "ui/icon_button.h"
 
 #include <QKeyEvent>
 #include <QListView>
@@ -42,7 +42,7 @@ PlayerEpisodList::PlayerEpisodList(EpisodsBloc* episods, std::function<void(int)
     view_->setFrameShape(QFrame::NoFrame);
     view_->setFocusPolicy(Qt::NoFocus);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
-    view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(view_);
     view_->viewport()->setAutoFillBackground(false);
     view_->setFixedHeight(PlayerEpisodItem::boxSize(large_).height());
     view_->setItemDelegate(delegate_);

@@ -4,19 +4,20 @@
 #include "blocs/episods/episods_bloc.h"
 #include "blocs/mark_watched.h"
 #include "core/language_text.h"
-#include "video/video_pane.h"
 #include "records/content_model.h"
 #include "records/episod_model.h"
 #include "repositories/player_repository.h"
 #include "repositories/util_repository.h"
+#include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
 #include "ui/labels.h"
 #include "ui/ui_util.h"
+#include "video/video_pane.h"
+#include "views/common/player_control_bar.h"
 #include "views/player/player_episod_list.h"
 #include "views/player/player_episod_model.h"
 #include "widgets/normal_btn.h"
-#include "widgets/player_control_bar.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -24,7 +25,6 @@
 #include <cmath>
 
 namespace {
-const QColor kButtonColor(0x27, 0x2A, 0x31);
 constexpr int kResumeOk = 1;
 
 QString twoDigits(qint64 n) {
@@ -32,11 +32,8 @@ QString twoDigits(qint64 n) {
 }
 
 QLabel* centredLabel(const QString& text, const QFont& font) {
-    auto* l = plainLabel(text);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
+    auto* l = makeLabel(text, font, Qt::white, Qt::AlignCenter);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return l;
 }
 
@@ -65,7 +62,7 @@ QWidget* resumeBody(const QString& timeText) {
                                  .width = 250,
                                  .height = 40,
                                  .radius = 20,
-                                 .color = kButtonColor,
+                                 .color = AppColors::buttonGrey,
                                  .borderColor = Qt::white,
                                  .action = [body, result] {
                                      for (QWidget* p = body; p; p = p->parentWidget())

@@ -5,10 +5,10 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
-#include "ui/toast.h"
 #include "ui/loading_widget.h"
+#include "ui/toast.h"
+#include "views/playlist/normal_input_widget.h"
 #include "widgets/normal_btn.h"
-#include "widgets/normal_input_widget.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), AppColors::white(0.24));
-        if (isChecked()) p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0x4C, 0xAF, 0x50));
+        if (isChecked()) p.fillRect(QRect(0, height() - 2, width(), 2), AppColors::green);
         p.setFont(AppFonts::titleMedium());
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, text());

@@ -52,7 +52,7 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
         QRectF textRect = content.adjusted(40, 0, 0, 0); // clear of the logo
         if (selected_) {
             const QRectF mark(content.right() - 30, content.center().y() - 15, 30, 30);
-            MaterialIcons::paint(p, mark, QStringLiteral("play_circle"), QColor(0x4C, 0xAF, 0x50), 30);
+            MaterialIcons::paint(p, mark, QStringLiteral("play_circle"), AppColors::green, 30);
             textRect.setRight(mark.left() - 8);
         }
         const QFont font = AppFonts::withSize(AppFonts::titleSmall(), 18);

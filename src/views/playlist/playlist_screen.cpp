@@ -5,12 +5,12 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "views/playlist/add_playlist_view.h"
 #include "views/playlist/playlist_item.h"
-#include "widgets/filled_box.h"
 #include "widgets/normal_btn.h"
 
 #include <QGridLayout>
@@ -29,7 +29,7 @@ NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
                           .width = 250,
                           .height = 40,
                           .radius = 20,
-                          .color = QColor(0x27, 0x2A, 0x31),
+                          .color = AppColors::buttonGrey,
                           .borderColor = Qt::white,
                           .textStyle = AppFonts::titleMedium(),
                           .action = std::move(action)});
@@ -56,7 +56,7 @@ PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    UiUtil::setTransparentBackground(scroll_);
     gridHost_ = new QWidget;
     auto* hostCol = new QVBoxLayout(gridHost_);
     hostCol->setContentsMargins(0, 0, 0, 0);

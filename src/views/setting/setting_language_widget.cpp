@@ -5,9 +5,9 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
+#include "ui/hover_button.h"
 #include "ui/material_icons.h"
 #include "ui/ui_util.h"
-#include "ui/hover_button.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -67,7 +67,7 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages, Lo
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    UiUtil::setTransparentBackground(scroll);
     scroll->setWidget(list);
     // setWidget turns the list's background on; the dialog's grey shows through.
     list->setAutoFillBackground(false);

@@ -9,17 +9,17 @@
 #include "repositories/util_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
 #include "ui/navigator.h"
 #include "ui/ui_util.h"
+#include "views/setting/lock_category_list.h"
 #include "views/setting/setting_btn.h"
 #include "views/setting/setting_language_widget.h"
+#include "views/setting/setting_lock_widget.h"
 #include "views/setting/setting_subtitle_widget.h"
 #include "views/setting/user_account_screen.h"
-#include "widgets/filled_box.h"
-#include "widgets/lock_category_list.h"
 #include "widgets/normal_btn.h"
-#include "widgets/setting_lock_widget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
                           .width = 130,
                           .height = 40,
                           .radius = 4,
-                          .color = QColor(0x27, 0x2A, 0x31),
+                          .color = AppColors::buttonGrey,
                           .borderColor = Qt::white,
                           .action = std::move(action)});
 }

@@ -3,6 +3,7 @@
 #include "core/language_text.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/labels.h"
 #include "widgets/normal_btn.h"
@@ -17,7 +18,7 @@ NormalBtn* stepButton(const QString& title, int width, std::function<void()> act
                           .width = width,
                           .height = 40,
                           .radius = 4,
-                          .color = QColor(0x27, 0x2A, 0x31),
+                          .color = AppColors::buttonGrey,
                           .borderColor = Qt::white,
                           .textStyle = AppFonts::titleMedium(),
                           .action = std::move(action)});

@@ -4,11 +4,11 @@
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/filled_box.h"
 #include "ui/labels.h"
+#include "views/common/themed_background.h"
+#include "views/setting/copy_text_widget.h"
 #include "widgets/back_btn.h"
-#include "widgets/background_widget.h"
-#include "widgets/copy_text_widget.h"
-#include "widgets/filled_box.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -125,7 +125,7 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(page, theme));
+    root->addWidget(themedBackground(page, theme));
 }
 
 QString UserAccountScreen::playlistPageUrl() { return portalSiteUrl() + QStringLiteral("mylist"); }

@@ -87,7 +87,7 @@ SplashScreen::SplashScreen(const AppBlocs& blocs, Repositories repositories, QWi
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new BackgroundWidget(stack, blocs_.theme, true));
+    root->addWidget(new BackgroundWidget(stack, true));
     loader_->start();
 }
 

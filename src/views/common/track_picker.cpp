@@ -1,11 +1,11 @@
-#include "widgets/track_picker.h"
+#include "views/common/track_picker.h"
 
 #include "core/language_text.h"
 #include "player/player_engine.h"
 #include "player/track_rows.h"
 #include "ui/dialog_await.h"
 #include "ui/ui_util.h"
-#include "widgets/set_subtitle_widget.h"
+#include "views/common/set_subtitle_widget.h"
 
 #include <QPointer>
 

@@ -1,25 +1,20 @@
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
 
 QVariant CategoryListModel::data(const QModelIndex& index, int role) const {
     const CategoryPtr c = category(index.row());
     if (!c) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return c->title;
-    case CountRole:
-        return count(index.row());
-    case SelectedRole:
-        return index.row() == selected_;
-    default:
-        return {};
+    case Qt::DisplayRole: return c->title;
+    case CountRole: return count(index.row());
+    case SelectedRole: return index.row() == selected_;
+    default: return {};
     }
 }
 
 void CategoryListModel::setRowsAndCounts(CategoryList rows, QHash<QString, int> counts) {
     counts_ = std::move(counts);
     if (rows == rows_) {
-        if (!rows_.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});
+        if (!rows_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {CountRole});
         return;
     }
     beginResetModel();

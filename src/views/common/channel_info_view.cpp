@@ -1,9 +1,10 @@
-#include "widgets/channel_info_view.h"
+#include "views/common/channel_info_view.h"
 
 #include "blocs/content/content_bloc.h"
 #include "ui/app_fonts.h"
 #include "ui/elided_label.h"
-#include "widgets/default_image_widget.h"
+#include "ui/labels.h"
+#include "widgets/content_default_image.h"
 #include "widgets/network_image.h"
 #include "widgets/program_info.h"
 
@@ -49,7 +50,7 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
     auto* title = new ElidedLabel(channel_ ? channel_->title.toString() : QString());
     title->setObjectName(QStringLiteral("channelTitle"));
     title->setFont(AppFonts::headlineMedium());
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setTextColor(title, Qt::white);
     head->addWidget(title, 1);
     col->addLayout(head);
 

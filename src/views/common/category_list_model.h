@@ -17,27 +17,19 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows_.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
 
     // New rows and counts; one reset when the categories changed, else one
     // repaint of every row.
-    void setRows(CategoryList rows, const ContentList& items) {
-        setRowsAndCounts(std::move(rows), countItems(items));
-    }
-    void setRows(CategoryList rows, const ChannelList& items) {
-        setRowsAndCounts(std::move(rows), countItems(items));
-    }
+    void setRows(CategoryList rows, const ContentList& items) { setRowsAndCounts(std::move(rows), countItems(items)); }
+    void setRows(CategoryList rows, const ChannelList& items) { setRowsAndCounts(std::move(rows), countItems(items)); }
     // New rows and counts counted elsewhere (see countItems).
     void setRowsAndCounts(CategoryList rows, QHash<QString, int> counts);
     // New rows, the counts as they were (the items did not change).
     void setRowsKeepingCounts(CategoryList rows);
     const CategoryList& rows() const { return rows_; }
-    CategoryPtr category(int row) const {
-        return row >= 0 && row < rows_.size() ? rows_[row] : nullptr;
-    }
+    CategoryPtr category(int row) const { return row >= 0 && row < rows_.size() ? rows_[row] : nullptr; }
     void setSelected(int row);
     int selected() const { return selected_; }
     int count(int row) const;
@@ -79,7 +71,6 @@ public:
     }
 
 private:
-
     CategoryList rows_;
     QHash<QString, int> counts_;
     int selected_ = -1;

@@ -1,4 +1,4 @@
-#include "widgets/time_counter.h"
+#include "views/common/time_counter.h"
 
 #include "ui/app_fonts.h"
 #include "ui/ui_util.h"

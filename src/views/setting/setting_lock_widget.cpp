@@ -1,4 +1,4 @@
-#include "widgets/setting_lock_widget.h"
+#include "views/setting/setting_lock_widget.h"
 
 #include "core/language_text.h"
 #include "repositories/playlist_repository.h"
@@ -21,7 +21,7 @@ QHBoxLayout* captionRow(const QString& caption, LockInputWidget* input) {
     label->setFixedWidth(150);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(AppFonts::bodyLarge());
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setTextColor(label, Qt::white);
     input->setFixedWidth(350);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);

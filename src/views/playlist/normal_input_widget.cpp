@@ -1,4 +1,4 @@
-#include "widgets/normal_input_widget.h"
+#include "views/playlist/normal_input_widget.h"
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"

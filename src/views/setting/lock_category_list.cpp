@@ -1,4 +1,4 @@
-#include "widgets/lock_category_list.h"
+#include "views/setting/lock_category_list.h"
 
 #include "blocs/content/content_bloc.h"
 #include "core/language_text.h"

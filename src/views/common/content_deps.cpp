@@ -1,4 +1,4 @@
-#include "views/contents/content_deps.h"
+#include "views/common/content_deps.h"
 
 #include "core/service_registry.h"
 #include "repositories/content_repository.h"

@@ -11,7 +11,7 @@
 #include "blocs/app_blocs.h"
 #include "records/contents_type.h"
 #include "records/shared_item.h"
-#include "widgets/player_status.h"
+#include "views/common/player_status.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -91,14 +91,16 @@ private:
     void setStatus(PlayerStatus status);
     void updateSmall();
     void placeLayers();
+    // The overlay and its toggles (player_control_overlay.cpp).
     QWidget* buildOverlay();
     QWidget* buildTopBar();
     QWidget* buildBottomPanel();
     QAbstractButton* iconButton(const QString& icon, const char* name, std::function<void()> action);
-    void seekStep(bool forward);
     void showPlaying();
     void showFullScreenForm();
     void refreshTimes();
+
+    void seekStep(bool forward);
     void liftSubtitles();
 
     PlayerControlBarOptions o_;
@@ -116,7 +118,7 @@ private:
     QWidget* bottomPanel_ = nullptr;
     ChannelInfoView* channelInfo_ = nullptr;
     QLabel* title_ = nullptr;
-    QWidget* backBtn_ = nullptr;
+    QWidget* backButton_ = nullptr;
     QWidget* fullScreenBack_ = nullptr;
     // Each toggle is two buttons, one shown at a time.
     QAbstractButton* play_ = nullptr;

@@ -1,10 +1,10 @@
-#include "views/contents/category_column.h"
+#include "views/common/category_column.h"
 
 #include "ui/ui_util.h"
 #include "ui/virtual_list_view.h"
-#include "views/contents/category_item.h"
-#include "views/contents/category_list_model.h"
-#include "widgets/parental_lock.h"
+#include "views/common/category_item.h"
+#include "views/common/category_list_model.h"
+#include "views/common/parental_lock.h"
 
 #include <QPointer>
 
@@ -15,7 +15,7 @@ VirtualListView* makeCategoryColumn(CategoryListModel* model, ContentsType kind,
     view->setFocusPolicy(Qt::NoFocus);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->setAttribute(Qt::WA_Hover); // the rows turn orange under the pointer
-    view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    UiUtil::setTransparentBackground(view);
     view->setRowSize(QSize(1, CategoryItem::rowHeight));
     UiUtil::setScrollBehavior(view);
     view->setModel(model);

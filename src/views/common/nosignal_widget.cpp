@@ -1,4 +1,4 @@
-#include "widgets/nosignal_widget.h"
+#include "views/common/nosignal_widget.h"
 
 #include "ui/ui_resources.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/player_seek_bar.h"
+#include "views/common/player_seek_bar.h"
 
 #include "player/player_engine.h"
 #include "repositories/util_repository.h"

@@ -1,7 +1,8 @@
-#include "widgets/player_volume_column.h"
+#include "views/common/player_volume_column.h"
 
 #include "player/player_engine.h"
 #include "repositories/player_repository.h"
+#include "ui/app_colors.h"
 #include "ui/icon_button.h"
 
 #include <QSignalBlocker>
@@ -31,13 +32,17 @@ PlayerVolumeColumn::PlayerVolumeColumn(PlayerEngine* engine, PlayerRepository& p
     slider_->setFocusPolicy(Qt::NoFocus);
     slider_->setRange(0, sliderSteps);
     slider_->setFixedHeight(140);
+    // The slider's parts in the palette's colours: the rest of the track,
+    // the part up to the volume, the thumb.
+    const QString rest = QStringLiteral("rgba(255,255,255,61)");
+    const QString blue = AppColors::blueAccent.name();
     slider_->setStyleSheet(
-        QStringLiteral("QSlider::groove:vertical { background: rgba(255,255,255,61); width: 4px; border-radius: "
-                       "2px; }"
-                       "QSlider::sub-page:vertical { background: rgba(255,255,255,61); border-radius: 2px; }"
-                       "QSlider::add-page:vertical { background: #448AFF; border-radius: 2px; }"
-                       "QSlider::handle:vertical { background: #448AFF; height: 14px; width: 14px; margin: 0 -5px;"
-                       " border-radius: 7px; }"));
+        QStringLiteral("QSlider::groove:vertical { background: %1; width: 4px; border-radius: 2px; }"
+                       "QSlider::sub-page:vertical { background: %1; border-radius: 2px; }"
+                       "QSlider::add-page:vertical { background: %2; border-radius: 2px; }"
+                       "QSlider::handle:vertical { background: %2; height: 14px; width: 14px; margin: 0 -5px;"
+                       " border-radius: 7px; }")
+            .arg(rest, blue));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (engine_) engine_->setVolume(kMaxVolume * value / sliderSteps);
     });

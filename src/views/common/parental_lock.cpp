@@ -1,4 +1,4 @@
-#include "widgets/parental_lock.h"
+#include "views/common/parental_lock.h"
 
 #include "core/language_text.h"
 #include "repositories/util_repository.h"

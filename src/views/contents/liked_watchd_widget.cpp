@@ -1,4 +1,4 @@
-#include "widgets/liked_watchd_widget.h"
+#include "views/contents/liked_watchd_widget.h"
 
 #include "ui/app_colors.h"
 #include "ui/material_icons.h"

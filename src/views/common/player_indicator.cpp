@@ -1,4 +1,4 @@
-#include "widgets/player_indicator.h"
+#include "views/common/player_indicator.h"
 
 #include "player/player_engine.h"
 #include "repositories/util_repository.h"

@@ -1,4 +1,4 @@
-#include "widgets/set_subtitle_widget.h"
+#include "views/common/set_subtitle_widget.h"
 
 #include "core/language_text.h"
 #include "ui/app_colors.h"
@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kButtonColor(0x27, 0x2A, 0x31);
 constexpr int kScrollMs = 300;
 
 void finishDialogOf(QWidget* w, int result) {
@@ -68,8 +67,8 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
                                  .width = 150,
                                  .height = 40,
                                  .radius = 4,
-                                 .color = kButtonColor,
-                                 .borderColor = kButtonColor,
+                                 .color = AppColors::buttonGrey,
+                                 .borderColor = AppColors::buttonGrey,
                                  .action = std::move(action)});
         return b;
     };
@@ -78,12 +77,12 @@ SetSubtitleWidget::SetSubtitleWidget(const QStringList& captions, int currentInd
         finishDialogOf(this, chosen);
         if (confirm) confirm(chosen);
     });
-    ok->setObjectName(QStringLiteral("okBtn"));
-    auto* cancelBtn =
+    ok->setObjectName(QStringLiteral("okButton"));
+    auto* cancel =
         button(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")), [this] { DialogVeil::closeFor(this); });
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     buttons->addWidget(ok);
-    buttons->addWidget(cancelBtn);
+    buttons->addWidget(cancel);
     col->addLayout(buttons);
 }
 

@@ -1,4 +1,4 @@
-#include "widgets/copy_text_widget.h"
+#include "views/setting/copy_text_widget.h"
 
 #include "ui/app_colors.h"
 #include "ui/icon_button.h"

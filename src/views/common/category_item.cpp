@@ -1,10 +1,10 @@
-#include "views/contents/category_item.h"
+#include "views/common/category_item.h"
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
 #include "ui/shapes.h"
-#include "views/contents/category_list_model.h"
+#include "views/common/category_list_model.h"
 
 #include <QPainter>
 #include <QTextOption>
