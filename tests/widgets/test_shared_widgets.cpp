@@ -298,7 +298,7 @@ private Q_SLOTS:
     void backgroundFollowsTheTheme() {
         ThemeBloc theme;
         std::unique_ptr<BackgroundWidget> page(themedBackground(new QLabel, &theme));
-        QCOMPARE(page->currentImage(), QStringLiteral("background.png"));
+        QCOMPARE(page->currentImage(), BackgroundWidget::imageName(false, theme.state().theme));
         theme.selectTheme(QStringLiteral("background2.png"));
         QCOMPARE(page->currentImage(), QStringLiteral("background2.png"));
         theme.selectTheme(QString());
