@@ -18,8 +18,8 @@
 #include "views/channels/channel_list_model.h"
 #include "views/channels/channel_player.h"
 #include "views/channels/channels_screen.h"
+#include "views/common/player_control_bar.h"
 #include "views/home/home_screen.h"
-#include "widgets/player_control_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
