@@ -63,9 +63,10 @@ ChannelPane::ChannelPane(QWidget* parent) : QWidget(parent), stack_(new QStacked
     guide_ = new GuideStrip;
     detail->addWidget(guide_, 1);
     detail->addSpacing(10);
-    favoriteBtn_ = new NormalBtn({.width = 180, .height = 40, .radius = 6, .color = AppColors::buttonGrey, .action = [this] {
-                                      Q_EMIT favoriteClicked();
-                                  }});
+    favoriteBtn_ =
+        new NormalBtn({.width = 180, .height = 40, .radius = 6, .color = AppColors::buttonGrey, .action = [this] {
+                           Q_EMIT favoriteClicked();
+                       }});
     favoriteBtn_->setObjectName(QStringLiteral("favoriteButton"));
     detail->addWidget(favoriteBtn_, 0, Qt::AlignRight);
     column->addWidget(details, 5);
