@@ -8,6 +8,7 @@
 #include "ui/app_fonts.h"
 #include "ui/filled_box.h"
 #include "ui/labels.h"
+#include "ui/loading_widget.h"
 #include "ui/navigator.h"
 #include "ui/shown_updates.h"
 #include "ui/ui_resources.h"
