@@ -86,12 +86,13 @@ private Q_SLOTS:
             if (forward && at + 1 >= channels) forward = false;
             if (!forward && at <= 0) forward = true;
             ChannelPlayer* before = screen->fullScreenPlayer();
+            const QString opened = engine->openedAddresses().value(0);
             auto* skip = before->controlBar()->findChild<QAbstractButton*>(
                 forward ? QStringLiteral("next") : QStringLiteral("previous"));
             QVERIFY(skip);
             QSignalSpy restarted(engine, &PlayerEngine::playbackRestarted);
             skip->click();
-            QTRY_VERIFY(screen->fullScreenPlayer() != before);
+            QTRY_VERIFY(engine->openedAddresses().value(0) != opened);
             const QString address = engine->openedAddresses().value(0);
             VideoView* view = screen->fullScreenPlayer()->videoPane()->videoView();
             QVERIFY(view);

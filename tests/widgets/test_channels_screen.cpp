@@ -528,8 +528,15 @@ private Q_SLOTS:
         desk->release();
         QTRY_COMPARE(linesShown(), 2);
 
-        screen->onSkip(true); // the next channel, full screen, its guide on its way
-        QCOMPARE(screen->fullScreenPlayer()->channel()->id, QStringLiteral("12"));
+        // The next channel, full screen, its guide on its way: the same view
+        // (its video window stays), its channel block showing the new channel.
+        ChannelPlayer* view = screen->fullScreenPlayer();
+        screen->onSkip(true);
+        QCOMPARE(screen->fullScreenPlayer(), view);
+        QCOMPARE(view->channel()->id, QStringLiteral("12"));
+        auto* title = view->controlBar()->findChild<QLabel*>(QStringLiteral("channelTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), view->channel()->title.toString());
         QCOMPARE(linesShown(), 0);
         desk->release();
         QTRY_COMPARE(linesShown(), 2);

@@ -48,12 +48,12 @@ void LivePlayers::showFullScreen(const ChannelPtr& channel, QWidget* page, bool 
         drop(preview_);
         previewBar_ = nullptr;
     }
-    // Skipped to another channel: a new view for its channel block.
-    if (full_ && full_->channel() != channel) drop(full_);
+    // Skipped to another channel: the same view opens it (a new one would make
+    // its video window and render context again, a good part of a zap).
     if (!full_) {
         full_ = make(channel, page);
         page->layout()->addWidget(full_);
-    } else if (!covered) {
+    } else if (!covered || full_->channel() != channel) {
         full_->redraw(channel);
     }
 }

@@ -42,12 +42,12 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    auto* logo = new NetworkImage(channel_ ? channel_->icon.toString() : QString(), NetworkImage::Fit::Contain, 4,
-                                  [](QPainter& p, const QRectF& r) { ContentDefaultImage::paint(p, r); });
+    auto* logo = logo_ = new NetworkImage(channel_ ? channel_->icon.toString() : QString(), NetworkImage::Fit::Contain,
+                                          4, [](QPainter& p, const QRectF& r) { ContentDefaultImage::paint(p, r); });
     logo->setObjectName(QStringLiteral("channelLogo"));
     logo->setFixedSize(80, 45);
     head->addWidget(logo);
-    auto* title = new ElidedLabel(channel_ ? channel_->title.toString() : QString());
+    auto* title = title_ = new ElidedLabel(channel_ ? channel_->title.toString() : QString());
     title->setObjectName(QStringLiteral("channelTitle"));
     title->setFont(AppFonts::headlineMedium());
     setTextColor(title, Qt::white);
@@ -58,6 +58,14 @@ ChannelInfoView::ChannelInfoView(ContentsType kind, ChannelPtr channel, ContentB
     programs_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(programs_);
     if (content_) connect(content_, &BlocBase::stateChanged, this, &ChannelInfoView::refresh);
+    refresh();
+}
+
+void ChannelInfoView::setChannel(ChannelPtr channel) {
+    if (channel == channel_) return;
+    channel_ = std::move(channel);
+    logo_->setUrl(channel_ ? channel_->icon.toString() : QString());
+    title_->setText(channel_ ? channel_->title.toString() : QString());
     refresh();
 }
 

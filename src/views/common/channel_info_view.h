@@ -11,6 +11,8 @@
 #include <utility>
 
 class ContentBloc;
+class ElidedLabel;
+class NetworkImage;
 struct ContentState;
 class QHBoxLayout;
 
@@ -25,10 +27,14 @@ public:
     static std::pair<ProgramPtr, ProgramPtr> currentAndNext(ContentsType kind, const ChannelModel& channel,
                                                             const ContentState& state);
     void refresh();
+    // Another channel in the same block (a zap in full screen).
+    void setChannel(ChannelPtr channel);
 
 private:
     ContentsType kind_;
     ChannelPtr channel_;
     QPointer<ContentBloc> content_;
     QHBoxLayout* programs_;
+    NetworkImage* logo_;
+    ElidedLabel* title_;
 };

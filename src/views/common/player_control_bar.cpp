@@ -70,6 +70,8 @@ QString PlayerControlBar::title() const {
 void PlayerControlBar::setItem(std::shared_ptr<SharedItem> item) {
     o_.item = std::move(item);
     if (title_) title_->setText(title());
+    if (channelInfo_ && o_.item && o_.item->kind() == ContentsType::channel)
+        channelInfo_->setChannel(std::static_pointer_cast<ChannelModel>(o_.item));
     updateRadioLogo();
 }
 
