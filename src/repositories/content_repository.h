@@ -97,6 +97,10 @@ public:
     // An Xtream playlist's channels: when a channel's own guide is empty, the
     // panel's full guide (xmltv.php) is read once and matched to them by name.
     void usePanelChannels(ChannelList channels, LoadScopePtr scope);
+    // The whole guide of the selected playlist matched to its channels (for
+    // the guide grid): an M3U playlist's XMLTV guide as loaded so far, or the
+    // panel's full guide, read once. Null when there is none (yet).
+    QCoro::Task<MatchedGuidePtr> fullGuide();
     QCoro::Task<boost::json::object> getDetails(ContentsType kind, const QString& id);
     // address: an http(s) address, or a local file path (ilo-cli reads files).
     QCoro::Task<M3uCatalogue> parseM3U(const QString& address, LoadScopePtr scope = {});
@@ -136,6 +140,9 @@ private:
     StorageRepository& storage_;
     UtilRepository& util_;
     QCoro::Task<ProgramsAnswer> panelGuideFallback(QString id);
+    // Reads the panel's full guide once per catalogue load; a caller that
+    // comes while it is read waits for it.
+    QCoro::Task<void> loadPanelGuide();
     QCoro::Task<ProgramsAnswer> panelPrograms(QString id);
     static ProgramsAnswer answerFrom(GuideProgrammes p);
 
@@ -147,5 +154,6 @@ private:
         LoadScopePtr scope;
         MatchedGuidePtr guide;
         bool tried = false;
+        bool loading = false;
     } panelGuide_;
 };

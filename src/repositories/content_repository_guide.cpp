@@ -9,6 +9,7 @@
 #include "repositories/content_repository_parts.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -78,12 +79,13 @@ ProgramsAnswer ContentRepository::answerFrom(GuideProgrammes p) {
 }
 
 void ContentRepository::usePanelChannels(ChannelList channels, LoadScopePtr scope) {
-    panelGuide_ = PanelGuide{std::move(channels), std::move(scope), nullptr, false};
+    panelGuide_ = PanelGuide{std::move(channels), std::move(scope), nullptr, false, false};
 }
 
-QCoro::Task<ProgramsAnswer> ContentRepository::panelGuideFallback(QString id) {
+QCoro::Task<void> ContentRepository::loadPanelGuide() {
     if (!panelGuide_.tried && panelGuide_.scope && isCurrent(*panelGuide_.scope) && !panelGuide_.channels.isEmpty()) {
         panelGuide_.tried = true;
+        panelGuide_.loading = true;
         const LoadScopePtr scope = panelGuide_.scope;
         const QString url = selection_.serverUrl + QStringLiteral("/xmltv.php?username=") +
                             QString::fromLatin1(QUrl::toPercentEncoding(selection_.xtreamUsername)) +
@@ -94,8 +96,26 @@ QCoro::Task<ProgramsAnswer> ContentRepository::panelGuideFallback(QString id) {
         std::function<bool()> wanted = [this, scope] { return isCurrent(*scope); };
         QCoro::Task<MatchedGuidePtr> loading = guide_.load(urls, panelGuide_.channels, scope->box, wanted);
         MatchedGuidePtr g = co_await loading;
-        if (isCurrent(*scope) && panelGuide_.scope == scope) panelGuide_.guide = std::move(g);
+        if (panelGuide_.scope == scope) {
+            panelGuide_.loading = false;
+            if (isCurrent(*scope)) panelGuide_.guide = std::move(g);
+        }
+        co_return;
     }
+    // Asked while another caller reads it: wait for that read.
+    const LoadScopePtr scope = panelGuide_.scope;
+    while (panelGuide_.loading && panelGuide_.scope == scope && scope && isCurrent(*scope))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+}
+
+QCoro::Task<MatchedGuidePtr> ContentRepository::fullGuide() {
+    if (selection_.isM3u) co_return guide_.current;
+    co_await loadPanelGuide();
+    co_return panelGuide_.guide;
+}
+
+QCoro::Task<ProgramsAnswer> ContentRepository::panelGuideFallback(QString id) {
+    co_await loadPanelGuide();
     const MatchedGuidePtr guide = panelGuide_.guide;
     if (!guide) co_return ProgramsAnswer();
     const int64_t now = guide_.now();

@@ -18,7 +18,6 @@ void CatchUpLaunch::showGuide(ChannelGuide* guide) {
         UiUtil::showToast(screen_, QStringLiteral("No available programs"));
         return;
     }
-    guide_ = guide;
     const ChannelPtr channel = guide->channel();
     QPointer<CatchUpLaunch> self(this);
     auto* box = new CatchUpBox(channel, [self, channel](int i) {
@@ -38,7 +37,8 @@ void CatchUpLaunch::play(const ChannelPtr& channel, int index) {
     // A second click while the page is being opened.
     if (o_.mayOpen && !o_.mayOpen()) return;
     Q_EMIT starting();
-    o_.blocs.content->updatePrograms(guide_ ? guide_->programs() : ProgramList());
+    // The channel's whole guide: the page steps through it.
+    o_.blocs.content->updatePrograms(*channel->programs);
     o_.blocs.content->selectProgram(index);
     // Lets the catalogue state take the list and the index before the page reads them.
     QPointer<CatchUpLaunch> self(this);

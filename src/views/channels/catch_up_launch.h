@@ -55,6 +55,5 @@ private:
     QWidget* screen_;
     Options o_;
     QPointer<DialogVeil> dialog_;
-    QPointer<ChannelGuide> guide_;
     bool open_ = false;
 };

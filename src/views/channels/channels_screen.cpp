@@ -30,6 +30,7 @@
 #include "views/common/parental_lock.h"
 #include "views/common/player_control_bar.h"
 #include "views/common/themed_background.h"
+#include "views/guide/guide_screen.h"
 #include "widgets/back_btn.h"
 #include "widgets/normal_btn.h"
 #include "widgets/search_view.h"
@@ -68,7 +69,7 @@ constexpr ContentChanges shownChanges = ContentChange::Loading | ContentChange::
 } // namespace
 
 ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
-    : ScreenBase(parent), deps_(o.deps), player_(o.player),
+    : ScreenBase(parent), deps_(o.deps), player_(o.player), engineConfig_(o.engineConfig), guideSource_(o.guide),
       locked_(deps_.storage ? deps_.storage->getLockedCategories(ContentsType::channel) : QStringList()),
       category_(std::make_shared<CategoryModel>(kNone, QString())), channel_(placeholderChannel()),
       categoryModel_(new CategoryListModel(this)), channelModel_(new ChannelListModel(this)) {
@@ -149,6 +150,15 @@ QWidget* ChannelsScreen::buildHeader() {
     title->setObjectName(QStringLiteral("channelsTitle"));
     row->addWidget(title);
     row->addStretch(1);
+    guideButton_ = new NormalBtn({.title = getText(QStringLiteral("tv_guide"), QStringLiteral("TV Guide")),
+                                  .width = 130,
+                                  .height = 40,
+                                  .radius = 6,
+                                  .color = AppColors::buttonGrey,
+                                  .action = [this] { showGuide(); }});
+    guideButton_->setObjectName(QStringLiteral("guideButton"));
+    row->addWidget(guideButton_);
+    row->addSpacing(10);
     search_ = contentSearch(*deps_.blocs.content, ContentsType::channel);
     search_->setFixedWidth(400);
     row->addWidget(search_);
@@ -387,12 +397,49 @@ void ChannelsScreen::showCatchUp() { catchUp_->showGuide(guide_); }
 
 DialogVeil* ChannelsScreen::catchUpDialog() const { return catchUp_->dialog(); }
 
+void ChannelsScreen::showGuide() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav || !backEnabled_ || fullScreen_ || !deps_.blocs.content) return;
+    GuideScreen::Options o;
+    o.deps = deps_;
+    o.player = player_;
+    o.engineConfig = engineConfig_;
+    o.category = category_;
+    o.channels = channelModel_->records();
+    o.rows = channelModel_->shownRows();
+    o.focusedId = channel_->id;
+    o.programmes = guideSource_;
+    // The guide plays on an engine of its own: this one waits.
+    backEnabled_ = false;
+    players_->engine()->pause();
+    QPointer<GuideScreen> guide(new GuideScreen(std::move(o)));
+    QPointer<ChannelsScreen> self(this);
+    nav->push(guide, [self, guide] {
+        if (!self) return;
+        self->backEnabled_ = true;
+        // Back shows the channel focused in the guide.
+        const ChannelPtr focused = guide ? guide->focusedChannel() : ChannelPtr();
+        const int row = focused ? self->channelModel_->rowOfId(focused->id) : -1;
+        if (row >= 0 && row != self->deps_.blocs.content->state().selectedChannelIndex) {
+            self->choose(row, false);
+            self->channelView_->scrollToRow(std::max(0, row - 3), 100);
+        } else {
+            self->redraw(); // plays the preview again
+        }
+        self->setFocus();
+    });
+}
+
 // ---- keys, leaving ------------------------------------------------------------------
 
 bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
     Q_UNUSED(e);
     if (key == Qt::Key_Escape) {
         goBack();
+        return true;
+    }
+    if ((key == Qt::Key_G || key == Qt::Key_Guide) && !fullScreen_) {
+        showGuide();
         return true;
     }
     // The screen keeps the keyboard (Escape must leave it); the preview's

@@ -54,6 +54,8 @@ public:
     void onSkip(bool forward);
     QCoro::Task<void> getPrograms();
     void showCatchUp();
+    // The TV guide button and the G key: the guide grid of the listed channels.
+    void showGuide();
     // The favourite button.
     void toggleFavorite();
     // A click on the preview.
@@ -79,6 +81,7 @@ public:
     ChannelPlayer* fullScreenPlayer() const { return players_->fullScreen(); }
     SearchView* searchView() const { return search_; }
     NormalBtn* catchUpButton() const;
+    NormalBtn* guideButton() const { return guideButton_; }
     NormalBtn* favoriteButton() const;
     QWidget* guideStrip() const;
     DialogVeil* catchUpDialog() const;
@@ -111,6 +114,8 @@ private:
 
     ContentDeps deps_;
     PlayerRepository* player_;
+    std::optional<PlayerEngine::Config> engineConfig_;
+    ChannelGuide::Source guideSource_;
     QStringList locked_;
     ChannelFilter filter_;
     CategoryPtr category_;
@@ -131,6 +136,7 @@ private:
     VirtualListView* categoryView_ = nullptr;
     VirtualListView* channelView_ = nullptr;
     SearchView* search_ = nullptr;
+    NormalBtn* guideButton_ = nullptr;
     ChannelPane* pane_ = nullptr;
     QWidget* fullPage_ = nullptr;
 };
