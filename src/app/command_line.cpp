@@ -10,6 +10,8 @@
 namespace {
 // The options that take a value; "--name VALUE" and "--name=VALUE" both work.
 const char* const kValueOptions[] = {"--portal", "--portal-site", "--play", "--play-item", "--log"};
+// The options that stand alone.
+const char* const kFlagOptions[] = {"--fullscreen"};
 
 const char* const kHelp = "Usage: ilo-player [OPTION]...\n"
                           "A desktop IPTV player for your own Xtream Codes panels and M3U playlists.\n"
@@ -24,6 +26,8 @@ const char* const kHelp = "Usage: ilo-player [OPTION]...\n"
                           "  --play-item ITEM     start as usual, then open the player on the selected\n"
                           "                       playlist's first movie or episode: movie, episode,\n"
                           "                       movie:N or episode:N (N counts from 0)\n"
+                          "  --fullscreen         start full-screen (F11 switches between full screen and\n"
+                          "                       a window)\n"
                           "  --log FILE           write a support log to FILE: requests, answers, selection,\n"
                           "                       loading, video engine events and errors, every address\n"
                           "                       with its password masked\n"
@@ -45,6 +49,12 @@ const char* const kHelp = "Usage: ilo-player [OPTION]...\n"
 
 bool takesValue(const QString& name) {
     for (const char* o : kValueOptions)
+        if (name == QLatin1String(o)) return true;
+    return false;
+}
+
+bool isFlag(const QString& name) {
+    for (const char* o : kFlagOptions)
         if (name == QLatin1String(o)) return true;
     return false;
 }
@@ -78,6 +88,7 @@ std::optional<int> handleInfoOptions(int argc, char** argv) {
 bool checkPlayerArguments(const QStringList& args) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (isFlag(a)) continue;
         const qsizetype eq = a.indexOf(QLatin1Char('='));
         const QString name = eq > 0 ? a.left(eq) : a;
         if (takesValue(name)) {
@@ -93,4 +104,15 @@ bool checkPlayerArguments(const QStringList& args) {
         return false;
     }
     return true;
+}
+
+bool hasFlag(const QStringList& args, const char* flag) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (takesValue(args[i])) {
+            ++i; // a value is never read as a flag
+            continue;
+        }
+        if (args[i] == QLatin1String(flag)) return true;
+    }
+    return false;
 }

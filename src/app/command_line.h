@@ -14,3 +14,7 @@ std::optional<int> handleInfoOptions(int argc, char** argv);
 // option or a known one without its value is reported on standard error.
 // False when the run should stop with exit status 2.
 bool checkPlayerArguments(const QStringList& args);
+
+// Whether a stand-alone option (--fullscreen) was given; a value of another
+// option that happens to read the same does not count.
+bool hasFlag(const QStringList& args, const char* flag);

@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 namespace {
-QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
+QCoro::Task<void> startUp(QPointer<AppRoot> root, bool fullScreen, int* exitCode) {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString error = co_await runCoreStartUp(support);
     if (!error.isEmpty()) {
@@ -39,7 +39,10 @@ QCoro::Task<void> startUp(QPointer<AppRoot> root, int* exitCode) {
     }
     if (!root) co_return;
     root->setUpWindow();
-    root->show();
+    if (fullScreen)
+        root->showFullScreen();
+    else
+        root->show();
     root->start();
 }
 
@@ -122,7 +125,8 @@ int main(int argc, char** argv) {
         delete root;
         return 2;
     }
-    QTimer::singleShot(0, [&] { startUp(guard, &exitCode); });
+    const bool fullScreen = hasFlag(args, "--fullscreen");
+    QTimer::singleShot(0, [&] { startUp(guard, fullScreen, &exitCode); });
     const int rc = app.exec();
     delete root;
     BoxStore::closeAll();

@@ -353,6 +353,16 @@ void PlayerEngine::setVolume(double volume) {
     }
 }
 
+void PlayerEngine::setMuted(bool muted) {
+    if (!mpv_) return;
+    int flag = muted ? 1 : 0;
+    if (mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &flag) < 0) return;
+    if (muted_ != muted) {
+        muted_ = muted;
+        Q_EMIT mutedChanged(muted_);
+    }
+}
+
 void PlayerEngine::setSubtitleTrack(const QString& id) {
     if (!mpv_ || id.isEmpty()) return;
     sidChoice_ = id;

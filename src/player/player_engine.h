@@ -61,6 +61,8 @@ public:
     void playOrPause();
     void seek(qint64 positionUs);
     void setVolume(double volume);
+    // Silences the sound without touching the volume.
+    void setMuted(bool muted);
     void setSubtitleTrack(const QString& id); // "auto", "no" or a track number
     void setAudioTrack(const QString& id);
     void setSubtitleTrack(const PlayerTrack& track) { setSubtitleTrack(track.id); }
@@ -76,6 +78,7 @@ public:
     qint64 duration() const { return durationUs_; }
     bool seekable() const { return seekable_; }
     double volume() const { return volume_; }
+    bool muted() const { return muted_; }
     bool buffering() const { return buffering_; }
     bool isError() const { return !errorMessage_.isEmpty(); }
     QString errorMessage() const { return errorMessage_; }
@@ -111,6 +114,7 @@ Q_SIGNALS:
     void positionChanged(qint64 positionUs);
     void durationChanged(qint64 durationUs);
     void volumeChanged(double volume);
+    void mutedChanged(bool muted);
     void bufferingChanged(bool buffering);
     void errorOccurred(const QString& message);
     void openedAddressesChanged(const QStringList& addresses);
@@ -162,6 +166,7 @@ private:
     qint64 rawDurationUs_ = 0;
     bool seekable_ = false;
     double volume_ = 100.0;
+    bool muted_ = false;
     QString errorMessage_;
     QList<PlayerTrack> subtitleTracks_, audioTracks_;
     bool hasVideo_ = false;

@@ -551,8 +551,80 @@ private Q_SLOTS:
         const QString paused = pauseOf(engine);
         QTest::keyClick(screen, Qt::Key_Space);
         QTRY_VERIFY(pauseOf(engine) != paused); // mpv answers the command later
+        // The media keys reach the preview's engine too.
+        const auto press = [screen](int key) {
+            QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(screen, &e);
+        };
+        press(Qt::Key_MediaTogglePlayPause);
+        QTRY_COMPARE(pauseOf(engine), paused);
+        press(Qt::Key_VolumeMute);
+        QVERIFY(engine->muted());
+        press(Qt::Key_MediaNext);
+        QCOMPARE(f->content->state().selectedChannelIndex, 0);
         QTest::keyClick(screen, Qt::Key_Escape);
         QTRY_VERIFY(f->host->nav.top() != screen);
+    }
+
+    // Full screen by remote: Page Up/Down and Channel Up/Down step through
+    // the list; digits jump to the channel of that number once typing
+    // pauses (OK at once), an unknown number does nothing, Back forgets the
+    // number and stays in full screen, and a number asks for the PIN where
+    // a click would. "*" stands for the pause.
+    void fullScreenChannelKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("pinAsked");
+        const int pause = '*';
+        QTest::newRow("page up: next") << QList<int>{Qt::Key_PageUp} << 1 << false;
+        QTest::newRow("channel up: next") << QList<int>{Qt::Key_ChannelUp, Qt::Key_ChannelUp} << 2 << false;
+        QTest::newRow("channel down") << QList<int>{Qt::Key_PageUp, Qt::Key_ChannelDown} << 0 << false;
+        QTest::newRow("page down from the first") << QList<int>{Qt::Key_PageDown} << 0 << false;
+        QTest::newRow("digit after the pause") << QList<int>{Qt::Key_2, pause} << 1 << false;
+        QTest::newRow("OK jumps at once") << QList<int>{Qt::Key_2, Qt::Key_Return} << 1 << false;
+        QTest::newRow("leading zero") << QList<int>{Qt::Key_0, Qt::Key_2, Qt::Key_Return} << 1 << false;
+        QTest::newRow("unknown number") << QList<int>{Qt::Key_9, pause} << 0 << false;
+        QTest::newRow("zero") << QList<int>{Qt::Key_0, Qt::Key_Enter} << 0 << false;
+        QTest::newRow("two digits, unknown") << QList<int>{Qt::Key_1, Qt::Key_2, pause} << 0 << false;
+        QTest::newRow("back forgets the number") << QList<int>{Qt::Key_2, Qt::Key_Escape, pause} << 0 << false;
+        QTest::newRow("adult channel asks") << QList<int>{Qt::Key_3, Qt::Key_Return} << 0 << true;
+    }
+    void fullScreenChannelKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, selected);
+        QFETCH(bool, pinAsked);
+        ContentState s = catalogue();
+        s.selectedChannelIndex = 0;
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        screen->selectChannel(0);
+        QVERIFY(screen->isFullScreen());
+        PlayerControlBar* bar = screen->fullScreenPlayer()->controlBar();
+        QString typed;
+        for (int key : keys) {
+            if (key == '*') {
+                QTRY_VERIFY_WITH_TIMEOUT(screen->typedNumber().isEmpty(), ChannelsScreen::numberPauseMs * 3);
+                continue;
+            }
+            bar = screen->fullScreenPlayer()->controlBar();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(bar, &press);
+            if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+                // The digits typed so far show over the picture.
+                typed += QChar(key);
+                QCOMPARE(screen->typedNumber(), typed);
+                QVERIFY(bar->typedNumber()->isVisible());
+                QCOMPARE(bar->typedNumber()->text(), typed);
+            } else {
+                typed.clear();
+            }
+        }
+        QVERIFY(screen->isFullScreen());
+        QCOMPARE(bool(f->host->veil()), pinAsked);
+        QCOMPARE(f->content->state().selectedChannelIndex, selected);
+        QCOMPARE(screen->channel(), screen->channelModel()->record(selected));
+        QVERIFY(screen->typedNumber().isEmpty());
+        QVERIFY(!screen->fullScreenPlayer()->controlBar()->typedNumber()->isVisible());
     }
 
     // Enter in the search box gives the keyboard back to the screen: Escape

@@ -58,6 +58,15 @@ EpisodPtr episode(int n) {
                                          QStringLiteral("mkv"), QString(), QString(), false, false, 0.0);
 }
 
+// One press of a key that types nothing (QTest::keyClick takes only keys
+// it can spell, not the media keys).
+void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 Toast* shownToast(QWidget* window) {
     const auto toasts = window->findChildren<Toast*>();
     return toasts.isEmpty() ? nullptr : toasts.last();
@@ -190,6 +199,165 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(!engine->playing());
         QCOMPARE(backs, 0);
+    }
+
+    // By remote: OK opens the bar on play/pause; the arrows then walk its
+    // controls geometrically, never onto a hidden or disabled one; Back
+    // closes it and the keys are the bar's again ("" = the bar, hidden).
+    void remoteKeys_data() {
+        QTest::addColumn<ContentsType>("kind");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        const auto movie = ContentsType::movie;
+        QTest::newRow("OK opens on play") << movie << QList<int>{Qt::Key_Return} << "play";
+        QTest::newRow("right") << movie << QList<int>{Qt::Key_Return, Qt::Key_Right} << "forward";
+        QTest::newRow("left to the row's end") << movie << QList<int>{Qt::Key_Enter, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}
+                                               << "previous";
+        QTest::newRow("up to the seek bar") << movie << QList<int>{Qt::Key_Return, Qt::Key_Up} << "seekBar";
+        QTest::newRow("up the volume column") << movie << QList<int>{Qt::Key_Return, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}
+                                              << "volumeUp";
+        QTest::newRow("up to back") << movie << QList<int>{Qt::Key_Return, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}
+                                    << "backBtn";
+        QTest::newRow("back stays at the top") << movie << QList<int>{Qt::Key_Return, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Left}
+                                               << "backBtn";
+        QTest::newRow("down to the tracks") << movie << QList<int>{Qt::Key_Return, Qt::Key_Down} << "subtitles";
+        QTest::newRow("tracks row") << movie << QList<int>{Qt::Key_Return, Qt::Key_Down, Qt::Key_Left} << "audioTrack";
+        QTest::newRow("no episodes for a movie") << movie << QList<int>{Qt::Key_Return, Qt::Key_Down, Qt::Key_Down}
+                                                 << "subtitles";
+        QTest::newRow("episodes below the tracks")
+            << ContentsType::episod << QList<int>{Qt::Key_Return, Qt::Key_Down, Qt::Key_Down} << "episodes";
+        QTest::newRow("back hides the bar") << movie << QList<int>{Qt::Key_Return, Qt::Key_Right, Qt::Key_Escape} << "";
+        QTest::newRow("OK again after back") << movie << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return}
+                                             << "play";
+    }
+    void remoteKeys() {
+        QFETCH(ContentsType, kind);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        QVERIFY(openPaused(movieUrl()));
+        std::shared_ptr<SharedItem> item;
+        if (kind == ContentsType::episod) item = episode(1);
+        PlayerControlBar* bar = makeBar(kind, item);
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(bar->hasFocus());
+        for (int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            QVERIFY2(now->isVisible() && now->isEnabled(), qPrintable(now->objectName()));
+        }
+        QCOMPARE(backs, 0);
+        if (focused.isEmpty()) {
+            QVERIFY(!bar->overlayVisible());
+            QCOMPARE(QApplication::focusWidget(), bar);
+        } else {
+            QVERIFY(bar->overlayVisible());
+            QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+            QCOMPARE(bar->keyFocus(), QApplication::focusWidget());
+        }
+    }
+
+    // What the keys do on the bar the remote opened: OK presses the focused
+    // control, Left/Right on the seek bar seek, Space stays play/pause; the
+    // bar hiding by itself gives the keys back to the bar.
+    void remoteKeysAct() {
+        QVERIFY(openPaused(movieUrl()));
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr);
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(bar->hasFocus());
+        const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+        key(Qt::Key_Return);
+        key(Qt::Key_Right);
+        key(Qt::Key_Return); // forward: +30 s
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 29 * kSecond, 10000);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("forward"));
+        key(Qt::Key_Up);
+        key(Qt::Key_Right); // on the seek bar: +30 s
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 59 * kSecond, 10000);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("seekBar"));
+        key(Qt::Key_Space);
+        QTRY_VERIFY(engine->playing());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("seekBar"));
+        // Left alone, the bar hides; nothing hidden keeps the keys.
+        bar->hideOverlay();
+        QCOMPARE(QApplication::focusWidget(), bar);
+        engine->setVolume(100);
+        key(Qt::Key_Up);
+        QCOMPARE(engine->volume(), 110.0);
+        // The small bar (the preview) leaves OK to its screen.
+        bar->resize(500, 720);
+        QVERIFY(bar->isSmall());
+        QVERIFY(!bar->handleKeyboard(Qt::Key_Return));
+        QVERIFY(!bar->overlayVisible());
+    }
+
+    // The media keys of a keyboard or remote reach the engine, on the full
+    // bar and on the small one (the live preview).
+    void mediaKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("startPlaying");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<double>("volumeAfter");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<int>("backsAfter");
+        QTest::addColumn<QList<bool>>("skipsAfter");
+        const QList<bool> none;
+        QTest::newRow("toggle plays") << int(Qt::Key_MediaTogglePlayPause) << false << false << 100.0 << true << 100.0
+                                      << false << 0 << none;
+        QTest::newRow("toggle pauses") << int(Qt::Key_MediaTogglePlayPause) << true << true << 100.0 << false << 100.0
+                                       << false << 0 << none;
+        QTest::newRow("play") << int(Qt::Key_MediaPlay) << false << false << 100.0 << true << 100.0 << false << 0
+                              << none;
+        QTest::newRow("pause") << int(Qt::Key_MediaPause) << true << true << 100.0 << false << 100.0 << false << 0
+                               << none;
+        QTest::newRow("stop leaves the player") << int(Qt::Key_MediaStop) << false << true << 100.0 << true << 100.0
+                                                << false << 1 << none;
+        QTest::newRow("stop pauses the preview") << int(Qt::Key_MediaStop) << true << true << 100.0 << false << 100.0
+                                                 << false << 0 << none;
+        QTest::newRow("next") << int(Qt::Key_MediaNext) << true << false << 100.0 << false << 100.0 << false << 0
+                              << QList<bool>{true};
+        QTest::newRow("previous") << int(Qt::Key_MediaPrevious) << false << false << 100.0 << false << 100.0 << false
+                                  << 0 << QList<bool>{false};
+        QTest::newRow("volume up") << int(Qt::Key_VolumeUp) << false << false << 100.0 << false << 110.0 << false << 0
+                                   << none;
+        QTest::newRow("volume up stops at 200") << int(Qt::Key_VolumeUp) << true << false << 200.0 << false << 200.0
+                                                << false << 0 << none;
+        QTest::newRow("volume down stops at 0") << int(Qt::Key_VolumeDown) << false << false << 0.0 << false << 0.0
+                                                << false << 0 << none;
+        QTest::newRow("mute") << int(Qt::Key_VolumeMute) << true << false << 100.0 << false << 100.0 << true << 0
+                              << none;
+    }
+    void mediaKeys() {
+        QFETCH(int, key);
+        QFETCH(bool, small);
+        QFETCH(bool, startPlaying);
+        QFETCH(double, volume);
+        QFETCH(bool, playing);
+        QFETCH(double, volumeAfter);
+        QFETCH(bool, muted);
+        QFETCH(int, backsAfter);
+        QFETCH(QList<bool>, skipsAfter);
+        QVERIFY(openPaused(movieUrl()));
+        if (startPlaying) {
+            engine->play();
+            QTRY_VERIFY(engine->playing());
+        }
+        engine->setVolume(volume);
+        PlayerControlBar* bar = makeBar(ContentsType::movie, nullptr, small ? 500 : 1280);
+        QCOMPARE(bar->isSmall(), small);
+        pressKey(bar, key);
+        QTRY_COMPARE(engine->playing(), playing);
+        QCOMPARE(engine->volume(), volumeAfter);
+        QCOMPARE(engine->muted(), muted);
+        QCOMPARE(backs, backsAfter);
+        QCOMPARE(skips, skipsAfter);
+        // Pressed again, mute brings the sound back.
+        if (key == Qt::Key_VolumeMute) {
+            pressKey(bar, key);
+            QVERIFY(!engine->muted());
+        }
     }
 
     // A live stream has no duration: the seek steps leave it where it is.

@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 AppRoot::AppRoot(QWidget* parent) : QWidget(parent), navigator_(new Navigator(this)) {
@@ -55,12 +56,32 @@ void AppRoot::start() {
 
 void AppRoot::setUpWindow() {
     setWindowTitle(QStringLiteral("Ilo Player") + QStringLiteral(" v") + programVersion());
-    setFixedSize(1280, 720);
+    // 1280 × 720 at first, any size from there on: the screens lay out for
+    // the window they get (the large layout above 720 in height). Smaller
+    // than the first size the fixed parts of the screens would clip.
+    setMinimumSize(minimumWindowSize);
+    resize(1280, 720);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    if (!fullScreenKey_) {
+        // F11 wherever the focus is in the window, dialogs included.
+        fullScreenKey_ =
+            new QShortcut(QKeySequence(Qt::Key_F11), this, this, &AppRoot::toggleFullScreenWindow, Qt::WindowShortcut);
+        fullScreenKey_->setAutoRepeat(false);
+    }
 }
+
+void AppRoot::setFullScreenWindow(bool on) {
+    if (on == isFullScreen()) return;
+    if (on)
+        showFullScreen();
+    else
+        showNormal();
+}
+
+void AppRoot::toggleFullScreenWindow() { setFullScreenWindow(!isFullScreen()); }
 
 // Each state machine is made at its first lookup and lives as long as the root.
 PlayListBloc* AppRoot::playListBloc() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Navigator;
+class QShortcut;
 
 class AppRoot : public QWidget {
     Q_OBJECT
@@ -17,8 +18,13 @@ public:
 
     // Shows the splash screen as the first screen.
     void start();
-    // Title "Ilo Player v<version>", 1280 × 720, not resizable, centred.
+    // Title "Ilo Player v<version>", 1280 × 720 and centred at first;
+    // resizable down to minimumWindowSize, maximisable, F11 for full screen.
     void setUpWindow();
+    static constexpr QSize minimumWindowSize{1280, 720};
+    // The window covers the screen (true) or goes back to its size (false).
+    void setFullScreenWindow(bool on);
+    void toggleFullScreenWindow();
 
     // The state machines, made at the first lookup; screens get them
     // through their constructors.
@@ -39,6 +45,7 @@ public:
 
 private:
     Navigator* navigator_;
+    QShortcut* fullScreenKey_ = nullptr;
     PlayListBloc* playList_ = nullptr;
     ContentBloc* content_ = nullptr;
     EpisodsBloc* episods_ = nullptr;

@@ -56,6 +56,7 @@ PlayerControlBar* ChannelPlayer::makeControlBar() {
     bar.blocs = o_.blocs;
     bar.player = o_.player;
     bar.pane = pane_;
+    bar.otherKeys = o_.otherKeys;
     return new PlayerControlBar(std::move(bar));
 }
 

@@ -26,6 +26,7 @@ struct ChannelPlayerOptions {
     ChannelPtr channel;
     std::function<void()> back;
     std::function<void(bool forward)> skip; // live only; catch-up skips programmes itself
+    std::function<bool(int key)> otherKeys; // keys for the control bar to pass on (live TV's channel keys)
     AppBlocs blocs;
     PlayerRepository* player = nullptr;
     UtilRepository* util = nullptr;

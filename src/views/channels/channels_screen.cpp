@@ -82,6 +82,7 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     players.skip = [self](bool forward) {
         if (self) self->onSkip(forward);
     };
+    players.otherKeys = [self](int key) { return self && self->fullScreenKey(key); };
     players.blocs = deps_.blocs;
     players.player = player_;
     players.util = deps_.util;
@@ -106,6 +107,10 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
         backEnabled_ = true;
         redraw(); // plays the preview again
     });
+    numberTimer_ = new QTimer(this);
+    numberTimer_->setSingleShot(true);
+    numberTimer_->setInterval(numberPauseMs);
+    connect(numberTimer_, &QTimer::timeout, this, &ChannelsScreen::jumpToTypedNumber);
     guide_ = new ChannelGuide(std::move(o.guide), deps_.content, this);
     connect(guide_, &ChannelGuide::answered, this, &ChannelsScreen::guideAnswered);
     connect(guide_, &ChannelGuide::settled, this, &ChannelsScreen::programsSettled);
@@ -187,13 +192,9 @@ QWidget* ChannelsScreen::buildBody() {
     channelView_->setModel(channelModel_);
     channelView_->setItemDelegate(new ChannelItem(channelView_));
     connect(channelView_, &QListView::clicked, this, [this](const QModelIndex& i) {
-        const ChannelPtr& c = channelModel_->record(i.row());
-        if (!c) return;
-        // Inside an adult category the PIN was asked when it was chosen.
-        const bool locked = !isAdult(category_->title) && isAdult(c->title);
         QPointer<ChannelsScreen> self(this);
         const int row = i.row();
-        runBehindLock(locked, this, *deps_.util, [self, row] {
+        behindLock(row, [self, row] {
             if (self) self->selectChannel(row);
         });
     });
@@ -374,12 +375,76 @@ void ChannelsScreen::showFullScreen() {
 
 void ChannelsScreen::leaveFullScreen() {
     if (!fullScreen_) return;
+    numberTimer_->stop();
+    typed_.clear();
     backEnabled_ = true;
     fullScreen_ = false;
     // Called from the full-screen view's own key handler: it goes later.
     players_->leaveFullScreen();
     redraw();
     setFocus();
+}
+
+bool ChannelsScreen::fullScreenKey(int key) {
+    if (!fullScreen_) return false;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_ChannelUp: onSkip(true); return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_ChannelDown: onSkip(false); return true;
+    default: break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        // A number longer than any channel list starts over.
+        if (typed_.size() >= numberMaxDigits) typed_.clear();
+        typed_ += QChar(u'0' + (key - Qt::Key_0));
+        showTypedNumber();
+        numberTimer_->start();
+        return true;
+    }
+    if (typed_.isEmpty()) return false;
+    // While a number is being typed, OK jumps at once and Back forgets it.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select) {
+        jumpToTypedNumber();
+        return true;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace) {
+        numberTimer_->stop();
+        typed_.clear();
+        showTypedNumber();
+        return true;
+    }
+    return false;
+}
+
+void ChannelsScreen::showTypedNumber() {
+    if (ChannelPlayer* full = players_->fullScreen()) full->controlBar()->showTypedNumber(typed_);
+}
+
+void ChannelsScreen::jumpToTypedNumber() {
+    numberTimer_->stop();
+    bool ok = false;
+    const int number = typed_.toInt(&ok);
+    typed_.clear();
+    showTypedNumber();
+    if (!fullScreen_ || !ok) return;
+    // The number is the one the channel list shows: its row + 1.
+    const int row = number - 1;
+    if (row < 0 || row >= channelModel_->rowCount()) return;
+    if (row == deps_.blocs.content->state().selectedChannelIndex) return;
+    // A number asks for the PIN where a click on the row would.
+    QPointer<ChannelsScreen> self(this);
+    behindLock(row, [self, row] {
+        if (self && self->fullScreen_) self->choose(row, true);
+    });
+}
+
+void ChannelsScreen::behindLock(int row, std::function<void()> action) {
+    const ChannelPtr& c = channelModel_->record(row);
+    if (!c) return;
+    // Inside an adult category the PIN was asked when it was chosen.
+    const bool locked = !isAdult(category_->title) && isAdult(c->title);
+    runBehindLock(locked, this, *deps_.util, std::move(action));
 }
 
 // ---- buttons ---------------------------------------------------------------------------
@@ -444,18 +509,17 @@ bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
     }
     // The screen keeps the keyboard (Escape must leave it); the preview's
     // playback keys go to its bar.
+    ChannelPlayer* preview = fullScreen_ ? nullptr : players_->preview();
+    if (!preview) return false;
     switch (key) {
     case Qt::Key_Space:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (ChannelPlayer* preview = players_->preview(); preview && !fullScreen_) {
-            preview->controlBar()->handleKeyboard(key);
-            return true;
-        }
-        return false;
-    default: return false;
+        preview->controlBar()->handleKeyboard(key);
+        return true;
+    default: return PlayerControlBar::isMediaKey(key) && preview->controlBar()->handleKeyboard(key);
     }
 }
 

@@ -35,6 +35,7 @@ class PlayerRepository;
 class SearchView;
 class ShownUpdates;
 class VirtualListView;
+class QTimer;
 
 class ChannelsScreen : public ScreenBase {
     Q_OBJECT
@@ -60,6 +61,13 @@ public:
     void toggleFavorite();
     // A click on the preview.
     void enterFullScreen();
+    // Full screen: Page Up / Channel Up and Page Down / Channel Down step
+    // through the channels; digits typed jump to that channel number once
+    // typing pauses for numberPauseMs (or at OK). True when the key was taken.
+    bool fullScreenKey(int key);
+    static constexpr int numberPauseMs = 1500;
+    static constexpr int numberMaxDigits = 5;
+    QString typedNumber() const { return typed_; }
 
     // "dd MMM, yyyy" of the programme's start, local time.
     static QString getDayStr(const ProgramModel& program);
@@ -109,6 +117,13 @@ private:
     void showFullScreen();
     void leaveFullScreen();
     void choose(int row, bool markAsWatched);
+    // Shows the digits typed so far on the full-screen view ("" hides them).
+    void showTypedNumber();
+    // The channel number typed: its channel plays; an unknown one does nothing.
+    void jumpToTypedNumber();
+    // Runs action for the channel at row, after the parental PIN when its
+    // title reads as adult (and its category's does not).
+    void behindLock(int row, std::function<void()> action);
     QWidget* buildHeader();
     QWidget* buildBody();
 
@@ -123,6 +138,8 @@ private:
     bool firstBuild_ = true;
     bool backEnabled_ = true;
     bool fullScreen_ = false;
+    QString typed_;
+    QTimer* numberTimer_ = nullptr;
 
     ShownUpdates* updates_ = nullptr;
     LivePlayers* players_ = nullptr;

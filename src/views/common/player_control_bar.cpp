@@ -6,6 +6,9 @@
 #include "records/channel_model.h"
 #include "records/episod_model.h"
 #include "repositories/player_repository.h"
+#include "ui/app_colors.h"
+#include "ui/app_fonts.h"
+#include "ui/labels.h"
 #include "ui/loading_widget.h"
 #include "ui/screen_base.h"
 #include "video/video_pane.h"
@@ -16,9 +19,32 @@
 #include "views/common/track_picker.h"
 #include "widgets/network_image.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
+
+namespace {
+// The number being typed, white on a dark rounded box.
+class NumberBadge : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::black(0.63));
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        QLabel::paintEvent(e);
+    }
+};
+} // namespace
 
 PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* parent)
     : QWidget(parent), o_(std::move(options)) {
@@ -39,6 +65,14 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     loading_->hide();
     overlay_ = buildOverlay();
     overlay_->hide();
+    for (QWidget* w : overlay_->findChildren<QWidget*>()) w->installEventFilter(this);
+    typedNumber_ = new NumberBadge(this);
+    typedNumber_->setObjectName(QStringLiteral("typedNumber"));
+    typedNumber_->setFont(AppFonts::withSize(AppFonts::titleLarge(), 40));
+    typedNumber_->setAlignment(Qt::AlignCenter);
+    typedNumber_->setContentsMargins(18, 6, 18, 6);
+    setTextColor(typedNumber_, Qt::white);
+    typedNumber_->hide();
     showFullScreenForm();
     showPlaying();
 
@@ -87,6 +121,12 @@ void PlayerControlBar::updateRadioLogo() {
     placeLayers();
 }
 
+void PlayerControlBar::showTypedNumber(const QString& digits) {
+    typedNumber_->setText(digits);
+    typedNumber_->setVisible(!digits.isEmpty());
+    placeLayers();
+}
+
 void PlayerControlBar::refreshChannelInfo() {
     if (channelInfo_) channelInfo_->refresh();
 }
@@ -110,23 +150,119 @@ void PlayerControlBar::setStatus(PlayerStatus status) {
 
 // ---- keys, hover ------------------------------------------------------------
 
-void PlayerControlBar::handleKeyboard(int key) {
-    PlayerEngine* engine = o_.engine;
+bool PlayerControlBar::isMediaKey(int key) {
     switch (key) {
-    case Qt::Key_Escape: goBack(); return;
-    case Qt::Key_Space:
-        if (engine) engine->playOrPause();
-        return;
-    case Qt::Key_Right: seekStep(true); return;
-    case Qt::Key_Left: seekStep(false); return;
-    case Qt::Key_Up:
-        if (engine && o_.player) o_.player->volumUp(*engine);
-        return;
-    case Qt::Key_Down:
-        if (engine && o_.player) o_.player->volumDown(*engine);
-        return;
-    default: return;
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaPause:
+    case Qt::Key_MediaTogglePlayPause:
+    case Qt::Key_MediaStop:
+    case Qt::Key_MediaNext:
+    case Qt::Key_MediaPrevious:
+    case Qt::Key_Play:
+    case Qt::Key_Stop:
+    case Qt::Key_VolumeUp:
+    case Qt::Key_VolumeDown:
+    case Qt::Key_VolumeMute: return true;
+    default: return false;
     }
+}
+
+bool PlayerControlBar::repeatsWhileHeld(int key) {
+    return ScreenBase::repeatsWhileHeld(key) || key == Qt::Key_VolumeUp || key == Qt::Key_VolumeDown;
+}
+
+bool PlayerControlBar::handleKeyboard(int key) {
+    // The view's own keys first (a channel number being typed takes OK).
+    if (o_.otherKeys && o_.otherKeys(key)) return true;
+    PlayerEngine* engine = o_.engine;
+    QWidget* focused = keyFocus();
+    // Moving through the bar keeps it up.
+    if (focused) overlayTimer_.start();
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Back:
+        // Back first leaves the bar the keys opened, then the player.
+        if (focused) {
+            hideOverlay();
+            return true;
+        }
+        goBack();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        // The small bar (the live preview) shows nothing: OK is its screen's.
+        if (small_) return false;
+        if (!focused) {
+            focusStop(nullptr);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+            button->click();
+        }
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_MediaTogglePlayPause:
+        if (engine) engine->playOrPause();
+        return true;
+    case Qt::Key_MediaPlay:
+    case Qt::Key_Play:
+        if (engine) engine->play();
+        return true;
+    case Qt::Key_MediaPause:
+        if (engine) engine->pause();
+        return true;
+    case Qt::Key_MediaStop:
+    case Qt::Key_Stop:
+        // Stop ends the watching like Back does; the preview only pauses.
+        if (small_) {
+            if (engine) engine->pause();
+        } else {
+            goBack();
+        }
+        return true;
+    case Qt::Key_MediaNext:
+    case Qt::Key_MediaPrevious:
+        if (o_.skip) o_.skip(key == Qt::Key_MediaNext);
+        return true;
+    case Qt::Key_VolumeUp:
+    case Qt::Key_VolumeDown: changeVolume(key == Qt::Key_VolumeUp); return true;
+    case Qt::Key_VolumeMute:
+        if (engine) engine->setMuted(!engine->muted());
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (focused && focused != seekBar_) {
+            moveKeyFocus(key);
+            return true;
+        }
+        seekStep(key == Qt::Key_Right);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (focused) {
+            moveKeyFocus(key);
+            return true;
+        }
+        if (engine && o_.player) {
+            if (key == Qt::Key_Up)
+                o_.player->volumUp(*engine);
+            else
+                o_.player->volumDown(*engine);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+void PlayerControlBar::changeVolume(bool up) {
+    // The volume keys of a keyboard or remote act like the bar's volume
+    // buttons (within 0…200) and bring the sound back.
+    PlayerEngine* engine = o_.engine;
+    if (!engine || !o_.player) return;
+    engine->setMuted(false);
+    if (up && engine->volume() < 200)
+        o_.player->volumUp(*engine);
+    else if (!up && engine->volume() > 0)
+        o_.player->volumDown(*engine);
 }
 
 void PlayerControlBar::seekStep(bool forward) {
@@ -143,25 +279,102 @@ void PlayerControlBar::goBack() {
     if (o_.back) o_.back();
 }
 
-void PlayerControlBar::keyPressEvent(QKeyEvent* e) {
-    // A held arrow goes on seeking or changing the volume; Space and Escape act once.
-    if (e->isAutoRepeat() && !ScreenBase::repeatsWhileHeld(e->key())) {
-        e->accept();
-        return;
-    }
-    const int key = ScreenBase::physicalKey(e);
+QList<QWidget*> PlayerControlBar::keyStops() const {
+    QList<QWidget*> out;
+    if (!overlayShown_) return out;
+    for (QAbstractButton* b : overlay_->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(this) && b->isEnabled()) out.append(b);
+    // The seek bar is a stop where there is something to seek.
+    if (seekBar_ && seekBar_->isVisibleTo(this) && o_.engine && o_.engine->duration() > 0) out.append(seekBar_);
+    return out;
+}
+
+QWidget* PlayerControlBar::keyFocus() const {
+    if (!overlayShown_) return nullptr;
+    QWidget* f = QApplication::focusWidget();
+    return f && f != this && overlay_->isAncestorOf(f) && keyStops().contains(f) ? f : nullptr;
+}
+
+void PlayerControlBar::focusStop(QWidget* stop) {
+    if (small_) return;
+    if (!overlayShown_) onHover();
+    if (!stop) stop = play_ && play_->isVisibleTo(this) ? play_ : pause_;
+    if (!stop || !keyStops().contains(stop)) return;
+    stop->setFocus(Qt::TabFocusReason);
+    overlayTimer_.start();
+}
+
+namespace {
+// How far `to` lies from `from` along the arrow (> 0 when it lies that way)
+// and across it (0 when their spans overlap).
+struct Offset {
+    int along;
+    int across;
+};
+
+Offset offsetTo(const QRect& from, const QRect& to, int key) {
+    const QPoint d = to.center() - from.center();
+    const auto gap = [](int a0, int a1, int b0, int b1) { return std::max({0, b0 - a1, a0 - b1}); };
     switch (key) {
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        handleKeyboard(key);
+    case Qt::Key_Right: return {d.x(), gap(from.top(), from.bottom(), to.top(), to.bottom())};
+    case Qt::Key_Left: return {-d.x(), gap(from.top(), from.bottom(), to.top(), to.bottom())};
+    case Qt::Key_Down: return {d.y(), gap(from.left(), from.right(), to.left(), to.right())};
+    default: return {-d.y(), gap(from.left(), from.right(), to.left(), to.right())};
+    }
+}
+} // namespace
+
+void PlayerControlBar::moveKeyFocus(int key) {
+    QWidget* from = keyFocus();
+    if (!from) return;
+    const auto rectOf = [this](const QWidget* w) { return QRect(w->mapTo(this, QPoint(0, 0)), w->size()); };
+    const QRect origin = rectOf(from);
+    QWidget* best = nullptr;
+    long bestScore = 0;
+    for (QWidget* stop : keyStops()) {
+        if (stop == from) continue;
+        const Offset o = offsetTo(origin, rectOf(stop), key);
+        if (o.along <= 0) continue;
+        // Left and Right stay in their row; Up and Down may go aside.
+        const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
+        if (sideways && o.across > 0) continue;
+        // Straight on before aside: a control in the same column before any
+        // other, then the nearest.
+        const long score = (o.across > 0 ? 1L << 20 : 0) + long(o.along) + 3L * o.across;
+        if (!best || score < bestScore) {
+            best = stop;
+            bestScore = score;
+        }
+    }
+    if (best) best->setFocus(Qt::TabFocusReason);
+}
+
+bool PlayerControlBar::keyEvent(QKeyEvent* e) {
+    // A held arrow goes on seeking, moving or changing the volume; the
+    // other keys act once per press.
+    if (e->isAutoRepeat() && !repeatsWhileHeld(e->key())) return true;
+    return handleKeyboard(ScreenBase::physicalKey(e));
+}
+
+void PlayerControlBar::keyPressEvent(QKeyEvent* e) {
+    if (keyEvent(e)) {
         e->accept();
         return;
-    default: QWidget::keyPressEvent(e);
     }
+    QWidget::keyPressEvent(e);
+}
+
+bool PlayerControlBar::eventFilter(QObject* watched, QEvent* e) {
+    // The controls of the overlay take no key themselves: Space stays play
+    // or pause, the arrows move on, OK presses what has the focus.
+    if (e->type() == QEvent::KeyPress && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (keyEvent(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void PlayerControlBar::onHover() {
@@ -181,8 +394,11 @@ void PlayerControlBar::onHover() {
 void PlayerControlBar::hideOverlay() {
     overlayTimer_.stop();
     if (!overlayShown_) return;
+    // The keys come back to the bar: nothing hidden keeps the focus.
+    const bool hadFocus = overlay_->isAncestorOf(QApplication::focusWidget());
     overlayShown_ = false;
     overlay_->hide();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
     liftSubtitles();
     Q_EMIT overlayVisibleChanged(false);
 }
@@ -212,6 +428,11 @@ void PlayerControlBar::placeLayers() {
     radioLogo_->setGeometry(
         QRect(QPoint(0, 0), QSize(logo, logo)).translated(rect().center() - QPoint(logo / 2, logo / 2)));
     loading_->setGeometry(QRect(QPoint(0, 0), QSize(80, 80)).translated(rect().center() - QPoint(40, 40)));
+    if (typedNumber_->isVisibleTo(this)) {
+        typedNumber_->adjustSize();
+        typedNumber_->move(width() - typedNumber_->width() - 40, 80);
+        typedNumber_->raise();
+    }
     if (overlayShown_) overlay_->setGeometry(rect());
 }
 

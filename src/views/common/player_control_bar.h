@@ -43,6 +43,9 @@ struct PlayerControlBarOptions {
     AppBlocs blocs;
     PlayerRepository* player = nullptr;
     VideoPane* pane = nullptr; // the view whose full-screen form the toggle switches
+    // Keys the view around the bar takes before the bar (live TV: channel
+    // up/down, the digits of a channel number); true when taken.
+    std::function<bool(int key)> otherKeys;
 };
 
 class PlayerControlBar : public QWidget {
@@ -53,8 +56,26 @@ public:
 
     static constexpr int overlayMs = 7000;
 
-    // One key-down by physical key.
-    void handleKeyboard(int key);
+    // One key-down by physical key; false when the bar has no use for it.
+    //  - bar hidden: Left/Right seek, Up/Down change the volume, OK shows the
+    //    bar with the play/pause button focused;
+    //  - bar shown by OK: the arrows move between its controls (Left/Right
+    //    on the seek bar seek), OK presses the focused one, Back hides it;
+    //  - Space and the media keys (play, pause, stop, next, previous,
+    //    volume, mute) act in every state, on the small bar too.
+    bool handleKeyboard(int key);
+    // Play, pause, stop, next, previous and the volume keys.
+    static bool isMediaKey(int key);
+    // Whether a held key acts again at each repeat.
+    static bool repeatsWhileHeld(int key);
+    // The control of the shown bar that has the key focus (null when the
+    // keys are not moving through the bar).
+    QWidget* keyFocus() const;
+    // The controls the arrows move between, as shown now.
+    QList<QWidget*> keyStops() const;
+    // A channel number being typed ("" hides it), shown in the top right.
+    void showTypedNumber(const QString& digits);
+    QLabel* typedNumber() const { return typedNumber_; }
     void goBack();
     // A mouse move over the bar: shows the overlay when it is hidden.
     void onHover();
@@ -81,6 +102,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -102,6 +124,13 @@ private:
 
     void seekStep(bool forward);
     void liftSubtitles();
+    // The bar shown and the focus on `stop` (the play/pause button when null).
+    void focusStop(QWidget* stop);
+    // The nearest control in the arrow's direction from the focused one.
+    void moveKeyFocus(int key);
+    void changeVolume(bool up);
+    // Keys that reach the bar (its own or a control's of its overlay).
+    bool keyEvent(QKeyEvent* e);
 
     PlayerControlBarOptions o_;
     PlayerStatus status_ = PlayerStatus::none;
@@ -128,4 +157,5 @@ private:
     PlayerSeekBar* seekBar_ = nullptr;
     PlayerIndicator* indicator_ = nullptr;
     PlayerVolumeColumn* volume_ = nullptr;
+    QLabel* typedNumber_ = nullptr;
 };

@@ -13,6 +13,8 @@ PlayerSeekBar::PlayerSeekBar(PlayerEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("seekBar"));
     setFixedHeight(20);
     setCursor(Qt::PointingHandCursor);
+    // Reached by the control bar's arrows; a click leaves no focus here.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QRectF PlayerSeekBar::trackRect() const {
@@ -49,8 +51,14 @@ void PlayerSeekBar::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(played, r, r);
     if (engine_ && engine_->duration() > 0) {
         const double s = theme_.seekBarThumbSize;
+        const QPointF thumb(played.right(), track.center().y());
+        if (hasFocus()) {
+            // The keys are on the bar (Left/Right seek): a white ring round the thumb.
+            p.setBrush(Qt::white);
+            p.drawEllipse(thumb, s / 2 + 3, s / 2 + 3);
+        }
         p.setBrush(theme_.seekBarThumb);
-        p.drawEllipse(QPointF(played.right(), track.center().y()), s / 2, s / 2);
+        p.drawEllipse(thumb, s / 2, s / 2);
     }
 }
 
