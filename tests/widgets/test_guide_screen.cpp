@@ -86,6 +86,19 @@ ProgramPtr program(const QString& id, int64_t start, int64_t stop, bool archive)
     return std::make_shared<ProgramModel>(id, QString::fromLatin1(id.toUtf8().toBase64()), QString::number(start),
                                           QString::number(stop), archive);
 }
+
+// Coroutines of their own, arguments by value: GCC 12 loses a capturing
+// coroutine lambda's captures.
+QCoro::Task<MatchedGuidePtr> readyGuide(MatchedGuidePtr guide) { co_return guide; }
+
+// The channel's own guide: A2 is archived, A1 is not.
+QCoro::Task<ProgramsAnswer> ownGuide() {
+    ProgramsAnswer a;
+    a.programs = ::ProgramList{program("a1", at(8, 0), at(9, 0), false), program("a2", at(9, 0), at(10, 0), true),
+                               program("a3", at(10, 0), at(10, 30), false)};
+    a.currentProgram = a.programs->at(2);
+    co_return a;
+}
 } // namespace
 
 class TestGuideScreen : public QObject {
@@ -114,17 +127,11 @@ class TestGuideScreen : public QObject {
         o.channels = s.channels;
         o.rows = std::move(rows);
         o.focusedId = focused;
-        o.guide = [guide]() -> QCoro::Task<MatchedGuidePtr> { co_return guide; };
-        // The channel's own guide: A2 is archived, A1 is not.
+        o.guide = [guide] { return readyGuide(guide); };
         QStringList* log = &asked;
-        o.programmes = [log](QString id) -> QCoro::Task<ProgramsAnswer> {
+        o.programmes = [log](QString id) {
             log->append(id);
-            ProgramsAnswer a;
-            a.programs =
-                ::ProgramList{program("a1", at(8, 0), at(9, 0), false), program("a2", at(9, 0), at(10, 0), true),
-                              program("a3", at(10, 0), at(10, 30), false)};
-            a.currentProgram = a.programs->at(2);
-            co_return a;
+            return ownGuide();
         };
         o.now = [] { return kNow; };
         return f->push(new GuideScreen(std::move(o)));

@@ -47,11 +47,16 @@ GuideGrid::GuideGrid(QWidget* parent)
     setObjectName(QStringLiteral("guideGrid"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus); // the screen keeps the keyboard and hands the keys over
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Opaque: a repaint never goes through the scaled background picture beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     // The now-line moves with the clock.
     clock_->setInterval(15000);
     connect(clock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     clock_->start();
+    // The time line shows only where it fits whole; every one is about as wide.
+    timeWidth_ = QFontMetricsF(AppFonts::bodySmall()).horizontalAdvance(QStringLiteral("00:00 AM - 00:00 PM"));
+    dashText_.setText(QStringLiteral(" - "));
+    dashText_.prepare(QTransform(), AppFonts::bodySmall());
 }
 
 void GuideGrid::show(ChannelListModel* channels, MatchedGuidePtr guide, int focusRow) {
@@ -63,6 +68,8 @@ void GuideGrid::show(ChannelListModel* channels, MatchedGuidePtr guide, int focu
     }
     opened_ = now();
     format_ = UiUtil::getTimeFormat();
+    titles_.clear();
+    clocks_.clear();
     ChannelListModel* model = channels_;
     lines_.reset(std::move(guide), model->rowCount(), [model](int row) { return model->record(row); });
     focusRow_ = std::clamp(focusRow, 0, std::max(0, lines_.rowCount() - 1));
@@ -78,6 +85,7 @@ void GuideGrid::setGuide(MatchedGuidePtr guide) {
     if (!channels_) return;
     ChannelListModel* model = channels_;
     lines_.reset(std::move(guide), model->rowCount(), [model](int row) { return model->record(row); });
+    titles_.clear();
     setFocus(focusRow_, lines_.nearest(focusRow_, focusTime_), focusTime_);
     update();
 }
@@ -91,6 +99,27 @@ void GuideGrid::setLoading(bool loading) {
     if (loading_ == loading) return;
     loading_ = loading;
     update();
+}
+
+const QStaticText& GuideGrid::titleText(uint32_t programme) const {
+    auto it = titles_.constFind(programme);
+    if (it != titles_.constEnd()) return *it;
+    if (titles_.size() > 1000) titles_.clear(); // a dozen screens' worth
+    QStaticText text(GuideLines::text(lines_.texts(programme).title));
+    text.setTextFormat(Qt::PlainText); // a provider's text, never markup
+    text.prepare(QTransform(), AppFonts::titleSmall());
+    return *titles_.insert(programme, text);
+}
+
+const QStaticText& GuideGrid::clockText(int64_t t) const {
+    const int64_t minute = t / 60;
+    auto it = clocks_.constFind(minute);
+    if (it != clocks_.constEnd()) return *it;
+    if (clocks_.size() > 1000) clocks_.clear();
+    QStaticText text(format_.format(localTime(t)));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), AppFonts::bodySmall());
+    return *clocks_.insert(minute, text);
 }
 
 // ---- geometry ----------------------------------------------------------------------
@@ -378,7 +407,7 @@ void GuideGrid::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect clip = e->rect();
     const int64_t nowT = now();
-    p.fillRect(clip, AppColors::black(0.26));
+    p.fillRect(clip, AppColors::windowBack);
     const int first = std::max(0, topRow());
     const int last = std::min(lines_.rowCount() - 1, (scrollY_ + height() - rulerHeight()) / rowHeight());
     p.save();
@@ -458,7 +487,7 @@ void GuideGrid::paintRow(QPainter& p, int row, int y, int64_t nowT) {
     const GuideLines::Range r = lines_.range(row);
     const QFont titleFont = AppFonts::titleSmall();
     const QFont timeFont = AppFonts::bodySmall();
-    const UiUtil::TimeFormat& format = format_;
+    const qreal timeWidth = timeWidth_;
 
     auto block = [&](const QRect& box, bool focused, bool onAir, bool past) {
         const QRectF b = QRectF(box).adjusted(2.5, 4.5, -2.5, -4.5);
@@ -505,19 +534,25 @@ void GuideGrid::paintRow(QPainter& p, int row, int y, int64_t nowT) {
                                  AppColors::white(0.7), 18);
             continue;
         }
-        const KeptTexts texts = lines_.texts(i);
+        // Cut at the block's edge rather than elided, laid out once per
+        // programme and kept: a paint lays out only what came into view.
+        p.save();
+        p.setClipRect(t, Qt::IntersectClip);
         p.setFont(titleFont);
         p.setPen(Qt::white);
-        const QFontMetrics fm(titleFont);
-        const QRectF top(t.left(), b.top() + 4, t.width(), b.height() / 2 - 2);
-        p.drawText(top, Qt::AlignBottom | Qt::AlignLeft,
-                   fm.elidedText(GuideLines::text(texts.title), Qt::ElideRight, int(t.width())));
-        p.setFont(timeFont);
-        p.setPen(focused ? Qt::white : AppColors::white(0.65));
-        const QRectF bottom(t.left(), b.center().y() + 2, t.width(), b.height() / 2 - 4);
-        const QString when = format.format(localTime(s)) + QStringLiteral(" - ") + format.format(localTime(e));
-        p.drawText(bottom, Qt::AlignTop | Qt::AlignLeft,
-                   QFontMetrics(timeFont).elidedText(when, Qt::ElideRight, int(t.width())));
+        p.drawStaticText(QPointF(t.left(), b.top() + 5), titleText(i));
+        if (t.width() >= timeWidth) {
+            p.setFont(timeFont);
+            p.setPen(focused ? Qt::white : AppColors::white(0.65));
+            QPointF at(t.left(), b.center().y() + 3);
+            const QStaticText& from = clockText(s);
+            p.drawStaticText(at, from);
+            at.rx() += from.size().width();
+            p.drawStaticText(at, dashText_);
+            at.rx() += dashText_.size().width();
+            p.drawStaticText(at, clockText(e));
+        }
+        p.restore();
     }
     p.restore();
 }

@@ -14,7 +14,9 @@
 #include "ui/time_format.h"
 #include "views/guide/guide_lines.h"
 
+#include <QHash>
 #include <QPoint>
+#include <QStaticText>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -98,12 +100,19 @@ private:
     int64_t timeSpanStart() const;
     int64_t timeSpanEnd() const;
     void visibleRowsChanged();
+    // A programme's title and a clock time, laid out once and kept.
+    const QStaticText& titleText(uint32_t programme) const;
+    const QStaticText& clockText(int64_t t) const;
 
     GuideLines lines_;
     ChannelListModel* channels_ = nullptr;
     ChannelItem* rowPainter_;
     std::function<bool(int)> hidden_;
     bool loading_ = false;
+    qreal timeWidth_ = 0;
+    mutable QHash<uint32_t, QStaticText> titles_;
+    mutable QHash<int64_t, QStaticText> clocks_;
+    QStaticText dashText_;
     int focusRow_ = 0;
     uint32_t focusProg_ = GuideLines::none;
     int64_t focusTime_ = 0;

@@ -163,7 +163,10 @@ QCoro::Task<void> GuideScreen::loadGuide() {
     QPointer<GuideScreen> self(this);
     MatchedGuidePtr guide;
     try {
-        guide = o_.guide ? co_await o_.guide() : co_await askFullGuide(o_.deps.content);
+        // Named first, one await: GCC 12 destroys the result of a co_await
+        // inside a conditional expression twice.
+        QCoro::Task<MatchedGuidePtr> asking = o_.guide ? o_.guide() : askFullGuide(o_.deps.content);
+        guide = co_await asking;
     } catch (...) {
         guide = nullptr;
     }
