@@ -132,12 +132,12 @@ private Q_SLOTS:
         if (QGuiApplication::primaryScreen()->size().width() >= 1920) {
             // The large layout, for a look.
             root->move(0, 0);
-            root->setFixedSize(1920, 1080);
+            root->resize(1920, 1080);
             press(Qt::Key_Home);
             QTest::qWait(800);
             keepShot(screenShot().copy(QRect(root->mapToGlobal(QPoint(0, 0)), root->size())),
                      QStringLiteral("grid-1920x1080.png"));
-            root->setFixedSize(1280, 720);
+            root->resize(1280, 720);
             QTest::qWait(300);
         }
         press(Qt::Key_Down);
