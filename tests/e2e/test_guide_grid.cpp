@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(grid->focusRow(), 1);
         QTest::qWait(300);
         const QImage shot = screenShot();
-        keepShot(shot, QStringLiteral("grid-1280x720.png"));
+        keepShot(shot.copy(QRect(root->mapToGlobal(QPoint(0, 0)), root->size())), QStringLiteral("grid-1280x720.png"));
         const int nowX = grid->xOf(now);
         QVERIFY(nowX > grid->columnWidth() && nowX < grid->width());
         QVERIFY(isAmber(colourAt(shot, grid, QPoint(nowX, grid->rowRect(3).center().y()))));

@@ -9,6 +9,7 @@
 #include "views/channels/channel_list_model.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,7 +47,9 @@ GuideGrid::GuideGrid(QWidget* parent)
       clock_(new QTimer(this)) {
     setObjectName(QStringLiteral("guideGrid"));
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus); // the screen keeps the keyboard and hands the keys over
+    // The grid takes the keys when it holds the focus; the screen hands them
+    // over when it holds it itself.
+    setFocusPolicy(Qt::StrongFocus);
     // Opaque: a repaint never goes through the scaled background picture beneath.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     // The now-line moves with the clock.
@@ -77,7 +80,7 @@ void GuideGrid::show(ChannelListModel* channels, MatchedGuidePtr guide, int focu
     scrollY_ = 0;
     // The focused row a little below the top, as the channel list shows it.
     scrollBy(0, (focusRow_ - 2) * rowHeight());
-    setFocus(focusRow_, lines_.nearest(focusRow_, opened_), opened_);
+    focusOn(focusRow_, lines_.nearest(focusRow_, opened_), opened_);
     update();
 }
 
@@ -86,7 +89,7 @@ void GuideGrid::setGuide(MatchedGuidePtr guide) {
     ChannelListModel* model = channels_;
     lines_.reset(std::move(guide), model->rowCount(), [model](int row) { return model->record(row); });
     titles_.clear();
-    setFocus(focusRow_, lines_.nearest(focusRow_, focusTime_), focusTime_);
+    focusOn(focusRow_, lines_.nearest(focusRow_, focusTime_), focusTime_);
     update();
 }
 
@@ -198,7 +201,7 @@ void GuideGrid::visibleRowsChanged() {
 
 // ---- focus ----------------------------------------------------------------------------
 
-void GuideGrid::setFocus(int row, uint32_t programme, int64_t keepTime) {
+void GuideGrid::focusOn(int row, uint32_t programme, int64_t keepTime) {
     const bool changed = row != focusRow_ || programme != focusProg_;
     focusRow_ = row;
     focusProg_ = programme;
@@ -212,7 +215,7 @@ void GuideGrid::setFocus(int row, uint32_t programme, int64_t keepTime) {
 void GuideGrid::focusAt(int row, int64_t t) {
     if (lines_.rowCount() == 0) return;
     row = std::clamp(row, 0, lines_.rowCount() - 1);
-    setFocus(row, lines_.nearest(row, t), t);
+    focusOn(row, lines_.nearest(row, t), t);
 }
 
 void GuideGrid::keepFocusInView() {
@@ -263,16 +266,17 @@ void GuideGrid::moveTime(int direction) {
     const int64_t s = lines_.start(r, next);
     if (s >= timeSpanEnd() || lines_.stop(r, next) <= timeSpanStart()) return;
     // The time kept for Up and Down: where the programme shows from.
-    setFocus(focusRow_, next, std::max(s, viewStart_));
+    focusOn(focusRow_, next, std::max(s, viewStart_));
     // Scrolled since: keep the start in view, or the left edge.
     focusTime_ = std::max(s, viewStart_);
 }
 
-void GuideGrid::moveRows(int delta) {
-    if (lines_.rowCount() == 0) return;
+bool GuideGrid::moveRows(int delta) {
+    if (lines_.rowCount() == 0) return false;
     const int row = std::clamp(focusRow_ + delta, 0, lines_.rowCount() - 1);
-    if (row == focusRow_) return;
-    setFocus(row, lines_.nearest(row, focusTime_), focusTime_);
+    if (row == focusRow_) return false;
+    focusOn(row, lines_.nearest(row, focusTime_), focusTime_);
+    return true;
 }
 
 void GuideGrid::toEndOfDay() {
@@ -283,11 +287,11 @@ void GuideGrid::toEndOfDay() {
     const int64_t t = end - 60;
     viewStart_ = end - (viewEnd() - viewStart_);
     clampScroll();
-    setFocus(focusRow_, lines_.nearest(focusRow_, t), t);
+    focusOn(focusRow_, lines_.nearest(focusRow_, t), t);
     const GuideLines::Range r = lines_.range(focusRow_);
     if (focusProg_ != GuideLines::none && lines_.start(r, focusProg_) > t && focusProg_ > r.first) {
         // The next day's first programme: the day's last instead.
-        setFocus(focusRow_, focusProg_ - 1, t);
+        focusOn(focusRow_, focusProg_ - 1, t);
     }
 }
 
@@ -295,14 +299,14 @@ bool GuideGrid::handleKey(int key) {
     switch (key) {
     case Qt::Key_Left: moveTime(-1); return true;
     case Qt::Key_Right: moveTime(1); return true;
-    case Qt::Key_Up: moveRows(-1); return true;
+    case Qt::Key_Up: return moveRows(-1); // at the top: for the screen (the header above)
     case Qt::Key_Down: moveRows(1); return true;
     case Qt::Key_PageUp: moveRows(-visibleRows()); return true;
     case Qt::Key_PageDown: moveRows(visibleRows()); return true;
     case Qt::Key_Home: {
         const int64_t t = now();
         scrollToNow();
-        setFocus(focusRow_, lines_.nearest(focusRow_, t), t);
+        focusOn(focusRow_, lines_.nearest(focusRow_, t), t);
         return true;
     }
     case Qt::Key_End: toEndOfDay(); return true;
@@ -332,8 +336,20 @@ bool GuideGrid::hit(const QPoint& pos, int* row, uint32_t* programme) const {
     return true;
 }
 
+void GuideGrid::keyPressEvent(QKeyEvent* e) {
+    // Moves repeat while held; OK acts once per press.
+    const int key = e->key();
+    const bool moving = key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select;
+    if ((!e->isAutoRepeat() || moving) && handleKey(key)) {
+        e->accept();
+        return;
+    }
+    e->ignore(); // Escape, G and the rest are the screen's
+}
+
 void GuideGrid::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    QWidget::setFocus(Qt::MouseFocusReason);
     pressed_ = true;
     dragging_ = false;
     pressAt_ = lastDrag_ = e->position().toPoint();

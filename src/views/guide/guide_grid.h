@@ -79,6 +79,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -88,9 +89,9 @@ protected:
 private:
     void paintRuler(QPainter& p, const QRect& clip);
     void paintRow(QPainter& p, int row, int y, int64_t nowT);
-    void setFocus(int row, uint32_t programme, int64_t keepTime);
+    void focusOn(int row, uint32_t programme, int64_t keepTime);
     void moveTime(int direction);
-    void moveRows(int delta);
+    bool moveRows(int delta);
     void toEndOfDay();
     // Scrolls so the focused programme (or row) is in view.
     void keepFocusInView();
