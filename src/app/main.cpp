@@ -40,7 +40,7 @@ QCoro::Task<void> startUp(QPointer<AppRoot> root, bool fullScreen, int* exitCode
     if (!root) co_return;
     root->setUpWindow();
     if (fullScreen)
-        root->showFullScreen();
+        root->setFullScreenWindow(true);
     else
         root->show();
     root->start();

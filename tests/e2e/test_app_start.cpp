@@ -118,6 +118,33 @@ private Q_SLOTS:
         QVERIFY(homeShot != splashShot);
     }
 
+    // The window takes any size from its first one up (the large layout
+    // above 720 in height), and F11 covers the screen and gives the window
+    // its size back.
+    void windowSizesAndFullScreen() {
+        TestEnv env;
+        root_ = std::make_unique<AppRoot>();
+        root_->setUpWindow();
+        root_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root_.get()));
+        QCOMPARE(root_->minimumSize(), QSize(1280, 720));
+        QVERIFY(root_->maximumSize().width() >= 3840 && root_->maximumSize().height() >= 2160);
+        root_->openHomeScreen();
+        root_->resize(1600, 900);
+        QTRY_COMPARE(root_->size(), QSize(1600, 900));
+        QVERIFY(UiUtil::isFullScreen(root_.get()));
+        // F11, wherever the focus is in the window.
+        root_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root_.get()));
+        const auto f11 = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11); };
+        f11();
+        QVERIFY(root_->isFullScreen());
+        QTRY_COMPARE(root_->geometry(), root_->screen()->geometry());
+        f11();
+        QVERIFY(!root_->isFullScreen());
+        QTRY_COMPARE(root_->size(), QSize(1600, 900));
+    }
+
     // The looks a person sees: each menu item hovered and selected, a toast,
     // both dialogs. The pictures land in e2e-shots/ for a look by eye.
     void menuStatesToastAndDialogsOnScreen() {

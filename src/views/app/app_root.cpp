@@ -75,10 +75,17 @@ void AppRoot::setUpWindow() {
 
 void AppRoot::setFullScreenWindow(bool on) {
     if (on == isFullScreen()) return;
-    if (on)
+    if (on) {
+        windowedGeometry_ = geometry();
+        // Without a window manager nobody resizes the window: it covers its
+        // screen by itself (with one, this is the size it gets anyway). First:
+        // a new geometry would end the full-screen state.
+        if (QScreen* s = screen()) setGeometry(s->geometry());
         showFullScreen();
-    else
+    } else {
         showNormal();
+        if (windowedGeometry_.isValid()) setGeometry(windowedGeometry_);
+    }
 }
 
 void AppRoot::toggleFullScreenWindow() { setFullScreenWindow(!isFullScreen()); }

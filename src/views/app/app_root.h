@@ -46,6 +46,7 @@ public:
 private:
     Navigator* navigator_;
     QShortcut* fullScreenKey_ = nullptr;
+    QRect windowedGeometry_; // where the window was before full screen
     PlayListBloc* playList_ = nullptr;
     ContentBloc* content_ = nullptr;
     EpisodsBloc* episods_ = nullptr;

@@ -131,8 +131,16 @@ QString LatestScreen::tileTitle(int position) const {
     return c ? c->title.toString() : QString();
 }
 
+void LatestScreen::resizeEvent(QResizeEvent* e) {
+    ScreenBase::resizeEvent(e);
+    // The window was resized, maximised or made full-screen: the tiles
+    // follow the large layout as it is now.
+    if (UiUtil::isFullScreen(this) != largeLaidOut_) layoutGrid();
+}
+
 void LatestScreen::layoutGrid() {
     const bool large = UiUtil::isFullScreen(this);
+    largeLaidOut_ = large;
     channelItem_->setLarge(large);
     contentItem_->setLarge(large);
     grid_->setGrid({.columns = columns(),
@@ -204,8 +212,7 @@ std::optional<ChannelFilter::Place> LatestScreen::channelPlace(const ChannelPtr&
     const ContentState& s = deps_.blocs.content->state();
     StorageRepository* storage = deps_.storage;
     return ChannelFilter::placeOf(
-        s.channelCategories, s.channels,
-        storage ? storage->getLockedCategories(ContentsType::channel) : QStringList(),
+        s.channelCategories, s.channels, storage ? storage->getLockedCategories(ContentsType::channel) : QStringList(),
         ChannelFilter::sortFrom(storage ? storage->getCoreData(QStringLiteral("sort-channel-type")) : QString()),
         s.searchTitle, channel);
 }

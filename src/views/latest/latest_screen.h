@@ -48,6 +48,9 @@ public:
 
     static constexpr int shownCount = 40;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void rebuild();
     void layoutGrid();
@@ -69,4 +72,5 @@ private:
     IndexedListModel<ContentModel>* contentModel_;
     LatestChannelItem* channelItem_;
     LatestContentItem* contentItem_;
+    bool largeLaidOut_ = false;
 };
