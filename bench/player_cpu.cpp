@@ -20,6 +20,7 @@
 #include "blocs/episods/episods_bloc.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "player/mpv_library.h"
 #include "dev_server.h"
 #include "records/content_model.h"
 #include "repositories/player_repository.h"
@@ -48,7 +49,6 @@
 #include <clocale>
 #include <cstdio>
 #include <fcntl.h>
-#include <mpv/client.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -211,7 +211,7 @@ int runScreen(int argc, char** argv, const QString& address, int seconds, bool s
     app.exec();
     const auto dropped = [&screen](const char* name) {
         int64_t n = 0;
-        mpv_get_property(screen.engine()->handle(), name, MPV_FORMAT_INT64, &n);
+        mpvLibrary()->get_property(screen.engine()->handle(), name, MPV_FORMAT_INT64, &n);
         return n;
     };
     const int64_t drops = dropped("frame-drop-count") + dropped("decoder-frame-drop-count");

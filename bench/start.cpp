@@ -108,7 +108,7 @@ bool xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral(
 constexpr int kMoviesX = 170, kMoviesY = 348;
 
 struct Run {
-    double window = -1, loop = -1, core = -1, root = -1, splash = -1, due = -1, home = -1, latest = -1, grid = -1;
+    double window = -1, main = -1, loop = -1, core = -1, root = -1, splash = -1, due = -1, home = -1, latest = -1, grid = -1;
 };
 
 void line(const char* what, const std::vector<double>& v, const char* budget = nullptr, double limit = 0) {
@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
         }
         p.waitFor(QStringLiteral("home-due"), 1000);
         const qint64 due = p.mark(QStringLiteral("home-due"));
+        run.main = since("main", p.started());
         run.loop = since("event-loop", p.started());
         run.core = since("core-ready", p.started());
         run.root = since("root-start", p.started());
@@ -219,16 +220,21 @@ int main(int argc, char** argv) {
     std::vector<double> overFloor;
     for (const Run& r : all)
         if (r.splash >= 0 && r.window >= 0) overFloor.push_back(r.splash - r.window);
+    std::vector<double> overMain;
+    for (const Run& r : all)
+        if (r.splash >= 0 && r.main >= 0) overMain.push_back(r.splash - r.main);
     std::vector<double> toSelection;
     for (const Run& r : all)
         if (r.due >= 0 && r.splash >= 0) toSelection.push_back(r.due - 5000 - r.splash);
 
     std::printf("  from the process's start (exec) unless said:\n");
     line("bare Qt window painted (floor)", column(&Run::window));
-    line("event loop running (libraries loaded, main)", column(&Run::loop));
+    line("main() entered (libraries loaded and relocated)", column(&Run::main));
+    line("event loop running", column(&Run::loop));
     line("core start-up done (services, data folder, box)", column(&Run::core));
     line("window set up, splash made", column(&Run::root));
     line("splash painted", column(&Run::splash));
+    line("splash painted, from main()", overMain, "budget 150 ms", 150);
     line("splash painted, over the bare window", overFloor, "budget 150 ms", 150);
     line("splash -> start-up selection (portal, box), less 5 s", toSelection);
     line("fixed 5 s wait over (home due)", column(&Run::due));

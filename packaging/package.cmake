@@ -8,8 +8,10 @@
 # benchmarks configured would otherwise build all of them first.
 #
 # The package's Depends come from the linked libraries through
-# dpkg-shlibdeps; ILO_PACKAGE_EXTRA_DEPENDS names what the player loads at
-# run time and no linker sees (Qt's platform plugins).
+# dpkg-shlibdeps; what the player opens at run time and no linker sees is
+# named here: libmpv (opened once the splash is on screen, so that the
+# process starts without it) and, in ILO_PACKAGE_EXTRA_DEPENDS, Qt's platform
+# plugins.
 
 set(ILO_APP_ID "org.iloplayer.IloPlayer" CACHE STRING "AppStream component id")
 set(ILO_HOMEPAGE "https://ilo-player.invalid/" CACHE STRING "The project's home page")
@@ -68,7 +70,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ILO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ILO_PACKAGE_EXTRA_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmpv2, ${ILO_PACKAGE_EXTRA_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The first line is the synopsis; the rest, each line indented by one space
 # in the control file, the extended description.

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "core/app_values.h"
 #include "core/portal_config.h"
+#include "core/start_marks.h"
 #include "core/support_log.h"
 #include "play_debug_window.h"
 #include "repositories/start_up.h"
@@ -98,6 +99,7 @@ void startSupportLog(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    StartMarks::mark("main");
     // --help and --version answer without a display.
     if (const auto rc = handleInfoOptions(argc, argv)) return *rc;
     QApplication app(argc, argv);

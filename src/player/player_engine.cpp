@@ -1,5 +1,7 @@
 #include "player_engine.h"
 
+#include "player/mpv_library.h"
+
 #include "core/address_mask.h"
 #include "core/support_log.h"
 #include "records/stream_address.h"
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
-#include <mpv/client.h>
 
 namespace {
 // An address may answer with a playlist (an M3U naming the stream), which
@@ -112,7 +113,8 @@ PlayerEngine::PlayerEngine(const Config& config, QObject* parent)
 void PlayerEngine::initialise() {
     // mpv refuses to start under a locale whose decimal separator is not ".".
     std::setlocale(LC_NUMERIC, "C");
-    mpv_ = mpv_create();
+    lib_ = mpvLibrary();
+    mpv_ = lib_ ? lib_->create() : nullptr;
     if (!mpv_) {
         errorMessage_ = QStringLiteral("the video engine could not be created");
         std::printf("Player: %s\n", qPrintable(errorMessage_));
@@ -160,8 +162,8 @@ void PlayerEngine::initialise() {
     setOptionRaw("vo", config_.video == VideoOutput::Render ? "libmpv" : "null");
     if (!config_.audio) setOptionRaw("ao", "null");
 
-    if (mpv_initialize(mpv_) < 0) {
-        mpv_terminate_destroy(mpv_);
+    if (lib_->initialize(mpv_) < 0) {
+        lib_->terminate_destroy(mpv_);
         mpv_ = nullptr;
         errorMessage_ = QStringLiteral("the video engine could not be started");
         std::printf("Player: %s\n", qPrintable(errorMessage_));
@@ -169,15 +171,15 @@ void PlayerEngine::initialise() {
         std::fflush(stdout);
         return;
     }
-    for (const Observed& o : kObserved) mpv_observe_property(mpv_, 0, o.name, o.format);
+    for (const Observed& o : kObserved) lib_->observe_property(mpv_, 0, o.name, o.format);
     // mpv's own warnings and errors go to the support log when there is one.
     // ILO_MPV_LOG_LEVEL asks for more of it ("v", "debug"): where a channel
     // change or an open spends its time.
     if (supportLogOn()) {
         const QByteArray level = qgetenv("ILO_MPV_LOG_LEVEL");
-        mpv_request_log_messages(mpv_, level.isEmpty() ? "warn" : level.constData());
+        lib_->request_log_messages(mpv_, level.isEmpty() ? "warn" : level.constData());
     }
-    mpv_set_wakeup_callback(
+    lib_->set_wakeup_callback(
         mpv_, [](void* self) { static_cast<PlayerEngine*>(self)->wakeup(); }, this);
 }
 
@@ -190,26 +192,26 @@ PlayerEngine::~PlayerEngine() {
         release();
     }
     if (!mpv_) return;
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_terminate_destroy(mpv_);
+    lib_->set_wakeup_callback(mpv_, nullptr, nullptr);
+    lib_->terminate_destroy(mpv_);
     mpv_ = nullptr;
 }
 
 void PlayerEngine::setOptionRaw(const char* name, const char* value) {
-    mpv_set_option_string(mpv_, name, value);
+    lib_->set_option_string(mpv_, name, value);
 }
 
 bool PlayerEngine::setOption(const char* name, const QString& value) {
     if (!mpv_) return false;
     const QByteArray v = value.toUtf8();
-    return mpv_set_property_string(mpv_, name, v.constData()) >= 0;
+    return lib_->set_property_string(mpv_, name, v.constData()) >= 0;
 }
 
 void PlayerEngine::command(std::initializer_list<const char*> args) {
     if (!mpv_) return;
     QVarLengthArray<const char*, 8> argv(args.begin(), args.end());
     argv.append(nullptr);
-    mpv_command_async(mpv_, 0, argv.data());
+    lib_->command_async(mpv_, 0, argv.data());
 }
 
 // ---- operations -----------------------------------------------------------
@@ -296,9 +298,9 @@ void PlayerEngine::sendLoad() {
     mpv_node command;
     command.format = MPV_FORMAT_NODE_MAP;
     command.u.list = &argList;
-    mpv_command_node_async(mpv_, 0, &command);
+    lib_->command_node_async(mpv_, 0, &command);
     // An open starts playback, like a fresh player would.
-    mpv_set_property_string(mpv_, "pause", "no");
+    lib_->set_property_string(mpv_, "pause", "no");
 }
 
 void PlayerEngine::giveUpPlaylist() {
@@ -320,12 +322,12 @@ void PlayerEngine::giveUpPlaylist() {
 
 void PlayerEngine::play() {
     if (!mpv_) return;
-    mpv_set_property_string(mpv_, "pause", "no");
+    lib_->set_property_string(mpv_, "pause", "no");
 }
 
 void PlayerEngine::pause() {
     if (!mpv_) return;
-    mpv_set_property_string(mpv_, "pause", "yes");
+    lib_->set_property_string(mpv_, "pause", "yes");
 }
 
 void PlayerEngine::playOrPause() { command({"cycle", "pause"}); }
@@ -335,7 +337,7 @@ void PlayerEngine::seek(qint64 positionUs) {
     positionUs = qMax<qint64>(0, positionUs);
     const QByteArray seconds = QByteArray::number(double(positionUs) / 1e6, 'f', 6);
     const char* argv[] = {"seek", seconds.constData(), "absolute", nullptr};
-    if (mpv_command(mpv_, argv) < 0) return;
+    if (lib_->command(mpv_, argv) < 0) return;
     // Shown at once, so that two quick steps add up before mpv reports back.
     if (positionUs_ != positionUs) {
         positionUs_ = positionUs;
@@ -346,7 +348,7 @@ void PlayerEngine::seek(qint64 positionUs) {
 void PlayerEngine::setVolume(double volume) {
     if (!mpv_ || !std::isfinite(volume)) return;
     volume = std::clamp(volume, 0.0, maxVolume);
-    if (mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0) return;
+    if (lib_->set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0) return;
     if (volume_ != volume) {
         volume_ = volume;
         Q_EMIT volumeChanged(volume_);
@@ -356,7 +358,7 @@ void PlayerEngine::setVolume(double volume) {
 void PlayerEngine::setMuted(bool muted) {
     if (!mpv_) return;
     int flag = muted ? 1 : 0;
-    if (mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &flag) < 0) return;
+    if (lib_->set_property(mpv_, "mute", MPV_FORMAT_FLAG, &flag) < 0) return;
     if (muted_ != muted) {
         muted_ = muted;
         Q_EMIT mutedChanged(muted_);
@@ -367,7 +369,7 @@ void PlayerEngine::setSubtitleTrack(const QString& id) {
     if (!mpv_ || id.isEmpty()) return;
     sidChoice_ = id;
     const QByteArray v = id.toUtf8();
-    mpv_set_property_string(mpv_, "sid", v.constData());
+    lib_->set_property_string(mpv_, "sid", v.constData());
     Q_EMIT currentTracksChanged();
 }
 
@@ -375,7 +377,7 @@ void PlayerEngine::setAudioTrack(const QString& id) {
     if (!mpv_ || id.isEmpty()) return;
     aidChoice_ = id;
     const QByteArray v = id.toUtf8();
-    mpv_set_property_string(mpv_, "aid", v.constData());
+    lib_->set_property_string(mpv_, "aid", v.constData());
     Q_EMIT currentTracksChanged();
 }
 
@@ -430,7 +432,7 @@ void PlayerEngine::useNullVideo() {
     if (!mpv_ || config_.video == VideoOutput::None) return;
     config_.video = VideoOutput::None;
     setOptionRaw("vo", "null");
-    mpv_set_property_string(mpv_, "vo", "null");
+    lib_->set_property_string(mpv_, "vo", "null");
     sendLoad();
 }
 
@@ -452,7 +454,7 @@ void PlayerEngine::wakeup() {
 void PlayerEngine::drainEvents() {
     wakeupPending_ = false;
     while (mpv_) {
-        mpv_event* e = mpv_wait_event(mpv_, 0);
+        mpv_event* e = lib_->wait_event(mpv_, 0);
         if (!e || e->event_id == MPV_EVENT_NONE) break;
         handleEvent(*e);
     }
@@ -494,7 +496,7 @@ void PlayerEngine::handleEvent(const mpv_event& event) {
         starting_ = false;
         pausedForCache_ = false;
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            errorMessage_ = QString::fromUtf8(mpv_error_string(end->error));
+            errorMessage_ = QString::fromUtf8(lib_->error_string(end->error));
             std::printf("Player: cannot play %s: %s\n",
                         qPrintable(maskPlayAddress(addresses_.value(loadIndex_))),
                         qPrintable(errorMessage_));

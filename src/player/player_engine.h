@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 
+struct MpvLibrary;
 struct mpv_handle;
 struct mpv_event;
 struct mpv_render_context;
@@ -102,6 +103,8 @@ public:
     // context and then calls rendererReleased(owner). Opens wait for
     // rendererCreated.
     mpv_handle* handle() const { return mpv_; }
+    // The library the handle comes from (null when it could not be loaded).
+    const MpvLibrary* library() const { return lib_; }
     bool acquireRenderer(QObject* owner, std::function<void()> release);
     void rendererCreated(QObject* owner);
     void rendererReleased(QObject* owner);
@@ -143,6 +146,7 @@ private:
     static QList<PlayerTrack> withPseudo(const QList<PlayerTrack>& real);
 
     Config config_;
+    const MpvLibrary* lib_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     std::atomic<bool> wakeupPending_{false};
 

@@ -5,7 +5,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <mpv/render_gl.h>
+#include "player/mpv_library.h"
 
 namespace {
 void* procAddress(void*, const char* name) {
@@ -97,12 +97,12 @@ bool VideoRenderer::createRenderContext() {
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&renderContext_, engine_->handle(), params) < 0) {
+    if (mpvLibrary()->render_context_create(&renderContext_, engine_->handle(), params) < 0) {
         renderContext_ = nullptr;
         engine_->rendererReleased(this);
         return false;
     }
-    mpv_render_context_set_update_callback(
+    mpvLibrary()->render_context_set_update_callback(
         renderContext_, [](void* self) { static_cast<VideoRenderer*>(self)->requestFrame(); }, this);
     engine_->rendererCreated(this);
     return true;
@@ -113,7 +113,7 @@ void VideoRenderer::freeRenderContext() {
     // mpv's GL objects belong to our context: it must be current.
     QOpenGLContext* before = QOpenGLContext::currentContext();
     const bool current = makeCurrent(shown_.data());
-    mpv_render_context_free(renderContext_);
+    mpvLibrary()->render_context_free(renderContext_);
     renderContext_ = nullptr;
     if (current && before != gl_.get()) gl_->doneCurrent();
     if (engine_) engine_->rendererReleased(this);
@@ -132,7 +132,7 @@ void VideoRenderer::onUpdate() {
     if (!renderContext_) return;
     if (shown_) shown_->noteUpdate();
     // mpv also calls for things that need no new picture.
-    if (!(mpv_render_context_update(renderContext_) & MPV_RENDER_UPDATE_FRAME)) return;
+    if (!(mpvLibrary()->render_context_update(renderContext_) & MPV_RENDER_UPDATE_FRAME)) return;
     frameDue_ = true;
     if (shown_) {
         shown_->redraw();
@@ -147,7 +147,7 @@ void VideoRenderer::onUpdate() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(renderContext_, params);
+    mpvLibrary()->render_context_render(renderContext_, params);
     frameDue_ = false;
 }
 
@@ -161,12 +161,12 @@ bool VideoRenderer::render(VideoSurface* surface, int fbo, const QSize& size, bo
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(renderContext_, params);
+    mpvLibrary()->render_context_render(renderContext_, params);
     if (newFrame) *newFrame = frameDue_;
     frameDue_ = false;
     return true;
 }
 
 void VideoRenderer::reportSwap() {
-    if (renderContext_) mpv_render_context_report_swap(renderContext_);
+    if (renderContext_) mpvLibrary()->render_context_report_swap(renderContext_);
 }

@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "player/mpv_library.h"
 #include "devserver_fixture.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <mpv/client.h>
 
 Q_DECLARE_METATYPE(ChannelSort)
 
@@ -54,9 +54,9 @@ ProgramPtr program(const QString& id, qint64 start, qint64 stop, bool archive = 
 
 // mpv's own pause flag: what play() and pause() last said, loaded or not.
 QString pauseOf(PlayerEngine* engine) {
-    char* v = mpv_get_property_string(engine->handle(), "pause");
+    char* v = mpvLibrary()->get_property_string(engine->handle(), "pause");
     const QString out = QString::fromUtf8(v ? v : "");
-    mpv_free(v);
+    mpvLibrary()->free(v);
     return out;
 }
 

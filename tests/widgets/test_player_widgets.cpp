@@ -11,6 +11,7 @@
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
 #include "test_blocs.h"
+#include "player/mpv_library.h"
 #include "player/player_engine.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
@@ -40,7 +41,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
-#include <mpv/client.h>
 
 namespace {
 constexpr qint64 kSecond = 1'000'000;
@@ -478,9 +478,9 @@ private Q_SLOTS:
         pane->setControlLayer(bar);
         pane->show();
         const auto property = [this](const char* name) {
-            char* v = mpv_get_property_string(engine->handle(), name);
+            char* v = mpvLibrary()->get_property_string(engine->handle(), name);
             const int n = v ? std::atoi(v) : -1;
-            mpv_free(v);
+            mpvLibrary()->free(v);
             return n;
         };
         QCOMPARE(property("sub-pos"), 100);

@@ -9,6 +9,7 @@
 #include "core/language_text.h"
 #include "core/start_marks.h"
 #include "core/support_log.h"
+#include "player/mpv_library.h"
 #include "repositories/content_repository.h"
 #include "repositories/player_repository.h"
 #include "repositories/playlist_repository.h"
@@ -115,6 +116,9 @@ QCoro::Task<bool> PlayListBloc::select(QString playlistId, bool navigate) {
 
 QCoro::Task<void> PlayListBloc::openHomeLater() {
     QPointer<PlayListBloc> self(this);
+    // The splash stays for this wait whatever else happens: the video
+    // engine's library loads meanwhile (player/mpv_library.h).
+    preloadMpvLibrary();
     co_await QCoro::sleepFor(5s);
     StartMarks::mark("home-due");
     if (self) Q_EMIT homeScreenDue();
