@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // How much the width of a band of rows may change before a new band starts.
@@ -102,9 +103,26 @@ bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
         image_.devicePixelRatio() != dpr)
         return false;
     const QRegion dirty = dirty_ & QRect(QPoint(0, 0), host_->size());
-    image = image_;
+    if (dirty.isEmpty()) {
+        changed_.clear();
+        return true;
+    }
+    // The other picture, brought up to date where the last capture changed
+    // this one (the only places they differ).
+    if (back_.size() != image_.size() || back_.devicePixelRatio() != dpr) {
+        back_ = image_.copy();
+    } else {
+        const int bytes = image_.depth() / 8;
+        for (const QRect& r : std::as_const(backStale_)) {
+            const QRect c = r & image_.rect();
+            for (int y = c.top(); y <= c.bottom(); ++y)
+                std::memcpy(back_.scanLine(y) + c.left() * bytes, image_.constScanLine(y) + c.left() * bytes,
+                            size_t(c.width()) * bytes);
+        }
+    }
+    image = std::move(back_);
+    back_ = QImage();
     changed_.clear();
-    if (dirty.isEmpty()) return true;
     const QPoint origin = host_->mapTo(host_->window(), QPoint(0, 0));
     ++rendering_;
     QPainter painter(&image);
@@ -120,9 +138,27 @@ bool VideoOverlay::recapture(const QList<QWidget*>& above, QImage& image) {
     }
     painter.end();
     --rendering_;
-    for (const QRect& r : dirty)
-        changed_.append(QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
+    for (const QRect& r : dirty) {
+        const QRect device = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect() & image.rect();
+        if (!device.isEmpty()) changed_.append(device);
+    }
     return true;
+}
+
+QList<QRect> VideoOverlay::partsAfterRepaint(const QImage& image) const {
+    // What was drawn before, and what is not transparent now in the
+    // rectangles that changed: no scan of the whole picture per step.
+    QRegion region;
+    for (const QRect& p : std::as_const(parts_))
+        region += p;
+    for (const QRect& r : std::as_const(changed_)) {
+        if (r.isEmpty()) continue;
+        QImage piece(image.constScanLine(r.top()) + r.left() * (image.depth() / 8), r.width(), r.height(),
+                     image.bytesPerLine(), image.format());
+        for (const QRect& p : opaqueParts(piece))
+            region += p.translated(r.topLeft());
+    }
+    return QList<QRect>(region.begin(), region.end());
 }
 
 void VideoOverlay::capture() {
@@ -136,12 +172,15 @@ void VideoOverlay::capture() {
         // Only the repainted rectangles were rendered again.
         dirty_ = QRegion();
         if (changed_.isEmpty()) return;
-        image_ = image;
-        parts_ = opaqueParts(image_);
+        parts_ = partsAfterRepaint(image);
+        back_ = std::move(image_);
+        image_ = std::move(image);
+        backStale_ = changed_;
         Q_EMIT changed();
         return;
     }
     dirty_ = QRegion();
+    back_ = QImage();
     fullCapture_ = false;
     capturedAbove_ = above;
     if (!above.isEmpty()) {

@@ -25,7 +25,9 @@ public:
 
     // In device pixels of the host; transparent where nothing lies over it.
     const QImage& image() const { return image_; }
-    // The parts of the image that are not transparent.
+    // Where the image is drawn: rectangles that do not overlap and hold
+    // every pixel that is not transparent (after a repaint in place they may
+    // hold some that are: what the widgets covered before).
     const QList<QRect>& parts() const { return parts_; }
     // What the last capture changed (device pixels): the whole image after a
     // full capture, only the repainted rectangles after one that redrew
@@ -51,6 +53,7 @@ private:
     QRect hostRectInWindow() const;
     // Renders only dirty_ into image again; false when a full capture is needed.
     bool recapture(const QList<QWidget*>& above, QImage& image);
+    QList<QRect> partsAfterRepaint(const QImage& image) const;
 
     QWidget* host_;
     QTimer pending_;
@@ -58,6 +61,12 @@ private:
     // any other (two overlays would otherwise render each other's renders).
     static inline int rendering_ = 0;
     QImage image_;
+    // The picture before image_, no longer shared with the video window once
+    // it has image_: a repaint in place brings it up to date where the last
+    // capture changed and renders into it, instead of copying the whole
+    // picture for every step of a spinner.
+    QImage back_;
+    QList<QRect> backStale_; // where back_ differs from image_ (device pixels)
     QList<QRect> parts_;
     QList<QRect> changed_;
     // Since the last capture: where widgets over the video repainted (in host

@@ -5,6 +5,7 @@
 #include "video/video_overlay.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -21,7 +22,8 @@ QWidget* box(QWidget* parent, const QRect& geometry, const QColor& color) {
     return w;
 }
 
-// A widget whose picture changes without moving (a spinner's step).
+// A widget whose picture changes without moving (a spinner's step): a
+// shade over its left half, and a bar that moves on into its clear half.
 class Ticker : public QWidget {
 public:
     using QWidget::QWidget;
@@ -30,10 +32,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 60));
-        p.fillRect(QRect(step * 5 % width(), 0, 5, height()), Qt::yellow);
+        p.fillRect(QRect(0, 0, width() / 2, height()), QColor(0, 0, 0, 60));
+        p.fillRect(QRect(step * 30 % width(), 0, 5, height()), Qt::yellow);
     }
 };
+
+// The parts are blended one by one: none may overlap another (its pixels
+// would be blended twice), and together they hold every pixel of the image
+// that is not transparent.
+bool partsCover(const QList<QRect>& parts, const QImage& image) {
+    QRegion all;
+    for (const QRect& p : parts) {
+        if (all.intersects(p)) return false;
+        all += p;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0 && !all.contains(QPoint(x, y))) return false;
+    return true;
+}
 } // namespace
 
 class TestVideoViewOverlay : public QObject {
@@ -111,7 +128,8 @@ private Q_SLOTS:
     }
 
     // A widget that repaints in place (a spinner turning) is rendered again
-    // alone, into the picture a full capture makes; a widget shown comes in too.
+    // alone, into the picture a full capture makes, its new pixels drawn even
+    // where it showed nothing before; a widget shown comes in too.
     void repaintsRenderOnlyWhatChanged() {
         QWidget window;
         window.resize(400, 300);
@@ -138,7 +156,7 @@ private Q_SLOTS:
             VideoOverlay fresh(host);
             fresh.capture();
             QCOMPARE(overlay->image(), fresh.image());
-            QCOMPARE(overlay->parts(), fresh.parts());
+            QVERIFY(partsCover(overlay->parts(), overlay->image()));
             QTest::qWait(50); // the repaints of that capture come by too
         }
         box(layer, QRect(10, 10, 20, 20), Qt::red);
