@@ -96,7 +96,7 @@ QCoro::Task<void> ContentRepository::loadPanelGuide() {
         std::function<bool()> wanted = [this, scope] { return isCurrent(*scope); };
         QCoro::Task<MatchedGuidePtr> loading = guide_.load(urls, panelGuide_.channels, scope->box, wanted);
         MatchedGuidePtr g = co_await loading;
-        if (panelGuide_.scope == scope) {
+            if (panelGuide_.scope == scope) {
             panelGuide_.loading = false;
             if (isCurrent(*scope)) panelGuide_.guide = std::move(g);
         }
@@ -109,9 +109,15 @@ QCoro::Task<void> ContentRepository::loadPanelGuide() {
 }
 
 QCoro::Task<MatchedGuidePtr> ContentRepository::fullGuide() {
-    if (selection_.isM3u) co_return guide_.current;
+    // Copied into locals first: GCC 12 moves a member named by co_return
+    // out of its object, and the repository would lose the guide it keeps.
+    if (selection_.isM3u) {
+        MatchedGuidePtr kept = guide_.current;
+        co_return kept;
+    }
     co_await loadPanelGuide();
-    co_return panelGuide_.guide;
+    MatchedGuidePtr kept = panelGuide_.guide;
+    co_return kept;
 }
 
 QCoro::Task<ProgramsAnswer> ContentRepository::panelGuideFallback(QString id) {

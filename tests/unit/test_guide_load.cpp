@@ -2,7 +2,8 @@
 // (gzip, streamed) matched to its channels agrees with the panel's own
 // per-channel guide once tvg-shift is applied; the box keeps a copy that is
 // used for 12 hours; a broken download keeps the copy; the panel's full
-// guide (xmltv.php) agrees with get_simple_data_table.
+// guide (xmltv.php) agrees with get_simple_data_table, and is read once for
+// everyone who asks for it while it is read.
 
 #include "blocs/content/content_bloc.h"
 #include "core/app_values.h"
@@ -69,14 +70,16 @@ private Q_SLOTS:
         repo = &locator<ContentRepository>();
         storage = &locator<StorageRepository>();
         QVERIFY(QCoro::waitFor(storage->initDataStroage(QStringLiteral("pl"))));
-        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                  QStringLiteral("&password=") + server->demoPassword());
         channels.clear();
         for (int i = 0; i < 6; ++i)
             channels.append(demoChannel(i, QStringLiteral("Channel %1").arg(i), GuideRoute::demoShiftHours(i)));
         // The playlist names the channels as the panel does.
         const auto panel = QCoro::waitFor(repo->getChannels());
         QVERIFY(panel.size() >= 6);
-        for (int i = 0; i < 6; ++i) channels[i]->title = panel[i]->title;
+        for (int i = 0; i < 6; ++i)
+            channels[i]->title = panel[i]->title;
         for (int i = 0; i < 6; ++i)
             std::const_pointer_cast<ChannelExtras>(channels[i]->extras)->tvgName = panel[i]->title;
     }
@@ -87,8 +90,7 @@ private Q_SLOTS:
 
     void demoGuideAgreesWithThePanel() {
         GuideRepository& guides = repo->guides();
-        const MatchedGuidePtr m =
-            QCoro::waitFor(guides.load({guideUrl()}, channels, storage->dataHive()));
+        const MatchedGuidePtr m = QCoro::waitFor(guides.load({guideUrl()}, channels, storage->dataHive()));
         QVERIFY(m && m->guide);
         QVERIFY2(m->guide->stoppedAt.isEmpty(), qPrintable(m->guide->stoppedAt));
         // Channel 3 has no guide; channel 2 is found by its name alone.
@@ -198,6 +200,45 @@ private Q_SLOTS:
         const KeptGuidePtr refused =
             QCoro::waitFor(GuideRepository::read(&http, server->panelUrl() + QStringLiteral("/xmltv.php"), {}, {}));
         QVERIFY(!refused);
+    }
+
+    // The guide grid and a channel's fallback ask for the panel's full guide
+    // at once: one read, the same guide for both, matched to the channels.
+    void panelFullGuideReadOnce() {
+        SelectedPlaylist values = currentSelection();
+        values.isM3u = false;
+        values.serverUrl = server->panelUrl();
+        values.xtreamUsername = server->demoUser();
+        values.xtreamPassword = server->demoPassword();
+        useSelection(values);
+        const ChannelList panel = QCoro::waitFor(repo->getChannels());
+        QVERIFY(!panel.isEmpty());
+        repo->usePanelChannels(panel, repo->beginLoad());
+        QCoro::Task<MatchedGuidePtr> first = repo->fullGuide();  // starts reading
+        QCoro::Task<MatchedGuidePtr> second = repo->fullGuide(); // waits for that read
+        const MatchedGuidePtr a = QCoro::waitFor(std::move(first));
+        const MatchedGuidePtr b = QCoro::waitFor(std::move(second));
+        QVERIFY(a && a->guide);
+        QVERIFY2(b, "the second caller got nothing");
+        QCOMPARE(a, b);
+        QCOMPARE(requestsTo("/xmltv.php"), 1);
+        QVERIFY(a->links.contains(panel[0]->id));
+        // Asked again: the guide read before.
+        QCOMPARE(QCoro::waitFor(repo->fullGuide()), a);
+        QCOMPARE(requestsTo("/xmltv.php"), 1);
+        QVERIFY(QCoro::waitFor(repo->fullGuide()));
+        // An M3U playlist's guide is handed out and still kept.
+        repo->guides().current = a;
+        values.isM3u = true;
+        useSelection(values);
+        QCOMPARE(QCoro::waitFor(repo->fullGuide()), a);
+        QCOMPARE(repo->guides().current, a);
+        repo->guides().current = nullptr;
+        values.isM3u = false;
+        useSelection(values);
+        // Another load (another playlist chosen): nothing of the old one.
+        repo->usePanelChannels({}, repo->beginLoad());
+        QVERIFY(!QCoro::waitFor(repo->fullGuide()));
     }
 };
 
