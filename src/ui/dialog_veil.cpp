@@ -7,20 +7,28 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 DialogVeil::DialogVeil(QWidget* window, QWidget* body, QWidget* owner)
-    : QWidget(window), body_(body), returnFocus_(QApplication::focusWidget()) {
+    : QWidget(window), body_(body), returnFocus_(QApplication::focusWidget()), owner_(owner) {
     setObjectName(QStringLiteral("dialogVeil"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     body_->setParent(this);
     window->installEventFilter(this);
+    for (QScrollArea* area : body_->findChildren<QScrollArea*>())
+        area->installEventFilter(this);
     if (owner && owner != window) {
         // Queued: by the time it runs the owner is fully gone, so a
         // coroutine awaiting this dialog sees its guard cleared.
         connect(owner, &QObject::destroyed, this, &DialogVeil::dismiss, Qt::QueuedConnection);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            keepInView(now);
+        else
+            keepFocusInside(now);
+    });
     place();
     show();
     raise();
@@ -40,10 +48,12 @@ void DialogVeil::dismiss() {
     if (dismissed_) return;
     dismissed_ = true;
     hide();
-    if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->window() == window()) {
+    // Back to where the focus was, or, when that went meanwhile (a list
+    // rebuilt under the dialog), to the screen that opened it.
+    QWidget* back = returnFocus_ ? returnFocus_.data() : owner_.data();
+    if (back && back->isVisible() && back->window() == window()) {
         // Back to the dialog underneath, or to the screen that opened this one.
-        if (DialogVeil* under = topIn(this); !under || under->isAncestorOf(returnFocus_))
-            returnFocus_->setFocus(Qt::PopupFocusReason);
+        if (DialogVeil* under = topIn(this); !under || under->isAncestorOf(back)) back->setFocus(Qt::PopupFocusReason);
     }
     Q_EMIT closed();
     Q_EMIT finished(result_);
@@ -85,14 +95,34 @@ QList<QWidget*> DialogVeil::focusables() const {
     // Not only Tab-focus widgets: Qt leaves the unchecked buttons of an
     // exclusive group out of the Tab chain, and the arrows must reach them.
     QList<QWidget*> out;
+    // A scroll area is only the frame of what it holds: the keys go to its
+    // controls, not to it.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) out.append(w);
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+            !qobject_cast<QScrollArea*>(w))
+            out.append(w);
     }
     return out;
 }
 
+void DialogVeil::setStartFocus(QWidget* w) {
+    startFocus_ = w;
+    if (!dismissed_ && topIn(this) == this) focusFirst();
+}
+
+void DialogVeil::keepInView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (area && area->widget() && area->widget()->isAncestorOf(w)) area->ensureWidgetVisible(w, 0, 0);
+    }
+}
+
 void DialogVeil::focusFirst() {
     const QList<QWidget*> all = focusables();
+    if (startFocus_ && all.contains(startFocus_.data())) {
+        startFocus_->setFocus(Qt::PopupFocusReason);
+        return;
+    }
     // The current choice of a choice list, else the first control.
     for (QWidget* w : all) {
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable() && b->isChecked()) {
@@ -104,6 +134,57 @@ void DialogVeil::focusFirst() {
         all.first()->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
+}
+
+void DialogVeil::moveFocus(int key) {
+    // To the nearest control that way. Nothing has the focus (the veil
+    // itself): the first control.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from == this || !isAncestorOf(from))
+        focusFirst();
+    else if (QWidget* to = neighbour(from, key))
+        to->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* DialogVeil::neighbour(QWidget* from, int key) const {
+    if (!from || !isAncestorOf(from)) return nullptr;
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    const auto rectOf = [this](const QWidget* w) { return QRect(w->mapTo(this, QPoint(0, 0)), w->size()); };
+    // Distances along the line of travel (ahead > 0) and across it.
+    const QRect at = rectOf(from);
+    const auto ahead = [&](const QRect& r) {
+        if (vertical) return forward ? r.top() - at.bottom() : at.top() - r.bottom();
+        return forward ? r.left() - at.right() : at.left() - r.right();
+    };
+    const auto across = [&](const QRect& r) {
+        return vertical ? r.center().x() - at.center().x() : r.center().y() - at.center().y();
+    };
+    const auto inLine = [&](const QRect& r) {
+        return vertical ? r.left() <= at.right() && r.right() >= at.left()
+                        : r.top() <= at.bottom() && r.bottom() >= at.top();
+    };
+    QWidget* best = nullptr;
+    qint64 bestScore = 0;
+    QWidget* wrap = nullptr;
+    int wrapDistance = 0;
+    for (QWidget* w : focusables()) {
+        if (w == from || w->isAncestorOf(from) || from->isAncestorOf(w)) continue;
+        const QRect r = rectOf(w);
+        const qint64 major = ahead(r), minor = across(r);
+        if (major > 0) {
+            const qint64 score = 13 * major * major + minor * minor;
+            if (!best || score < bestScore) {
+                best = w;
+                bestScore = score;
+            }
+        } else if (inLine(r) && (!wrap || -major > wrapDistance)) {
+            // Past the end of a column or row: round to its other end.
+            wrap = w;
+            wrapDistance = int(-major);
+        }
+    }
+    return best ? best : wrap;
 }
 
 bool DialogVeil::focusNextPrevChild(bool next) {
@@ -150,17 +231,28 @@ void DialogVeil::keyPressEvent(QKeyEvent* e) {
     e->accept();
     switch (e->key()) {
     case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+        // A text field that wants Backspace took it before it came here.
         if (!e->isAutoRepeat()) dismiss();
         return;
     case Qt::Key_Up:
-    case Qt::Key_Left: focusNextPrevChild(false); return;
+    case Qt::Key_Left:
     case Qt::Key_Down:
-    case Qt::Key_Right: focusNextPrevChild(true); return;
+    case Qt::Key_Right: moveFocus(e->key()); return;
     default: return;
     }
 }
 
 bool DialogVeil::eventFilter(QObject* o, QEvent* e) {
     if (o == parentWidget() && e->type() == QEvent::Resize) place();
+    // A scrolling list of buttons would scroll on the arrows its buttons
+    // pass up: they move the focus instead (the list follows it).
+    if (e->type() == QEvent::KeyPress && qobject_cast<QScrollArea*>(o)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) {
+            moveFocus(key);
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }

@@ -3,9 +3,10 @@
 // the dialog's body in the middle. While it is open it holds the keyboard:
 // Tab and the arrow keys move only between its own controls, and no key
 // (Return, Space, a screen's shortcut) reaches what lies underneath. It
-// closes on a click on the veil, on Escape, when its body finishes it, or
-// when the widget it was opened for goes away; focus then returns to where
-// it was.
+// closes on a click on the veil, on Escape or Backspace (Back on a remote,
+// when no text field takes it), when its body finishes it, or when the widget
+// it was opened for goes away; focus then returns to where it was. The
+// control that has the focus is kept in view inside scrolling lists.
 
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +35,10 @@ public:
     static bool closeFor(const QWidget* w);
     // The dialog open on top in w's window, or null.
     static DialogVeil* topIn(const QWidget* w);
+    // Where the focus starts (and comes back to when something underneath
+    // takes it): the current choice of a list, say. The first control when
+    // none is given or it went away.
+    void setStartFocus(QWidget* w);
 
 Q_SIGNALS:
     void closed();
@@ -52,10 +57,19 @@ private:
     // The dialog's own controls that take keyboard focus, in focus order.
     QList<QWidget*> focusables() const;
     void focusFirst();
+    // An arrow key: the focus to neighbour(), or to the first control.
+    void moveFocus(int key);
+    // The nearest control from `from` in the direction of an arrow key; at
+    // the end of a column or row, the control at its other end; else null.
+    QWidget* neighbour(QWidget* from, int key) const;
     void keepFocusInside(QWidget* now);
+    // Scrolls every scroll area around w so that w shows whole.
+    void keepInView(QWidget* w);
 
     QWidget* body_;
     QPointer<QWidget> returnFocus_;
+    QPointer<QWidget> owner_;
+    QPointer<QWidget> startFocus_;
     bool dismissed_ = false;
     int result_ = rejected;
 };

@@ -3,11 +3,18 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 
 namespace {
+// As Tab would: the next control of the dialog or the screen around.
+void focusNext(QWidget* w) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &tab);
+}
 // Every typed character shows as a bullet, whatever the platform style draws.
 class BulletStyle : public QProxyStyle {
 public:
@@ -42,10 +49,19 @@ LockInputWidget::LockInputWidget(bool filled, bool valid, std::function<void(con
     pal.setColor(QPalette::Text, Qt::white);
     pal.setColor(QPalette::PlaceholderText, AppColors::white(0.6));
     edit_->setPalette(pal);
+    // Enter lets go of the field for the next control (OK, or the next
+    // field), so that the keys go on from there; the submit action, which
+    // may close the dialog or put the focus back, runs after.
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
-        edit_->clearFocus();
+        if (edit_->hasFocus()) focusNext(edit_);
         if (onSubmit_) onSubmit_(edit_->text());
     });
+    edit_->installEventFilter(this);
+}
+
+bool LockInputWidget::eventFilter(QObject* o, QEvent* e) {
+    if (o == edit_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) update();
+    return QWidget::eventFilter(o, e);
 }
 
 void LockInputWidget::setValid(bool valid) {
@@ -54,13 +70,18 @@ void LockInputWidget::setValid(bool valid) {
     update();
 }
 
-QColor LockInputWidget::borderColor() const { return valid_ ? QColor(Qt::white) : QColor(Qt::red); }
+QColor LockInputWidget::borderColor() const {
+    if (!valid_) return Qt::red;
+    return edit_->hasFocus() ? AppColors::orange : QColor(Qt::white);
+}
 QColor LockInputWidget::fillColor() const { return filled_ ? AppColors::black(0.54) : AppColors::white(0.10); }
 
 void LockInputWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(borderColor(), 2));
+    // A thicker border on the field being typed in.
+    const qreal width = edit_->hasFocus() ? 3 : 2;
+    p.setPen(QPen(borderColor(), width));
     p.setBrush(fillColor());
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 4, 4);
 }

@@ -52,6 +52,8 @@ void PinCodeWidget::checkPin() {
     }
     input_->clear();
     error_->setText(QStringLiteral("Please Introduce Correct PIN"));
+    // Straight back to the field for the next try.
+    input_->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void PinCodeWidget::showEvent(QShowEvent* e) {

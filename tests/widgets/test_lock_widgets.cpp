@@ -14,7 +14,9 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "key_walk.h"
 #include "test_env.h"
+#include "ui/alert_dialogs.h"
 #include "ui/ui_resources.h"
 #include "views/common/content_search.h"
 #include "views/common/parental_lock.h"
@@ -273,6 +275,36 @@ private Q_SLOTS:
         QCOMPARE(keys.list()->item(0)->checkState(), Qt::Checked);
         keys.save();
         QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")), QStringLiteral("13,12"));
+    }
+
+    // By keys alone in its dialog: OK toggles, the arrows leave the list at
+    // its end for the buttons, and what shows ticked is what OK saves, even
+    // when a panel lists one id twice.
+    void hiddenCategoriesByKeys() {
+        FixtureContentBloc content;
+        ContentState s;
+        s.movieCategories = {category("all", "All"), category("12", "Action"), category("13", "Drama"),
+                             category("12", "Action HD")};
+        content.publish(s);
+        storage().saveStringData(QStringLiteral("locked-channels"), QStringLiteral("5"));
+        auto* opener = new NormalBtn({.title = QStringLiteral("opener"), .width = 100, .height = 40});
+        opener->setParent(host->nav.top());
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(&host->nav));
+        opener->setFocus(Qt::TabFocusReason);
+        auto* list = new LockCategoryList(content, storage(), ContentsType::movie);
+        UiUtil::showAlertDialog1(list, host->nav.top(), 500, QStringLiteral("Hide"), 600);
+
+        QCOMPARE(walkKeys(QStringLiteral("Enter Down Space Down Enter Up Up Enter Down Down Down Right")),
+                 QStringList({"row:Action", "row:Action", "row:Drama", "row:Drama", "row:Action HD", "row:Action HD",
+                              "row:Drama", "row:Action", "row:Action", "row:Drama", "row:Action HD", "CANCEL", "OK"}));
+        QStringList ticked;
+        for (int i = 0; i < list->list()->count(); ++i)
+            if (list->list()->item(i)->checkState() == Qt::Checked) ticked << list->categories()[i]->id;
+        QCOMPARE(ticked, QStringList({"12", "13", "12"}));
+        QCOMPARE(walkKeys(QStringLiteral("Enter")), QStringList({"OK", "opener"}));
+        QVERIFY(!host->veil());
+        QCOMPARE(storage().getStringData(QStringLiteral("locked-channels")), QStringLiteral("5,13,12"));
     }
 
     void searchViewSendsEveryChange() {

@@ -12,6 +12,7 @@
 #include "repositories/data_encode_repository.h"
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
+#include "key_walk.h"
 #include "test_env.h"
 #include "ui/dialog_veil.h"
 #include "ui/toast.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void addSendsTheFormToThePortal();
     void theOnlyPlaylistAfterAnAddIsSelected();
     void connectAndDelete();
+    void byKeys_data();
+    void byKeys();
 
 private:
     PlaylistScreen* makeScreen() {
@@ -312,6 +315,60 @@ void TestPlaylistScreen::connectAndDelete() {
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), PlaylistScreen::deleteWaitMs + 1000);
     QCOMPARE(screen->tiles().size(), 2);
     QCOMPARE(screen->tiles().first()->playlist()->id, list[0].id);
+}
+
+// The tiles' dialog and the add form by keys alone: the order on screen is
+// the order, hidden inputs are never reached, Enter in an input moves on, a
+// Save with an empty input goes to it, Escape cancels and the focus comes
+// back to the tile.
+void TestPlaylistScreen::byKeys_data() {
+    QTest::addColumn<int>("playlists");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("focus");
+    QTest::addColumn<QString>("after"); // "general", "xc" (the form still open) or "closed"
+    QTest::newRow("form in the order on screen")
+        << 0 << "Enter Up Right Down Down Down Right Up Tab Tab Tab Backtab"
+        << QStringList{"Add Playlist", "playlistName", "General", "XC", "playlistName", "playlistUrl", "Save",
+                       "Cancel", "playlistUrl", "Save", "Cancel", "General", "Cancel"}
+        << "general";
+    QTest::newRow("XC picked by keys shows its inputs")
+        << 0 << "Enter Up Right Enter Down Down Down Down Down"
+        << QStringList{"Add Playlist", "playlistName", "General", "XC", "XC", "playlistName", "playlistUrl",
+                       "playlistUser", "playlistPassword", "Save"}
+        << "xc";
+    QTest::newRow("Enter moves on; Save goes to the empty input")
+        << 0 << "Enter 'Mine' Enter Enter Enter"
+        << QStringList{"Add Playlist", "playlistName", "playlistName", "playlistUrl", "Save", "playlistUrl"}
+        << "general";
+    QTest::newRow("Backspace edits; Escape cancels")
+        << 0 << "Enter 'ab' Back Down Back Esc"
+        << QStringList{"Add Playlist", "playlistName", "playlistName", "playlistName", "playlistUrl", "playlistUrl",
+                       "Add Playlist"}
+        << "closed";
+    QTest::newRow("a tile's dialog") << 1 << "Enter Down Down Up Esc"
+                                     << QStringList{"List a", "Connect", "Delete", "Connect", "Delete", "List a"}
+                                     << "closed";
+}
+
+void TestPlaylistScreen::byKeys() {
+    QFETCH(int, playlists);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, focus);
+    QFETCH(QString, after);
+    if (playlists) setList(*ctx_, {playlist(QStringLiteral("a"))});
+    PlaylistScreen* screen = makeScreen();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    screen->tiles()[playlists ? 0 : screen->tiles().size() - 1]->setFocus(Qt::TabFocusReason);
+    QCOMPARE(walkKeys(keys), focus);
+    if (after == QLatin1String("closed")) {
+        QVERIFY(!openVeil(window_.get()));
+        QVERIFY(!screen->isLoading());
+    } else {
+        auto* form = window_->findChild<AddPlaylistView*>();
+        QVERIFY(form);
+        QCOMPARE(form->generalMode(), after == QLatin1String("general"));
+        QCOMPARE(form->usernameInput()->isVisible(), after == QLatin1String("xc"));
+    }
 }
 
 QTEST_MAIN(TestPlaylistScreen)

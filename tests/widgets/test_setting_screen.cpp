@@ -13,6 +13,7 @@
 #include "repositories/playlist_repository.h"
 #include "repositories/storage_repository.h"
 #include "repositories/util_repository.h"
+#include "key_walk.h"
 #include "test_env.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void subtitleSizeStepsAndStoresDecimalText();
     void clearing_data();
     void clearing();
+    void dialogsByKeys_data();
+    void dialogsByKeys();
 
 private:
     std::unique_ptr<TestEnv> env_;
@@ -368,6 +371,57 @@ void TestSettingScreen::clearing() {
     }
     // Clearing the cache brings back the default PIN.
     QCOMPARE(locator<UtilRepository>().getLockCode(), coreCleared ? QStringLiteral("8537") : QStringLiteral("1234"));
+}
+
+// Each tile's dialog by keys alone: where the focus starts, where the arrows
+// take it (never onto a control that shows but does nothing), and that it
+// comes back to the tile when the dialog closes.
+void TestSettingScreen::dialogsByKeys_data() {
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("focus");
+    QTest::addColumn<QString>("stored"); // core value "key=value" after the walk, or empty
+    QTest::newRow("language: starts on the one in use, wraps, Enter chooses")
+        << 5 << "Enter Down Down Up Enter"
+        << QStringList{"Change Language", "Language 1", "Language 2", "Language 0", "Language 2", "Change Language"}
+        << "language-code=l2";
+    QTest::newRow("language: Back leaves it unchanged")
+        << 5 << "Enter Back" << QStringList{"Change Language", "Language 1", "Change Language"}
+        << "language-code=";
+    QTest::newRow("subtitle: the size between the steps is skipped")
+        << 9 << "Enter Right Enter Enter Left Esc"
+        << QStringList{"Subtitle Settings", "-", "+", "+", "+", "-", "Subtitle Settings"} << "subtitle-size=22.0";
+    QTest::newRow("change PIN: fields, then the buttons")
+        << 0 << "Enter Down Down Down Left Up Up Tab Esc"
+        << QStringList{"Parent control", "currentPin", "newPin", "confirmPin", "Cancel", "OK", "confirmPin",
+                       "newPin", "confirmPin", "Parent control"}
+        << "lock-code=";
+    QTest::newRow("change PIN: typed and confirmed with Enter")
+        << 0 << "Enter '8537' Enter '1234' Enter '1234' Enter Enter"
+        << QStringList{"Parent control", "currentPin", "currentPin", "newPin", "newPin", "confirmPin",
+                       "confirmPin", "OK", "Parent control"}
+        << "lock-code=1234";
+    QTest::newRow("clear: starts on Cancel")
+        << 7 << "Enter Right Left Enter"
+        << QStringList{"Clear History Movies", "Cancel", "Clear", "Cancel", "Clear History Movies"}
+        << "";
+}
+
+void TestSettingScreen::dialogsByKeys() {
+    QFETCH(int, tile);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, focus);
+    QFETCH(QString, stored);
+    storage().saveCoreData(QStringLiteral("languages"), languagesJson(3));
+    languageCode = QStringLiteral("l1");
+    QVERIFY(QTest::qWaitForWindowActive(nav_.get()));
+    screen_->tiles()[tile]->setFocus(Qt::TabFocusReason);
+    QCOMPARE(walkKeys(keys), focus);
+    QVERIFY(!openVeil(nav_.get()));
+    if (!stored.isEmpty()) {
+        const QString key = stored.section(QLatin1Char('='), 0, 0);
+        QCOMPARE(storage().getCoreData(key), stored.section(QLatin1Char('='), 1));
+    }
 }
 
 QTEST_MAIN(TestSettingScreen)

@@ -2,6 +2,7 @@
 // A frameless dialog holding a 300 × 300 scrolling list of buttons (250 × 40),
 // one per caption: the sort choice of the content screen and the season
 // choice of the detail screen. Pressing one closes the dialog with its index.
+// The keys start on the current choice.
 
 #include "ui/dialog_veil.h"
 

@@ -18,7 +18,7 @@ constexpr int kButtonHeight = 40;
 constexpr int kGap = 15;
 
 // One season as the outlined button the dialog's other lists use: orange
-// while hovered, a ring on the keyboard's current row.
+// while hovered or current under the keyboard.
 class SeasonRow : public RecordDelegate {
 public:
     using RecordDelegate::RecordDelegate;
@@ -26,7 +26,10 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QRectF box = QRectF(option.rect.left(), option.rect.top(), option.rect.width(), kButtonHeight)
                                .adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal hover = hoverValue(option, index);
+        // The keyboard's current row is lit as a hovered one: one highlight.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const bool focused = view && view->hasFocus() && view->currentIndex() == index;
+        const qreal hover = focused ? 1.0 : hoverValue(option, index);
         p->save();
         p->setClipRect(option.rect, Qt::IntersectClip);
         p->setRenderHint(QPainter::Antialiasing);
@@ -35,12 +38,6 @@ public:
         p->setPen(QPen(Qt::white, 1));
         p->setBrush(fill);
         p->drawRoundedRect(box, 6, 6);
-        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-        if (view && view->hasFocus() && view->currentIndex() == index && hover < 1.0) {
-            p->setPen(QPen(AppColors::white(0.6), 1.5));
-            p->setBrush(Qt::NoBrush);
-            p->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
-        }
         p->setFont(AppFonts::bodyMedium());
         p->setPen(Qt::white);
         const QRectF text = box.adjusted(8, 0, -8, 0);

@@ -5,35 +5,47 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_veil.h"
+#include "ui/hover_button.h"
 #include "ui/loading_widget.h"
 #include "ui/toast.h"
 #include "views/playlist/normal_input_widget.h"
 #include "widgets/normal_btn.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
 namespace {
-// A mode tab: translucent white, a green bottom line when active.
-class ModeTab : public QAbstractButton {
+// A mode tab: translucent white, a green bottom line when active; brighter
+// with an orange outline while hovered or focused. Enter picks it. The form
+// keeps one of the two checked (not Qt's auto-exclusive group, which takes
+// the unchecked one out of the keys' reach).
+class ModeTab : public HoverButton {
 public:
-    explicit ModeTab(const QString& text, QWidget* parent = nullptr) : QAbstractButton(parent) {
+    explicit ModeTab(const QString& text, QWidget* parent = nullptr) : HoverButton({}, parent) {
         setText(text);
         setCheckable(true);
-        setAutoExclusive(true);
         setFixedSize(150, 40);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
+    // A click on the active tab leaves it active.
+    void nextCheckState() override { setChecked(true); }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), AppColors::white(0.24));
+        const bool lit = hovered() || hasFocus();
+        p.fillRect(rect(), AppColors::white(lit ? 0.38 : 0.24));
         if (isChecked()) p.fillRect(QRect(0, height() - 2, width(), 2), AppColors::green);
+        if (hasFocus()) {
+            p.setPen(QPen(AppColors::orange, 2));
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
         p.setFont(AppFonts::titleMedium());
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -55,8 +67,7 @@ NormalBtn* formButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-AddPlaylistView::AddPlaylistView(PlayListBloc& playList, std::function<void()> onAdded,
-                                 QWidget* parent)
+AddPlaylistView::AddPlaylistView(PlayListBloc& playList, std::function<void()> onAdded, QWidget* parent)
     : QWidget(parent), playList_(playList), onAdded_(std::move(onAdded)) {
     setObjectName(QStringLiteral("addPlaylistView"));
     const auto changed = [this] { refreshMarks(); };
@@ -73,6 +84,10 @@ AddPlaylistView::AddPlaylistView(PlayListBloc& playList, std::function<void()> o
     username_ = input(getText(QStringLiteral("user_name"), QStringLiteral("Username")), QString(), changed);
     password_ = input(getText(QStringLiteral("password"), QStringLiteral("Password")), QString(), changed);
     password_->lineEdit()->setEchoMode(QLineEdit::Password);
+    name_->setObjectName(QStringLiteral("playlistName"));
+    url_->setObjectName(QStringLiteral("playlistUrl"));
+    username_->setObjectName(QStringLiteral("playlistUser"));
+    password_->setObjectName(QStringLiteral("playlistPassword"));
 
     QPointer<AddPlaylistView> self(this);
     save_ = formButton(getText(QStringLiteral("save"), QStringLiteral("Save")), [self] {
@@ -116,7 +131,8 @@ AddPlaylistView::AddPlaylistView(PlayListBloc& playList, std::function<void()> o
 
 void AddPlaylistView::setGeneralMode(bool general) {
     general_ = general;
-    (general ? generalTab_ : xcTab_)->setChecked(true);
+    generalTab_->setChecked(general);
+    xcTab_->setChecked(!general);
     username_->setVisible(!general);
     password_->setVisible(!general);
     refreshMarks();
@@ -139,6 +155,52 @@ void AddPlaylistView::setLoading(bool loading) {
     save_->setEnabled(!loading);
 }
 
+QList<QList<QWidget*>> AddPlaylistView::rows() const {
+    QList<QList<QWidget*>> out;
+    const QList<QList<QWidget*>> all = {{generalTab_, xcTab_},   {name_->lineEdit()},     {url_->lineEdit()},
+                                        {username_->lineEdit()}, {password_->lineEdit()}, {save_, cancel_}};
+    for (const QList<QWidget*>& row : all) {
+        QList<QWidget*> shown;
+        for (QWidget* w : row)
+            if (w->isVisibleTo(this) && w->isEnabled()) shown << w;
+        if (!shown.isEmpty()) out << shown;
+    }
+    return out;
+}
+
+void AddPlaylistView::keyPressEvent(QKeyEvent* e) {
+    // The arrows its inputs and buttons leave unused: up and down from row
+    // to row of the form, left and right within the tabs and the buttons,
+    // round at the ends.
+    const int key = e->key();
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!vertical && key != Qt::Key_Left && key != Qt::Key_Right) return QWidget::keyPressEvent(e);
+    const QList<QList<QWidget*>> all = rows();
+    QWidget* focus = QApplication::focusWidget();
+    int r = -1, c = -1;
+    for (int i = 0; i < all.size() && r < 0; ++i)
+        if (const int at = int(all[i].indexOf(focus)); at >= 0) r = i, c = at;
+    if (r < 0) return QWidget::keyPressEvent(e);
+    e->accept();
+    QWidget* to = nullptr;
+    if (vertical) {
+        const int n = int(all.size());
+        const QList<QWidget*>& row = all[(r + (key == Qt::Key_Down ? 1 : n - 1)) % n];
+        // Onto the tabs: the active one; onto the buttons: Save; between the
+        // two rows of two (round the end): the same side.
+        if (row.size() == all[r].size())
+            to = row[c];
+        else if (row.contains(generalTab_))
+            to = general_ ? generalTab_ : xcTab_;
+        else
+            to = row.first();
+    } else {
+        const QList<QWidget*>& row = all[r];
+        to = row[(c + (key == Qt::Key_Right ? 1 : int(row.size()) - 1)) % int(row.size())];
+    }
+    if (to && to != focus) to->setFocus(Qt::OtherFocusReason);
+}
+
 void AddPlaylistView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     spinner_->setGeometry(rect());
@@ -147,7 +209,19 @@ void AddPlaylistView::resizeEvent(QResizeEvent* e) {
 QCoro::Task<void> AddPlaylistView::save() {
     submitted_ = true;
     refreshMarks();
-    if (!complete() || loading_) co_return;
+    if (loading_) co_return;
+    if (!complete()) {
+        // From the keys, straight to the first input to fill.
+        if (isAncestorOf(QApplication::focusWidget())) {
+            for (NormalInputWidget* in : {name_, url_, username_, password_}) {
+                if (in->isVisibleTo(this) && in->text().isEmpty()) {
+                    in->lineEdit()->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+        }
+        co_return;
+    }
 
     // Once sent, the add runs to its end even if the form goes meanwhile
     // (Escape, a click on the veil): the portal has the playlist, so the

@@ -1,8 +1,10 @@
 #pragma once
 // The add-playlist form: a plain playlist address ("General") or an Xtream
 // panel ("XC": server, user name and password). Save marks the empty inputs
-// and sends a complete form to the portal; after the answer it runs the
-// on-added action, closes its dialog and tells the outcome in a toast.
+// (and, from the keys, goes to the first of them) and sends a complete form
+// to the portal; after the answer it runs the on-added action, closes its
+// dialog and tells the outcome in a toast. The keys go through it in the
+// order on screen: the tabs, the inputs (Enter moves on), Save, Cancel.
 
 #include <QCoroTask>
 #include <QWidget>
@@ -37,9 +39,12 @@ public:
     QCoro::Task<void> save();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The form's controls that can take the keys now, row by row as shown.
+    QList<QList<QWidget*>> rows() const;
     // Marks every empty input once the form has been submitted.
     void refreshMarks();
     bool complete() const;

@@ -4,9 +4,19 @@
 #include "ui/app_fonts.h"
 #include "ui/labels.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+// As Tab would: the next control of the dialog or the screen around.
+void focusNext(QWidget* w) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &tab);
+}
+} // namespace
 
 NormalInputWidget::NormalInputWidget(const QString& title, const QString& hintText, const QColor& backgroundColor,
                                      qreal radius, int topMargin, bool valid,
@@ -40,8 +50,17 @@ NormalInputWidget::NormalInputWidget(const QString& title, const QString& hintTe
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (onChanged_) onChanged_(t);
     });
-    // The keyboard's action key ends the editing and lets go of the focus.
-    connect(edit_, &QLineEdit::returnPressed, edit_, [this] { edit_->clearFocus(); });
+    // The keyboard's action key ends the editing and passes the focus on to
+    // the next control of the form, so that a remote goes on from there.
+    connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
+        if (edit_->hasFocus()) focusNext(edit_);
+    });
+    edit_->installEventFilter(this);
+}
+
+bool NormalInputWidget::eventFilter(QObject* o, QEvent* e) {
+    if (o == edit_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) update();
+    return QWidget::eventFilter(o, e);
 }
 
 void NormalInputWidget::setValid(bool valid) {
@@ -49,13 +68,18 @@ void NormalInputWidget::setValid(bool valid) {
     update();
 }
 
-QColor NormalInputWidget::frameColor() const { return valid_ ? AppColors::white(0.3) : AppColors::amber; }
+QColor NormalInputWidget::frameColor() const {
+    if (!valid_) return AppColors::amber;
+    return edit_->hasFocus() ? QColor(Qt::white) : AppColors::white(0.3);
+}
 
 void NormalInputWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(box_->geometry()).adjusted(0.75, 0.75, -0.75, -0.75);
-    p.setPen(QPen(frameColor(), 1.5));
+    // A thicker frame on the input being typed in.
+    const qreal pen = edit_->hasFocus() ? 2.5 : 1.5;
+    const QRectF r = QRectF(box_->geometry()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    p.setPen(QPen(frameColor(), pen));
     p.setBrush(background_);
     const qreal rad = qMin(radius_, r.height() / 2);
     p.drawRoundedRect(r, rad, rad);

@@ -1,6 +1,7 @@
 #pragma once
 // A titled one-line text input in a rounded frame: translucent white when the
-// value is valid, amber when not.
+// value is valid (solid and thicker while it has the keyboard), amber when
+// not. Enter moves on to the next control.
 
 #include <QColor>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QLabel* title_;

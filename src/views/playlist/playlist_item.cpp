@@ -23,11 +23,12 @@ PlaylistItem::PlaylistItem(std::optional<PlayListModel> playlist, bool selected,
     : HoverButton(std::move(action), parent), playlist_(std::move(playlist)), selected_(selected), large_(large) {
     setFixedHeight(outerHeight);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(playlist_ ? playlist_->title : QStringLiteral("Add Playlist"));
 }
 
-QColor PlaylistItem::fill() const { return AppColors::black(hovered() ? 0.87 : 0.54); }
+bool PlaylistItem::highlighted() const { return hovered() || hasFocus(); }
+
+QColor PlaylistItem::fill() const { return AppColors::black(highlighted() ? 0.87 : 0.54); }
 
 void PlaylistItem::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -43,7 +44,9 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(inner, 6, 6);
     }
-    p.setPen(Qt::NoPen);
+    // The highlighted tile also gets an orange outline: the darker fill
+    // alone is hard to tell from across a room.
+    p.setPen(highlighted() ? QPen(AppColors::orange, 2) : QPen(Qt::NoPen));
     p.setBrush(fill());
     p.drawRoundedRect(inner, 6, 6);
 
@@ -73,7 +76,7 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
     }
 
     // The logo overlaps the box's top left corner.
-    const int logoWidth = hovered() ? 50 : 45;
+    const int logoWidth = highlighted() ? 50 : 45;
     if (!logo().isNull()) {
         const QPixmap scaled = logo().scaledToWidth(logoWidth, Qt::SmoothTransformation);
         p.drawPixmap(QPointF(inner.left() - 6, inner.top() - 8), scaled);

@@ -1,7 +1,8 @@
 #pragma once
 // One tile of the playlist grid: a playlist's title (with a green play mark
 // when it is the selected one), or the "Add Playlist" tile when it holds no
-// playlist. The logo overlaps the top left corner and grows while hovered.
+// playlist. The logo overlaps the top left corner and grows while the tile is
+// highlighted (hovered or focused).
 
 #include "records/play_list_model.h"
 #include "ui/hover_button.h"
@@ -17,7 +18,8 @@ public:
     const std::optional<PlayListModel>& playlist() const { return playlist_; }
     bool isSelected() const { return selected_; }
     bool isAddTile() const { return !playlist_; }
-    // The inner box's fill: black at 54 %, 87 % while hovered.
+    bool highlighted() const;
+    // The inner box's fill: black at 54 %, 87 % while highlighted.
     QColor fill() const;
     static constexpr int outerHeight = 110;
 

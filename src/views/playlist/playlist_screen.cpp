@@ -10,9 +10,11 @@
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
 #include "views/playlist/add_playlist_view.h"
+#include "views/playlist/normal_input_widget.h"
 #include "views/playlist/playlist_item.h"
 #include "widgets/normal_btn.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMovie>
@@ -36,8 +38,7 @@ NormalBtn* dialogButton(const QString& title, std::function<void()> action) {
 }
 } // namespace
 
-PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, QWidget* parent)
-    : ScreenBase(parent), blocs_(blocs) {
+PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, QWidget* parent) : ScreenBase(parent), blocs_(blocs) {
     setObjectName(QStringLiteral("playlistScreen"));
 
     auto* panel = new FilledBox(AppColors::black(0.26));
@@ -75,6 +76,10 @@ PlaylistScreen::PlaylistScreen(const AppBlocs& blocs, QWidget* parent)
     root->addWidget(panel);
 
     connect(blocs_.playList, &PlayListBloc::stateChanged, this, [this] { rebuild(); });
+    // A tile reached by the keys scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && gridHost_->isAncestorOf(now)) scroll_->ensureWidgetVisible(now, 0, 0);
+    });
     rebuild();
 }
 
@@ -86,6 +91,10 @@ void PlaylistScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void PlaylistScreen::rebuild() {
+    // The keys stay on the same place of the grid across a rebuild.
+    int focused = -1;
+    for (int i = 0; i < tiles_.size(); ++i)
+        if (tiles_[i]->hasFocus()) focused = i;
     // Later, not now: a rebuild may come from inside a tile's own click.
     for (PlaylistItem* t : std::as_const(tiles_)) {
         grid_->removeWidget(t);
@@ -112,18 +121,37 @@ void PlaylistScreen::rebuild() {
         grid_->setColumnStretch(c, c < cols ? 1 : 0);
     for (int i = 0; i < tiles_.size(); ++i)
         grid_->addWidget(tiles_[i], i / cols, i % cols);
+    if (focused >= 0) focusTile(focused);
+}
+
+void PlaylistScreen::focusTile(int index) {
+    if (tiles_.isEmpty() || pages_->currentWidget() != scroll_) return;
+    PlaylistItem* tile = tiles_[qBound(0, index, int(tiles_.size()) - 1)];
+    tile->setFocus(Qt::OtherFocusReason);
 }
 
 void PlaylistScreen::setLoading(bool loading) {
     loading_ = loading;
     auto* loader = static_cast<QLabel*>(pages_->widget(0));
     if (loading) {
+        // The screen holds the keys while its grid is away, so that they do
+        // not wander off to whatever comes next in the window.
+        QWidget* focus = QApplication::focusWidget();
+        const bool keysHere = focus && (focus == this || isAncestorOf(focus));
         pages_->setCurrentIndex(0);
         loader->movie()->start();
+        if (keysHere) setFocus(Qt::OtherFocusReason);
     } else {
         loader->movie()->stop();
         pages_->setCurrentWidget(scroll_);
         rebuild();
+        // Back on the grid, on the selected playlist (or the first tile).
+        if (hasFocus()) {
+            int at = 0;
+            for (int i = 0; i < tiles_.size(); ++i)
+                if (tiles_[i]->isSelected()) at = i;
+            focusTile(at);
+        }
     }
 }
 
@@ -193,10 +221,13 @@ void PlaylistScreen::openAddForm() {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(20, 30, 20, 30);
     QPointer<PlaylistScreen> self(this);
-    col->addWidget(new AddPlaylistView(*blocs_.playList, [self] {
+    auto* form = new AddPlaylistView(*blocs_.playList, [self] {
         if (self) self->afterAdd();
-    }));
-    new DialogVeil(window(), box, this);
+    });
+    col->addWidget(form);
+    auto* veil = new DialogVeil(window(), box, this);
+    // The keys start on the first input, not on the active tab.
+    veil->setStartFocus(form->nameInput()->lineEdit());
 }
 
 void PlaylistScreen::afterAdd() {

@@ -2,7 +2,9 @@
 // The device's playlists in the home screen's content pane: a grid of tiles
 // (the selected one marked) ending with the add tile. A tile opens a small
 // Connect / Delete dialog; the add tile opens the add-playlist form. After a
-// connect or a delete the pane shows a loading picture for a fixed time.
+// connect or a delete the pane shows a loading picture for a fixed time. The
+// keys stay on the same tile across the grid's rebuilds and come back to the
+// selected playlist after the loading picture.
 
 #include "blocs/app_blocs.h"
 #include "ui/screen_base.h"
@@ -45,6 +47,8 @@ protected:
 private:
     void rebuild();
     void setLoading(bool loading);
+    // The keyboard focus to the tile at index (clamped), kept in view.
+    void focusTile(int index);
     QCoro::Task<void> connectTo(QString id);
     QCoro::Task<void> deletePlaylist(QString id);
 

@@ -41,6 +41,14 @@ public:
         const QRectF box(r.left() + 5, r.center().y() - 12, 24, 24);
         p->save();
         p->setClipRect(opt.rect, Qt::IntersectClip); // stacked marks stay in their row
+        // The row the keys (or the pointer) are on.
+        const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+        if (view && view->hasFocus() && view->currentIndex() == index) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QPen(AppColors::orange, 1.5));
+            p->setBrush(AppColors::white(0.24));
+            p->drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
         MaterialIcons::paint(*p, box, ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
                              ticked ? AppColors::blueAccent : QColor(Qt::white), 24);
         p->setPen(Qt::white);
@@ -76,6 +84,16 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
     }
     connect(list_, &QListWidget::clicked, this, [this](const QModelIndex& i) { toggle(i.row()); });
     list_->installEventFilter(this);
+    // The pointer over a row puts the keys there too: one highlight.
+    list_->setMouseTracking(true);
+    connect(list_, &QListWidget::entered, this, [this](const QModelIndex& i) {
+        list_->setCurrentIndex(i);
+        list_->setFocus(Qt::MouseFocusReason);
+    });
+    if (categories_.isEmpty())
+        list_->setFocusPolicy(Qt::NoFocus); // nothing to tick: the keys start on the buttons
+    else
+        list_->setCurrentRow(0);
 
     auto* cancel = dialogButton(getText(QStringLiteral("cancel"), QStringLiteral("Cancel")).toUpper(),
                                 [this] { DialogVeil::closeFor(this); });
@@ -99,12 +117,16 @@ LockCategoryList::LockCategoryList(const ContentBloc& content, StorageRepository
 
 void LockCategoryList::toggle(int row) {
     if (row < 0 || row >= categories_.size()) return;
-    const QString& id = categories_[row]->id;
+    const QString id = categories_[row]->id;
     if (editing_.contains(id))
         editing_.removeAll(id);
     else
         editing_.append(id);
-    list_->item(row)->setCheckState(editing_.contains(id) ? Qt::Checked : Qt::Unchecked);
+    // Every row of that id: a panel may list one id twice, and a row showing
+    // a tick that OK would not save (or the other way round) must not stay.
+    const Qt::CheckState state = editing_.contains(id) ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < categories_.size(); ++i)
+        if (categories_[i]->id == id) list_->item(i)->setCheckState(state);
 }
 
 bool LockCategoryList::eventFilter(QObject* o, QEvent* e) {

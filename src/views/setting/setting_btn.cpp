@@ -20,7 +20,6 @@ SettingBtn::SettingBtn(const QString& caption, const QString& icon, const QFont&
     : HoverButton(std::move(action), parent), caption_(caption), icon_(icon), captionStyle_(captionStyle),
       large_(large) {
     setAccessibleName(caption_);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void SettingBtn::setCaption(const QString& caption) {
@@ -29,7 +28,10 @@ void SettingBtn::setCaption(const QString& caption) {
     update();
 }
 
-QColor SettingBtn::circleColor() const { return mix(Qt::white, AppColors::orange, hoverProgress()); }
+// The keyboard focus looks as the hover does.
+qreal SettingBtn::highlight() const { return hasFocus() ? 1.0 : hoverProgress(); }
+
+QColor SettingBtn::circleColor() const { return mix(Qt::white, AppColors::orange, highlight()); }
 
 QSize SettingBtn::sizeHint() const {
     return {circleSize() + 40, circleSize() + captionGap + 2 * QFontMetrics(captionStyle_).lineSpacing()};
@@ -70,7 +72,7 @@ void SettingBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal t = hoverProgress();
+    const qreal t = highlight();
     const int d = circleSize();
     const QRectF circle((width() - d) / 2.0, 0, d, d);
     p.setPen(Qt::NoPen);
@@ -86,7 +88,7 @@ void SettingBtn::paintEvent(QPaintEvent*) {
     MaterialIcons::paint(p, circle, icon_, mix(AppColors::black(0.87), Qt::white, t), iconSize);
 
     p.setFont(captionStyle_);
-    p.setPen(hovered() ? AppColors::orange : QColor(Qt::white));
+    p.setPen(hovered() || hasFocus() ? AppColors::orange : QColor(Qt::white));
     const int lineHeight = QFontMetrics(captionStyle_).lineSpacing();
     qreal y = d + captionGap;
     for (const QString& line : captionLines(caption_, captionStyle_, width())) {

@@ -1,8 +1,8 @@
 #pragma once
 // One settings tile: a white circle with the logo's faint silhouette inside
 // and the tile's icon over it, the caption below (wrapped to a second line
-// when it needs one). While hovered the circle turns orange, the silhouette
-// darker and the icon white (animated), the caption orange.
+// when it needs one). While hovered or focused the circle turns orange, the
+// silhouette darker and the icon white (animated), the caption orange.
 
 #include "ui/hover_button.h"
 
@@ -20,7 +20,8 @@ public:
     void setCaption(const QString& caption);
     QString icon() const { return icon_; }
     int circleSize() const { return large_ ? 130 : 80; }
-    // The circle's colour now (white, animating to orange while hovered).
+    // The circle's colour now (white, animating to orange while hovered;
+    // orange while focused).
     QColor circleColor() const;
 
     QSize sizeHint() const override;
@@ -35,6 +36,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    // 0 at rest, 1 hovered or focused.
+    qreal highlight() const;
+
     QString caption_;
     QString icon_;
     QFont captionStyle_;

@@ -22,7 +22,6 @@ public:
     LanguageRow(const LanguageRecord& record, bool current, std::function<void()> action)
         : HoverButton(std::move(action)), record_(record), current_(current) {
         setFixedHeight(40);
-        setFocusPolicy(Qt::NoFocus);
         setAccessibleName(record.name);
     }
 
@@ -30,12 +29,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(0, (height() - 24) / 2.0, 24, 24);
+        const bool lit = hovered() || hasFocus();
+        if (hasFocus()) {
+            // The row the keys are on: a faint band behind it.
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::white(0.12));
+            p.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        const QRectF mark(hasFocus() ? 6 : 0, (height() - 24) / 2.0, 24, 24);
         MaterialIcons::paint(
             p, mark, current_ ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
             current_ ? AppColors::amber : QColor(Qt::gray), 24);
         p.setFont(AppFonts::bodyLarge());
-        p.setPen(hovered() ? AppColors::orange : QColor(Qt::white));
+        p.setPen(lit ? AppColors::orange : QColor(Qt::white));
         p.drawText(QRectF(mark.right() + 10, 0, width() - mark.right() - 10, height()), Qt::AlignVCenter, record_.name);
     }
 
@@ -60,8 +66,12 @@ SettingLanguageWidget::SettingLanguageWidget(QList<LanguageRecord> languages, Lo
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    for (int i = 0; i < languages_.size(); ++i)
-        rows->addWidget(new LanguageRow(languages_[i], languages_[i].code == currentLanguageCode(), [this, i] { choose(i); }));
+    for (int i = 0; i < languages_.size(); ++i) {
+        const bool current = languages_[i].code == currentLanguageCode();
+        auto* row = new LanguageRow(languages_[i], current, [this, i] { choose(i); });
+        if (current || !currentRow_) currentRow_ = row;
+        rows->addWidget(row);
+    }
     rows->addStretch(1);
 
     auto* scroll = new QScrollArea;

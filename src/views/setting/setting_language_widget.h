@@ -28,9 +28,13 @@ public:
     // at most 500.
     static int dialogHeight(int count);
     void choose(int row);
+    // The row of the language in use (the first row when none is): where
+    // the keys start.
+    QWidget* currentRow() const { return currentRow_; }
 
 private:
     QList<LanguageRecord> languages_;
     LocalizationBloc& localization_;
     std::function<void()> afterChoice_;
+    QWidget* currentRow_ = nullptr;
 };

@@ -38,6 +38,9 @@ SettingLockWidget::SettingLockWidget(UtilRepository& util, StorageRepository& st
     : QWidget(parent), util_(util), storage_(storage), playlists_(playlists),
       current_(new LockInputWidget(false, true)), new_(new LockInputWidget(false, true)),
       confirm_(new LockInputWidget(false, true)) {
+    current_->setObjectName(QStringLiteral("currentPin"));
+    new_->setObjectName(QStringLiteral("newPin"));
+    confirm_->setObjectName(QStringLiteral("confirmPin"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -189,8 +189,11 @@ DialogVeil* SettingScreen::selectLanguage() {
     });
     // Thin padding: the height leaves 50 per language, and a 40-high row
     // must fit whole even when there is only one.
-    return UiUtil::showAlertDialog1(list, this, SettingLanguageWidget::dialogHeight(int(languages.size())),
-                                    text("change_language", "Change Language"), 400, QMargins(20, 4, 20, 4));
+    DialogVeil* veil =
+        UiUtil::showAlertDialog1(list, this, SettingLanguageWidget::dialogHeight(int(languages.size())),
+                                 text("change_language", "Change Language"), 400, QMargins(20, 4, 20, 4));
+    if (veil) veil->setStartFocus(list->currentRow());
+    return veil;
 }
 
 DialogVeil* SettingScreen::clearData(ContentsType kind, const QString& title, const QString& question) {

@@ -36,6 +36,8 @@ SettingSubtitleWidget::SettingSubtitleWidget(UtilRepository& util, StorageReposi
     row->addStretch(1);
     minus_ = stepButton(QStringLiteral("-"), 40, [this] { step(-1); });
     value_ = stepButton(shownSize(size_), 60, {});
+    // It only shows the size: the keys go from "-" straight to "+".
+    value_->setFocusPolicy(Qt::NoFocus);
     plus_ = stepButton(QStringLiteral("+"), 40, [this] { step(1); });
     row->addWidget(minus_);
     row->addWidget(value_);

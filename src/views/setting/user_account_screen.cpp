@@ -5,6 +5,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/filled_box.h"
+#include "ui/hover_button.h"
 #include "ui/labels.h"
 #include "views/common/themed_background.h"
 #include "views/setting/copy_text_widget.h"
@@ -14,26 +15,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-// A text button showing an address in amber.
-class LinkButton : public QPushButton {
+// A text button showing an address in amber, underlined and orange while
+// hovered or focused.
+class LinkButton : public HoverButton {
 public:
-    explicit LinkButton(const QString& text) : QPushButton(text) {
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
+    explicit LinkButton(const QString& text) {
+        setText(text);
         setFont(AppFonts::bodyLarge());
-        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setFont(font());
-        p.setPen(AppColors::amber);
+        QFont f = font();
+        const bool lit = hovered() || hasFocus();
+        f.setUnderline(lit);
+        p.setFont(f);
+        p.setPen(lit ? AppColors::orange : AppColors::amber);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
     QSize sizeHint() const override {
@@ -116,7 +118,8 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     const DeviceIdentity device = deviceIdentity();
     right->addWidget(
         copyRow(QStringLiteral("Mac Address:"), device.macAddress, QStringLiteral("Copied MAC address"), 30, &mac_));
-    right->addWidget(copyRow(QStringLiteral("Device Key:"), device.deviceKey, QStringLiteral("Copied Device Key"), 35, &key_));
+    right->addWidget(
+        copyRow(QStringLiteral("Device Key:"), device.deviceKey, QStringLiteral("Copied Device Key"), 35, &key_));
     right->addStretch(1);
 
     row->addLayout(left, 3);
