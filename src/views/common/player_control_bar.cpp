@@ -44,6 +44,22 @@ protected:
         QLabel::paintEvent(e);
     }
 };
+// The ring round the control the keys are on: over a bright picture the
+// buttons' own faint highlight is not enough to be seen from the sofa.
+class KeyFocusRing : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::amber, 3));
+        p.setBrush(Qt::NoBrush);
+        const qreal r = std::min(width(), height()) / 2.0;
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), r, r);
+    }
+};
 } // namespace
 
 PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* parent)
@@ -66,6 +82,11 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     overlay_ = buildOverlay();
     overlay_->hide();
     for (QWidget* w : overlay_->findChildren<QWidget*>()) w->installEventFilter(this);
+    focusRing_ = new KeyFocusRing(overlay_);
+    focusRing_->setObjectName(QStringLiteral("keyFocusRing"));
+    focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusRing_->hide();
+    connect(qApp, &QApplication::focusChanged, this, &PlayerControlBar::placeFocusRing);
     typedNumber_ = new NumberBadge(this);
     typedNumber_->setObjectName(QStringLiteral("typedNumber"));
     typedNumber_->setFont(AppFonts::withSize(AppFonts::titleLarge(), 40));
@@ -324,6 +345,22 @@ Offset offsetTo(const QRect& from, const QRect& to, int key) {
 }
 } // namespace
 
+void PlayerControlBar::placeFocusRing() {
+    QWidget* stop = keyFocus();
+    if (!stop) {
+        focusRing_->hide();
+        return;
+    }
+    // The seek bar rings its thumb itself.
+    if (stop == seekBar_) {
+        focusRing_->hide();
+        return;
+    }
+    focusRing_->setGeometry(QRect(stop->mapTo(overlay_, QPoint(0, 0)), stop->size()).adjusted(-4, -4, 4, 4));
+    focusRing_->show();
+    focusRing_->raise();
+}
+
 void PlayerControlBar::moveKeyFocus(int key) {
     QWidget* from = keyFocus();
     if (!from) return;
@@ -440,6 +477,8 @@ void PlayerControlBar::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     updateSmall();
     placeLayers();
+    // After the overlay's layout has placed the controls anew.
+    QMetaObject::invokeMethod(this, &PlayerControlBar::placeFocusRing, Qt::QueuedConnection);
     liftSubtitles();
 }
 

@@ -129,6 +129,7 @@ private:
     // The nearest control in the arrow's direction from the focused one.
     void moveKeyFocus(int key);
     void changeVolume(bool up);
+    void placeFocusRing();
     // Keys that reach the bar (its own or a control's of its overlay).
     bool keyEvent(QKeyEvent* e);
 
@@ -158,4 +159,5 @@ private:
     PlayerIndicator* indicator_ = nullptr;
     PlayerVolumeColumn* volume_ = nullptr;
     QLabel* typedNumber_ = nullptr;
+    QWidget* focusRing_ = nullptr;
 };
