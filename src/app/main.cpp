@@ -11,6 +11,7 @@
 #include "storage/box_store.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
+#include "views/splash/splash_screen.h"
 #include "play_item_launcher.h"
 
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     // --play URL: only the engine check window, no start-up.
     const QString playUrl = optionValue(args, QStringLiteral("--play"));
     if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
+    SplashScreen::decodePictureAhead();
 
     quitOnTerminationSignals(&app);
     int exitCode = 0;

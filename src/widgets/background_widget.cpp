@@ -21,10 +21,18 @@ QString BackgroundWidget::imageName(bool splash, const QString& theme) {
     return theme;
 }
 
+namespace {
+QString cacheKey(const QString& path) { return QStringLiteral("background:") + path; }
+} // namespace
+
+void BackgroundWidget::provideDecoded(const QString& path, const QImage& image) {
+    if (!image.isNull()) QPixmapCache::insert(cacheKey(path), QPixmap::fromImage(image));
+}
+
 // Every screen opens over a background: the picture is decoded once, not
 // once per screen (a full-window PNG is tens of milliseconds).
 QPixmap BackgroundWidget::decoded(const QString& path) {
-    const QString key = QStringLiteral("background:") + path;
+    const QString key = cacheKey(path);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm)) return pm;
     pm = QPixmap(path);

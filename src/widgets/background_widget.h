@@ -5,6 +5,7 @@
 // once.
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
     // The picture's file name: "background.png" for the splash screen, else
     // the theme, or "background.png" when the theme is empty.
     static QString imageName(bool splash, const QString& theme);
+    // A picture decoded ahead on a worker: the widgets that show `path` take
+    // it instead of decoding the file again.
+    static void provideDecoded(const QString& path, const QImage& image);
     QString currentImage() const { return imageName_; }
     QWidget* content() const { return content_; }
 

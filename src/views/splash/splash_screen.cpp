@@ -12,11 +12,14 @@
 #include "widgets/background_widget.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
 
@@ -45,6 +48,18 @@ QCoro::Task<void> runExchange(QPointer<QWidget> splash, QPointer<ThemeBloc> them
     }
 }
 } // namespace
+
+namespace {
+QFuture<QImage>& pictureAhead() {
+    static QFuture<QImage> future;
+    return future;
+}
+} // namespace
+
+void SplashScreen::decodePictureAhead() {
+    const QString path = assetImage(BackgroundWidget::imageName(true, QString()));
+    pictureAhead() = QtConcurrent::run([path] { return QImage(path); });
+}
 
 SplashScreen::SplashScreen(const AppBlocs& blocs, Repositories repositories, QWidget* parent)
     : ScreenBase(parent), blocs_(blocs), repositories_(repositories) {
@@ -87,6 +102,12 @@ SplashScreen::SplashScreen(const AppBlocs& blocs, Repositories repositories, QWi
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    if (pictureAhead().isValid()) {
+        // Usually decoded by now; else no later than decoding it here.
+        BackgroundWidget::provideDecoded(assetImage(BackgroundWidget::imageName(true, QString())),
+                                         pictureAhead().result());
+        pictureAhead() = QFuture<QImage>();
+    }
     root->addWidget(new BackgroundWidget(stack, true));
     loader_->start();
 }

@@ -21,6 +21,10 @@ public:
 
     SplashScreen(const AppBlocs& blocs, Repositories repositories, QWidget* parent = nullptr);
 
+    // Starts decoding the splash's background picture on a worker, for the
+    // splash made a moment later (while the application starts).
+    static void decodePictureAhead();
+
     QString macText() const;
     QString keyText() const;
 
