@@ -303,9 +303,12 @@ void TestPlaylistScreen::connectAndDelete() {
     QVERIFY(!screen->isLoading());
     QVERIFY(!openVeil(window_.get()));
 
-    // Delete the second one: the loading view for 5 s, then the shorter grid.
+    // Delete the second one by keys: the loading view for 5 s, then the
+    // shorter grid with the keys on the selected playlist.
     server_->clearRequests();
-    screen->tiles()[1]->click();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    screen->tiles()[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->tiles()[1], Qt::Key_Return);
     veil = openVeil(window_.get());
     QVERIFY(veil);
     veil->finish(PlaylistScreen::Delete);
@@ -315,6 +318,7 @@ void TestPlaylistScreen::connectAndDelete() {
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), PlaylistScreen::deleteWaitMs + 1000);
     QCOMPARE(screen->tiles().size(), 2);
     QCOMPARE(screen->tiles().first()->playlist()->id, list[0].id);
+    QCOMPARE(QApplication::focusWidget(), screen->tiles().first());
 }
 
 // The tiles' dialog and the add form by keys alone: the order on screen is

@@ -46,7 +46,7 @@ void PlaylistItem::paintEvent(QPaintEvent*) {
     }
     // The highlighted tile also gets an orange outline: the darker fill
     // alone is hard to tell from across a room.
-    p.setPen(highlighted() ? QPen(AppColors::orange, 2) : QPen(Qt::NoPen));
+    p.setPen(highlighted() ? QPen(AppColors::orange, 3) : QPen(Qt::NoPen));
     p.setBrush(fill());
     p.drawRoundedRect(inner, 6, 6);
 
