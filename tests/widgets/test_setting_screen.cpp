@@ -226,7 +226,11 @@ void TestSettingScreen::accountScreenShowsTheDeviceAndCopies() {
     auto* account = qobject_cast<UserAccountScreen*>(nav_->top());
     QVERIFY(account);
     QCOMPARE(account->siteLink()->text(), webSiteUrl + QStringLiteral("mylist"));
-    account->macCopy()->copyButton()->click();
+    // The keys start on the page's address and reach the copy buttons.
+    QVERIFY(QTest::qWaitForWindowActive(nav_.get()));
+    QCOMPARE(QApplication::focusWidget(), account->siteLink());
+    walkKeys(QStringLiteral("Tab Enter"));
+    QCOMPARE(QApplication::focusWidget(), account->macCopy()->copyButton());
     QCOMPARE(QGuiApplication::clipboard()->text(), macAddress);
     QVERIFY(toastShown(nav_.get(), QStringLiteral("Copied MAC address")));
     account->keyCopy()->copyButton()->click();

@@ -131,4 +131,10 @@ UserAccountScreen::UserAccountScreen(ThemeBloc* theme, QWidget* parent) : Screen
     root->addWidget(themedBackground(page, theme));
 }
 
+void UserAccountScreen::showEvent(QShowEvent* e) {
+    ScreenBase::showEvent(e);
+    // The keys start on the first thing to act on: the playlist page.
+    site_->setFocus(Qt::OtherFocusReason);
+}
+
 QString UserAccountScreen::playlistPageUrl() { return portalSiteUrl() + QStringLiteral("mylist"); }

@@ -20,6 +20,9 @@ public:
     CopyTextWidget* macCopy() const { return mac_; }
     CopyTextWidget* keyCopy() const { return key_; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     QAbstractButton* site_;
     CopyTextWidget* mac_;
