@@ -81,7 +81,8 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     loading_->hide();
     overlay_ = buildOverlay();
     overlay_->hide();
-    for (QWidget* w : overlay_->findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : overlay_->findChildren<QWidget*>())
+        w->installEventFilter(this);
     focusRing_ = new KeyFocusRing(overlay_);
     focusRing_->setObjectName(QStringLiteral("keyFocusRing"));
     focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
