@@ -1,16 +1,19 @@
 #include "ui/hover_button.h"
 
+#include "ui/focus_nav.h"
 #include "ui/hover_animator.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 
 HoverButton::HoverButton(std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), action_(std::move(action)), hover_(new HoverAnimator(this, 0.0)) {
-    // Reached by the keyboard, but a click does not leave the focus here:
-    // Enter would press the button again (un-favourite what was just added,
-    // reopen the dialog just closed). The click's focus goes to the screen.
-    setFocusPolicy(Qt::TabFocus);
+    // The pointer and a click give the focus too: the highlight is where
+    // the pointer was, and Enter presses what is highlighted.
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    FocusNav::watch();
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) action_();
@@ -32,14 +35,29 @@ void HoverButton::setHovered(bool h) {
     hover_->animateTo(h ? 1.0 : 0.0);
 }
 
+bool HoverButton::event(QEvent* e) {
+    if (e->type() == FocusNav::highlightEvent()) {
+        if (followsFocus()) setHovered(FocusNav::isHolder(this));
+        return true;
+    }
+    return QAbstractButton::event(e);
+}
+
 void HoverButton::enterEvent(QEnterEvent* e) {
-    setHovered(true);
+    // A button under a still pointer when a screen appears must not take the
+    // highlight from the screen's start: only a real move gives the focus.
+    if (!followsFocus()) setHovered(true);
     QAbstractButton::enterEvent(e);
 }
 
 void HoverButton::leaveEvent(QEvent* e) {
-    setHovered(false);
+    if (!followsFocus()) setHovered(false);
     QAbstractButton::leaveEvent(e);
+}
+
+void HoverButton::mouseMoveEvent(QMouseEvent* e) {
+    if (followsFocus() && FocusNav::pointerMoved(e) && isEnabled() && !hasFocus()) setFocus(Qt::MouseFocusReason);
+    QAbstractButton::mouseMoveEvent(e);
 }
 
 void HoverButton::keyPressEvent(QKeyEvent* e) {

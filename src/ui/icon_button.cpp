@@ -21,11 +21,19 @@ void IconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal highlight = hasFocus() ? 1.0 : hoverProgress();
+    const qreal highlight = hoverProgress();
     if (highlight > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::white(0.14 * highlight));
         p.drawEllipse(QRectF(rect()));
+        // Seen from a sofa too: an orange ring while it holds the focus.
+        if (hasFocus()) {
+            QColor ring = AppColors::orange;
+            ring.setAlphaF(highlight);
+            p.setPen(QPen(ring, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
     }
     const QRectF target((width() - size_) / 2.0, (height() - size_) / 2.0, size_, size_);
     p.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));

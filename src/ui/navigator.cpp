@@ -73,8 +73,10 @@ void Navigator::showTop() {
         t->setGeometry(rect());
         t->show();
         t->raise();
-        // Each screen's key listener takes the focus by itself.
-        t->setFocus(Qt::OtherFocusReason);
+        // Each screen's key listener takes the focus by itself; showing it
+        // may have put the focus on its start widget already.
+        QWidget* focused = t->window()->focusWidget();
+        if (!focused || !t->isAncestorOf(focused)) t->setFocus(Qt::OtherFocusReason);
     }
     Q_EMIT topChanged(t);
 }

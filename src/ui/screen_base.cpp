@@ -1,11 +1,24 @@
 #include "ui/screen_base.h"
 
+#include "ui/focus_nav.h"
 #include "ui/navigator.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
-ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent), AfterLayoutMixin(this) { setFocusPolicy(Qt::StrongFocus); }
+ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent), AfterLayoutMixin(this) {
+    setFocusPolicy(Qt::StrongFocus);
+    FocusNav::watch();
+    // Remember where the focus is inside the screen: it goes back there when
+    // the screen is shown again. A text field also gets Backspace watched:
+    // empty, it means Back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now == this || !isAncestorOf(now)) return;
+        lastFocus_ = now;
+        if (qobject_cast<QLineEdit*>(now)) now->installEventFilter(this);
+    });
+}
 
 namespace {
 struct Place {
@@ -64,12 +77,45 @@ int ScreenBase::physicalKey(const QKeyEvent* e) {
     return byPlace ? byPlace : e->key();
 }
 
-bool ScreenBase::keyDown(int key, QKeyEvent*) {
-    if (key == Qt::Key_Escape) {
-        goBack();
-        return true;
-    }
+bool ScreenBase::isNested() const {
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<ScreenBase*>(p)) return true;
     return false;
+}
+
+QWidget* ScreenBase::focusTarget() const {
+    if (lastFocus_ && isAncestorOf(lastFocus_) && FocusNav::canFocus(lastFocus_)) return lastFocus_;
+    QWidget* start = startFocus();
+    return FocusNav::canFocus(start) ? start : nullptr;
+}
+
+void ScreenBase::takeStartFocus() {
+    if (isNested()) return;
+    QWidget* focused = window() ? window()->focusWidget() : nullptr;
+    if (focused && focused != this) return;
+    if (QWidget* target = focusTarget()) target->setFocus(Qt::OtherFocusReason);
+}
+
+bool ScreenBase::keyDown(int key, QKeyEvent*) {
+    // A pane inside another screen leaves moving and Back to that screen.
+    if (isNested()) return false;
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace: goBack(); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == this || !isAncestorOf(focused)) {
+            takeStartFocus();
+            return true;
+        }
+        FocusNav::move(this, key);
+        return true; // nothing that way: the focus stays
+    }
+    default: return false;
+    }
 }
 
 void ScreenBase::goBack() {
@@ -81,7 +127,17 @@ void ScreenBase::goBack() {
 bool ScreenBase::repeatsWhileHeld(int key) {
     // Moving, seeking and the volume go on while the key is held; Enter,
     // Escape, Space and the letters act once per press.
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_VolumeUp:
+    case Qt::Key_VolumeDown: return true;
+    default: return false;
+    }
 }
 
 void ScreenBase::keyPressEvent(QKeyEvent* e) {
@@ -98,5 +154,30 @@ void ScreenBase::keyPressEvent(QKeyEvent* e) {
 
 void ScreenBase::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    setFocus(Qt::OtherFocusReason);
+    if (!isNested()) setFocus(Qt::OtherFocusReason);
+}
+
+void ScreenBase::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    // Arriving from elsewhere (shown, a screen over it closed), the screen
+    // passes the focus on to where it was, or to its start. A click on its
+    // bare background, or a widget of its own handing the keys to the
+    // screen (a search box done with), leaves it on the screen.
+    if (e->reason() == Qt::MouseFocusReason) return;
+    QWidget* before = FocusNav::holder(); // the holder changes after this event
+    if (before && before != this && isAncestorOf(before)) return;
+    if (QWidget* target = focusTarget()) target->setFocus(e->reason());
+}
+
+bool ScreenBase::eventFilter(QObject* watched, QEvent* e) {
+    // Backspace in an empty text field is Back.
+    if (e->type() == QEvent::KeyPress && !isNested()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && k->key() == Qt::Key_Backspace && edit->text().isEmpty() && isAncestorOf(edit)) {
+            if (!k->isAutoRepeat()) keyDown(Qt::Key_Backspace, k);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }

@@ -222,6 +222,27 @@ QModelIndex VirtualGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
     return model()->index(to, modelColumn(), rootIndex());
 }
 
+int VirtualGridView::rowAfterKey(int row, int key) const {
+    const int n = rowCount();
+    const int columns = grid_.columns;
+    const int column = row % columns, line = row / columns;
+    const int lastLine = (n - 1) / columns;
+    const int pageLines = qMax(1, viewport()->height() / qMax(1, lineHeight()));
+    int to = -1;
+    switch (key) {
+    case Qt::Key_Left: to = column > 0 ? row - 1 : -1; break;
+    case Qt::Key_Right: to = column < columns - 1 && row + 1 < n ? row + 1 : -1; break;
+    case Qt::Key_Up: to = line > 0 ? row - columns : -1; break;
+    case Qt::Key_Down: to = line < lastLine ? qMin(n - 1, row + columns) : -1; break;
+    case Qt::Key_PageUp: to = line > 0 ? qMax(column, row - pageLines * columns) : -1; break;
+    case Qt::Key_PageDown: to = line < lastLine ? qMin(n - 1, row + pageLines * columns) : -1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = n - 1; break;
+    default: break;
+    }
+    return to == row ? -1 : to;
+}
+
 void VirtualGridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     if (!selectionModel()) return;
     QItemSelection selection;

@@ -51,6 +51,10 @@ protected:
     int horizontalOffset() const override;
     int verticalOffset() const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Left and Right within a line, Up and Down by a line (Down from a line
+    // above the last one lands at least on the last row), a page by the
+    // lines on screen; -1 at the grid's edges.
+    int rowAfterKey(int row, int key) const override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 

@@ -46,10 +46,14 @@ void NormalBtn::paintEvent(QPaintEvent*) {
     p.setPen(QPen(borderColor_, 1));
     p.setBrush(currentFill());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    if (hasFocus() && !hovered()) {
-        // Keyboard users need to see where they are.
-        p.setPen(QPen(AppColors::white(0.6), 1.5));
+    if (hasFocus()) {
+        // The highlight also rings the button white: an orange fill alone is
+        // hard to tell from a button chosen in orange (the latest screen's
+        // kinds) from across a room.
+        QColor ring = AppColors::white(0.9);
+        ring.setAlphaF(0.9 * hoverProgress());
+        p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius_, radius_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
     }
 }

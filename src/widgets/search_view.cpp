@@ -4,7 +4,9 @@
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,9 +34,12 @@ SearchView::SearchView(ContentsType kind, QWidget* parent) : QWidget(parent), ki
     // Typing, deleting and pasting are edits; the text put back is not, so it
     // is not sent again.
     connect(edit_, &QLineEdit::textEdited, this, &SearchView::searchEdited);
-    // Enter ends the typing: the keyboard goes back to what holds the box
-    // (the screen), so that Escape and the screen's keys work again at once.
+    // Enter ends the typing: the keys go on below the box (the results).
+    // With nothing there, the keyboard goes back to what holds the box (the
+    // screen), so that Escape and the screen's keys work again at once.
     connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
+        passOn(Qt::Key_Down);
+        if (!edit_->hasFocus()) return;
         for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
             if (p->focusPolicy() & Qt::ClickFocus) {
                 p->setFocus(Qt::OtherFocusReason);
@@ -43,10 +48,36 @@ SearchView::SearchView(ContentsType kind, QWidget* parent) : QWidget(parent), ki
         }
         edit_->clearFocus();
     });
+    edit_->installEventFilter(this);
 }
 
 void SearchView::setEarlierText(const QString& text) {
     if (edit_->text() != text) edit_->setText(text);
+}
+
+void SearchView::passOn(int key) {
+    // Sent to the box itself, which uses no key: it goes up to the screen.
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &e);
+}
+
+bool SearchView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != edit_ || e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        if (k->isAutoRepeat()) return true;
+        if (!edit_->text().isEmpty()) {
+            edit_->clear();
+            Q_EMIT searchEdited(QString());
+            return true;
+        }
+        passOn(Qt::Key_Escape);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up: passOn(k->key()); return true;
+    default: return QWidget::eventFilter(watched, e);
+    }
 }
 
 void SearchView::paintEvent(QPaintEvent*) {

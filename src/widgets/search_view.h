@@ -2,6 +2,10 @@
 // The search box of the catalogue screens. It filters nothing itself: every
 // edit of its text is told by searchEdited (the screen sends it on as the
 // search text), and the screens filter by the state's text.
+//
+// By the keys: Down and Enter leave the box for what lies below it (the
+// results), Up for what lies above; Escape empties a box with text (an edit
+// like any other) and, empty, goes on to the screen (Back).
 
 #include "records/contents_type.h"
 
@@ -25,8 +29,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Hands the key to the screen around the box, as if the box had not used it.
+    void passOn(int key);
+
     ContentsType kind_;
     QLineEdit* edit_;
 };

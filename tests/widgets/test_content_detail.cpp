@@ -216,10 +216,15 @@ private Q_SLOTS:
         QCOMPARE(screen->favoriteButton()->titleLabel()->text(), QStringLiteral("Remove Favorite"));
         QTRY_VERIFY(screen->content()->liked);
         QCOMPARE(locator<StorageRepository>().getFavoriteContents(ContentsType::movie).contains("41"), true);
-        // The click left no focus on the button: Enter plays the movie, it
-        // does not un-favourite it.
-        QVERIFY(!screen->favoriteButton()->hasFocus());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen, Qt::Key_Return);
+        // The click left the highlight on the button, and the keys go on from
+        // there: Enter acts on what is highlighted, never on a button clicked
+        // earlier once the highlight moved on.
+        QVERIFY(screen->favoriteButton()->hovered());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(screen->watchMovieButton()->hasFocus());
+        QVERIFY(!screen->favoriteButton()->hovered());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(f->host->top<PlayerScreen>());
         QVERIFY(screen->content()->liked);
         f->host->nav.pop();

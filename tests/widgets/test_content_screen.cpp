@@ -186,22 +186,32 @@ private Q_SLOTS:
 
     void highlightRules() {
         ContentScreen* screen = open(catalogue());
-        QCOMPARE(screen->highlightedIndex(), -1);
-        QTest::keyClick(screen, Qt::Key_Tab);
-        QVERIFY(!screen->categoriesFocused());
+        QApplication::setActiveWindow(screen->window());
+        // The focus starts on the first poster of the shown category.
+        QTRY_VERIFY(screen->gridView()->hasFocus());
         QCOMPARE(screen->highlightedIndex(), 0);
         QVERIFY(screen->gridModel()->index(0).data(ContentGridModel::HighlightedRole).toBool());
-        // Hovering moves it; choosing a sort or a category removes it.
-        screen->gridModel()->setHighlighted(3);
+        // Tab flips to the categories (the grid's highlight goes) and back
+        // into the grid on its first poster.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(screen->highlightedIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(screen->categoriesFocused());
+        QCOMPARE(screen->highlightedIndex(), -1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!screen->categoriesFocused());
+        QCOMPARE(screen->highlightedIndex(), 0);
+        // Choosing a sort (from the sort button) or a category (from the
+        // column) removes it; back in the grid it starts on a poster again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        screen->sortButton()->setFocus();
         screen->applySort(2);
         QCOMPARE(screen->highlightedIndex(), -1);
-        screen->gridModel()->setHighlighted(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(screen->gridView()->hasFocus());
+        QVERIFY(screen->highlightedIndex() >= 0);
+        screen->categoryView()->setFocus();
         screen->chooseCategory(3);
-        QCOMPARE(screen->highlightedIndex(), -1);
-        QTest::keyClick(screen, Qt::Key_Tab);
-        QVERIFY(screen->categoriesFocused());
-        // Arrows do nothing here.
-        QTest::keyClick(screen, Qt::Key_Right);
         QCOMPARE(screen->highlightedIndex(), -1);
     }
 

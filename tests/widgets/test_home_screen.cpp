@@ -55,16 +55,23 @@ private Q_SLOTS:
             QCOMPARE(home->menuItems()[i]->title(), titles[i]);
         QCOMPARE(home->selectedMenuIndex(), -1);
 
+        // The focus starts on the selected entry (Home until another is
+        // chosen): the highlight is its hover look.
+        QTRY_VERIFY(home->menuItems()[0]->hasFocus());
+        QVERIFY(home->menuItems()[0]->hovered());
         HomeIconBtn* item = home->menuItems()[2];
         QCOMPARE(item->targetIconHeight(), 35);
         QCOMPARE(item->targetTitleSize(), 20);
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(item, &enter);
+        // The pointer moving onto an entry moves the highlight there.
+        QTest::mouseMove(item, QPoint(20, 20));
+        QVERIFY(item->hasFocus());
+        QVERIFY(!home->menuItems()[0]->hovered());
         QCOMPARE(item->targetIconHeight(), 40);
         QCOMPARE(item->targetTitleSize(), 22);
         QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), AppColors::orange.rgba(), 1000);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(item, &leave);
+        // The keys go on from there.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(home->menuItems()[3]->hasFocus());
         QCOMPARE(item->targetIconHeight(), 35);
         QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), item->targetFill().rgba(), 1000);
     }
@@ -121,7 +128,7 @@ private Q_SLOTS:
         HomeScreen* home = openHome(height);
         QCOMPARE(home->menuPanel()->size(), panel);
         for (HomeIconBtn* item : home->menuItems())
-            QCOMPARE(item->targetTitleSize(), titleSize);
+            QCOMPARE(item->targetTitleSize(), titleSize + (item->hovered() ? 2 : 0));
         // Everything fits in the window.
         const QRect panelInWindow(home->menuPanel()->mapTo(root_.get(), QPoint(0, 0)), home->menuPanel()->size());
         QVERIFY(root_->rect().contains(panelInWindow));

@@ -40,15 +40,6 @@ std::unique_ptr<QWidget> makeWindow(int height = 720) {
     return w;
 }
 
-void hover(QWidget* w, bool in) {
-    if (in) {
-        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(w, &e);
-    } else {
-        QEvent e(QEvent::Leave);
-        QApplication::sendEvent(w, &e);
-    }
-}
 } // namespace
 
 class TestSharedWidgets : public QObject {
@@ -161,11 +152,14 @@ private Q_SLOTS:
         QCOMPARE(btn->titleLabel()->font().weight(), AppFonts::bodyMedium().weight());
         QCOMPARE(btn->currentFill(), color);
 
-        hover(btn, true);
+        // The highlight is the focus: the pointer moving over the button
+        // gives it; the focus going elsewhere takes it.
+        QApplication::setActiveWindow(window.get());
+        QTest::mouseMove(btn, QPoint(10, 10));
         QVERIFY(btn->hovered());
         QCOMPARE(btn->targetFill(), AppColors::orange);
         QTRY_COMPARE_WITH_TIMEOUT(btn->currentFill().rgba(), AppColors::orange.rgba(), 1000);
-        hover(btn, false);
+        window->setFocus();
         QVERIFY(!btn->hovered());
         QTRY_COMPARE_WITH_TIMEOUT(btn->currentFill().rgba(), color.rgba(), 1000);
 
@@ -202,9 +196,11 @@ private Q_SLOTS:
         auto* english = static_cast<CheckItem*>(group.button(1));
         QCOMPARE(group.checkedId(), 1);
         QCOMPARE(english->currentFill().rgba(), AppColors::white(0.10).rgba());
-        hover(english, true);
+        QApplication::setActiveWindow(window.get());
+        QTest::mouseMove(english, QPoint(10, 10));
+        QVERIFY(english->hasFocus());
         QTRY_COMPARE_WITH_TIMEOUT(english->currentFill().rgba(), AppColors::white(0.24).rgba(), 1000);
-        hover(english, false);
+        window->setFocus();
         QTRY_COMPARE_WITH_TIMEOUT(english->currentFill().rgba(), AppColors::white(0.10).rgba(), 1000);
 
         // Choosing another row moves the one check; choosing the checked row

@@ -12,6 +12,7 @@
 #include "ui/virtual_list_view.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -298,18 +299,110 @@ private Q_SLOTS:
         QCOMPARE(clicked.size(), 1);
     }
 
-    void hoverFollowsThePointer() {
+    // A view in the focus model highlights its current row while it holds
+    // the focus; the pointer moving makes the row under it current. A view
+    // set to take no focus highlights the row under the pointer only.
+    void highlightFollowsFocusOrPointer_data() {
+        QTest::addColumn<bool>("focusable");
+        QTest::newRow("focus model") << true;
+        QTest::newRow("no focus: pointer only") << false;
+    }
+    void highlightFollowsFocusOrPointer() {
+        QFETCH(bool, focusable);
         Fixture f(false, makeMovies(100, nullptr));
+        if (!focusable) f.view->setFocusPolicy(Qt::NoFocus);
         QVERIFY(f.ready());
+        QApplication::setActiveWindow(f.view.get());
         QSignalSpy hovered(f.view.get(), &VirtualListView::hoveredRowChanged);
         mouse(f.view->viewport(), QEvent::MouseMove, QPoint(10, 125), Qt::NoButton);
         QCOMPARE(f.view->hoveredRow(), 2);
         QCOMPARE(f.view->hoverValue(f.model.index(2)), 1.0);
         QCOMPARE(f.view->hoverValue(f.model.index(3)), 0.0);
+        QCOMPARE(f.view->hasFocus(), focusable);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(f.view.get(), &leave);
-        QCOMPARE(f.view->hoveredRow(), -1);
-        QCOMPARE(hovered.size(), 2);
+        // The focus stays where the pointer left it.
+        QCOMPARE(f.view->hoveredRow(), focusable ? 2 : -1);
+        QCOMPARE(hovered.size(), focusable ? 1 : 2);
+        if (!focusable) return;
+        // The keys move on from there; a move Qt makes up under the still
+        // pointer (rows scrolled under it) does not take the highlight back.
+        QTest::keyClick(f.view.get(), Qt::Key_Down);
+        QCOMPARE(f.view->hoveredRow(), 3);
+        mouse(f.view->viewport(), QEvent::MouseMove, QPoint(10, 125), Qt::NoButton);
+        QCOMPARE(f.view->hoveredRow(), 3);
+        // The focus elsewhere: no highlight, and the row comes back with it.
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.setFocus();
+        QTRY_COMPARE(f.view->hoveredRow(), -1);
+        QApplication::setActiveWindow(f.view.get());
+        f.view->setFocus();
+        QTRY_COMPARE(f.view->hoveredRow(), 3);
+    }
+
+    // The keys move the current row and scroll it into view; a key that
+    // cannot move it goes on to the parent (the screen moves the focus).
+    void keysMoveTheCurrentRow_data() {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("passedOn");
+        using K = QList<int>;
+        QTest::newRow("list down twice") << false << 0 << K{Qt::Key_Down, Qt::Key_Down} << 2 << 0;
+        QTest::newRow("list up at the top") << false << 0 << K{Qt::Key_Up} << 0 << 1;
+        QTest::newRow("list left and right") << false << 5 << K{Qt::Key_Left, Qt::Key_Right} << 5 << 2;
+        QTest::newRow("list page down") << false << 0 << K{Qt::Key_PageDown} << 12 << 0;
+        QTest::newRow("list end, down") << false << 0 << K{Qt::Key_End, Qt::Key_Down} << 99 << 1;
+        QTest::newRow("list home") << false << 50 << K{Qt::Key_Home} << 0 << 0;
+        QTest::newRow("grid right, down") << true << 0 << K{Qt::Key_Right, Qt::Key_Down} << 6 << 0;
+        QTest::newRow("grid left at column 0") << true << 5 << K{Qt::Key_Left} << 5 << 1;
+        QTest::newRow("grid right at the last column") << true << 4 << K{Qt::Key_Right} << 4 << 1;
+        QTest::newRow("grid up on the first line") << true << 3 << K{Qt::Key_Up} << 3 << 1;
+        // 23 rows: the last line holds 20..22; Down from 18 lands on 22.
+        QTest::newRow("grid down to a short last line") << true << 18 << K{Qt::Key_Down, Qt::Key_Down} << 22 << 1;
+        QTest::newRow("grid end") << true << 0 << K{Qt::Key_End} << 22 << 0;
+    }
+    void keysMoveTheCurrentRow() {
+        QFETCH(bool, grid);
+        QFETCH(int, from);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, row);
+        QFETCH(int, passedOn);
+        // The parent counts the keys the view hands on.
+        struct Parent : QWidget {
+            int keys = 0;
+            void keyPressEvent(QKeyEvent*) override { ++keys; }
+        } parent;
+        Fixture f(grid, makeMovies(grid ? 23 : 100, nullptr));
+        f.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        f.view->setParent(&parent);
+        parent.resize(f.view->size());
+        parent.show();
+        QVERIFY(f.ready());
+        QApplication::setActiveWindow(&parent);
+        f.view->setFocus();
+        f.view->setCurrentRow(from);
+        QTRY_VERIFY(!f.view->isScrollAnimating());
+        for (int key : keys)
+            QTest::keyClick(f.view.get(), Qt::Key(key));
+        QCOMPARE(f.view->currentIndex().row(), row);
+        QCOMPARE(parent.keys, passedOn);
+        QCOMPARE(f.view->hoveredRow(), row);
+        // The current row ends whole on screen.
+        QTRY_VERIFY(!f.view->isScrollAnimating());
+        const QRect shown = f.view->visualRect(f.view->currentIndex());
+        QVERIFY(shown.top() >= 0 && shown.bottom() < f.view->viewport()->height());
+        // OK is a click on it, once per press.
+        QSignalSpy clicked(f.view.get(), &QAbstractItemView::clicked);
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f.view.get(), &held);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toModelIndex().row(), row);
     }
 
     void scrollToRowAnimates_data() {

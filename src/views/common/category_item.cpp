@@ -3,6 +3,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/material_icons.h"
+#include "ui/record_delegate.h"
 #include "ui/shapes.h"
 #include "views/common/category_list_model.h"
 
@@ -22,7 +23,7 @@ void CategoryItem::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     p->setClipRect(option.rect, Qt::IntersectClip);
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(option.rect).adjusted(0.5, 3.5, -0.5, -3.5);
-    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool hovered = RecordDelegate::isHovered(option, index);
     const bool selected = index.data(CategoryListModel::SelectedRole).toBool();
     QPainterPath path;
     if (kind_ == ContentsType::channel)

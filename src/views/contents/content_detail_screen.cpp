@@ -7,12 +7,14 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/filled_box.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/loading_widget.h"
 #include "ui/navigator.h"
 #include "ui/shown_updates.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
+#include "ui/virtual_list_view.h"
 #include "views/common/themed_background.h"
 #include "views/contents/content_details.h"
 #include "views/contents/episod_strip.h"
@@ -23,6 +25,7 @@
 #include "widgets/network_image.h"
 #include "widgets/normal_btn.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -93,7 +96,10 @@ ContentDetailScreen::ContentDetailScreen(ContentDeps deps, ContentsType kind, Co
     if (kind_ == ContentsType::series) {
         // Every part of the episodes state shows here; under the player it
         // waits until the screen is shown again.
-        auto* updates = new ShownUpdates(this, [this](unsigned) { series_->rebuild(); });
+        auto* updates = new ShownUpdates(this, [this](unsigned) {
+            series_->rebuild();
+            takeStartFocus();
+        });
         connect(deps_.blocs.episods, &BlocBase::stateChanged, updates, [updates] { updates->changed(1); });
         series_->rebuild();
     }
@@ -284,10 +290,12 @@ QCoro::Task<void> ContentDetailScreen::loadDetails() {
         }
         loading_ = false;
         showDetails();
+        takeStartFocus();
     } catch (const std::exception&) {
         if (!self) co_return;
         loading_ = false;
         showDetails();
+        takeStartFocus();
         UiUtil::showToast(this, QStringLiteral("Failed to load the details"));
     }
 }
@@ -334,8 +342,20 @@ void ContentDetailScreen::goToPlayer(EpisodPtr episod, int index) {
     });
 }
 
+QWidget* ContentDetailScreen::startFocus() const {
+    if (kind_ == ContentsType::movie) return watchMovie_;
+    // A series starts on its first episode: while the episodes are on their
+    // way the focus waits on the screen.
+    if (FocusNav::canFocus(series_->strip()->view())) return series_->strip()->view();
+    const EpisodsProcessStatus status = deps_.blocs.episods->state().status;
+    if (loading_ || status == EpisodsProcessStatus::INIT || status == EpisodsProcessStatus::LOADING) return nullptr;
+    return FocusNav::canFocus(series_->seasonButton()) ? static_cast<QWidget*>(series_->seasonButton()) : favorite_;
+}
+
 bool ContentDetailScreen::keyDown(int key, QKeyEvent* e) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // OK acts on the focused control; with the focus still on the screen
+    // (the details loading) it plays, as the first button would.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == this) {
         goToPlayer();
         return true;
     }

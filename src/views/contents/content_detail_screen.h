@@ -58,6 +58,8 @@ public:
 
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
+    // "Watch Movie", or a series' first episode.
+    QWidget* startFocus() const override;
     void goBack() override;
     void resizeEvent(QResizeEvent* e) override;
 

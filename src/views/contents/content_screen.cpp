@@ -7,6 +7,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/dialog_await.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
@@ -159,7 +160,6 @@ QWidget* ContentScreen::buildHeader() {
                                  .borderColor = Qt::white,
                                  .action = [this] { setSort(); }});
     sortButton_->setObjectName(QStringLiteral("sortButton"));
-    sortButton_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(sortButton_);
     row->addSpacing(10);
     search_ = contentSearch(*deps_.blocs.content, kind_);
@@ -176,19 +176,18 @@ QWidget* ContentScreen::buildBody() {
 
     categoryView_ =
         makeCategoryColumn(categoryModel_, kind_, *deps_.util, this, [this](int row) { chooseCategory(row); });
+    categoryView_->setFocusPolicy(Qt::StrongFocus); // the keys walk the categories too
     row->addWidget(categoryView_, 1);
 
     gridView_ = new VirtualGridView;
     gridView_->setObjectName(QStringLiteral("gridView"));
-    gridView_->setFocusPolicy(Qt::NoFocus);
     UiUtil::setTransparentBackground(gridView_);
     gridView_->verticalScrollBar()->setSingleStep(40);
     gridView_->setModel(gridModel_);
     gridView_->setItemDelegate(itemDelegate_);
-    // Entering a cell highlights it; leaving the grid keeps the highlight.
-    connect(gridView_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
-        if (row >= 0) gridModel_->setHighlighted(row);
-    });
+    // The grid's highlight is the focus on a poster (moved by the keys or
+    // by the pointer entering a cell); none while the focus is elsewhere.
+    connect(gridView_, &VirtualListView::hoveredRowChanged, gridModel_, &ContentGridModel::setHighlighted);
     connect(gridView_, &QListView::clicked, this, [this](const QModelIndex& i) { selectItem(i.row()); });
     row->addWidget(gridView_, 3);
     PaintMark::watch(gridView_->viewport(), kind_ == ContentsType::movie ? "movies-grid" : "series-grid",
@@ -249,13 +248,22 @@ void ContentScreen::rebuild() {
     if (!gridModel_->show(index_->items(), std::move(rows)))
         gridView_->viewport()->update(); // flags may have changed in place
     layoutGrid();
+    // Once the posters are there, the focus starts on the first one.
+    takeStartFocus();
 }
+
+QWidget* ContentScreen::startFocus() const {
+    return gridModel_->rowCount() > 0 ? static_cast<QWidget*>(gridView_) : categoryView_;
+}
+
+bool ContentScreen::categoriesFocused() const { return FocusNav::isHolder(categoryView_); }
 
 void ContentScreen::chooseCategory(int row) {
     const CategoryPtr c = categoryModel_->category(row);
     if (!c) return;
     chosen_ = row;
     shown_ = c;
+    gridView_->setCurrentIndex(QModelIndex());
     gridModel_->setHighlighted(-1);
     rebuild();
     QPointer<ContentScreen> self(this);
@@ -304,22 +312,24 @@ QStringList ContentScreen::sortCaptions() {
 void ContentScreen::applySort(int choice) {
     if (choice < 0 || choice > int(ContentSort::Rating)) return;
     sort_ = ContentSort(choice);
+    gridView_->setCurrentIndex(QModelIndex());
     gridModel_->setHighlighted(-1);
     rebuild();
 }
 
 bool ContentScreen::keyDown(int key, QKeyEvent* e) {
-    if (key == Qt::Key_Tab) {
-        categoriesFocused_ = !categoriesFocused_;
-        if (!categoriesFocused_) gridModel_->setHighlighted(0);
+    // Tab flips between the categories and the grid; into the grid it
+    // highlights the first poster.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (categoriesFocused() && FocusNav::canFocus(gridView_)) {
+            gridView_->setFocus(Qt::TabFocusReason);
+            gridView_->setCurrentRow(0);
+        } else if (FocusNav::canFocus(categoryView_)) {
+            categoryView_->setFocus(Qt::TabFocusReason);
+        }
         return true;
     }
-    if (key == Qt::Key_Escape) {
-        goBack();
-        return true;
-    }
-    Q_UNUSED(e);
-    return false; // no arrow-key navigation on this screen
+    return ScreenBase::keyDown(key, e);
 }
 
 void ContentScreen::goBack() {

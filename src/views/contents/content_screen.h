@@ -38,7 +38,8 @@ public:
     int chosenCategoryIndex() const { return chosen_; }
     int highlightedIndex() const;
     int sortChoice() const { return int(sort_); }
-    bool categoriesFocused() const { return categoriesFocused_; }
+    // Whether the category column holds the focus.
+    bool categoriesFocused() const;
     bool isLoading() const;
     bool canNavigate() const { return navigationAllowed_; }
 
@@ -65,6 +66,8 @@ public:
 
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
+    // The first poster; the categories while the grid is empty.
+    QWidget* startFocus() const override;
     void goBack() override;
     void resizeEvent(QResizeEvent* e) override;
     // Tab flips the panes here instead of walking the focus chain.
@@ -86,7 +89,6 @@ private:
     CategoryPtr shown_;
     int chosen_ = -1;
     ContentSort sort_ = ContentSort::Default;
-    bool categoriesFocused_ = true;
     bool navigationAllowed_ = true;
     ShownUpdates* updates_ = nullptr;
     // The category counts need a pass over every item: only when the list

@@ -2,6 +2,7 @@
 
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/record_delegate.h"
 #include "views/contents/episod_strip_model.h"
 #include "views/contents/progress_shares.h"
 
@@ -17,7 +18,7 @@ void EpisodItem::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF box(option.rect.left() + 0.5, option.rect.top() + 0.5, buttonWidth - 1,
                      option.rect.height() - 1);
-    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool hovered = RecordDelegate::isHovered(option, index);
     const bool selected = index.data(EpisodStripModel::SelectedRole).toBool();
     QPainterPath path;
     path.addRoundedRect(box, 6, 6);

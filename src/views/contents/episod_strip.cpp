@@ -52,7 +52,6 @@ EpisodStrip::EpisodStrip(QWidget* parent)
     view_->setObjectName(QStringLiteral("episodStrip"));
     view_->setFlow(QListView::LeftToRight);
     view_->setWrapping(false);
-    view_->setFocusPolicy(Qt::NoFocus);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     UiUtil::setTransparentBackground(view_);

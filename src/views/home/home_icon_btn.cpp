@@ -57,8 +57,8 @@ void HomeIconBtn::paintEvent(QPaintEvent*) {
         }
     }
     p.fillPath(rightRoundedRect(bar, radius), currentFill());
-    if (selected_ || (hasFocus() && t == 0)) {
-        p.setPen(QPen(selected_ ? AppColors::orange : AppColors::white(0.35), 1));
+    if (selected_) {
+        p.setPen(QPen(AppColors::orange, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(rightRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius));
     }

@@ -6,6 +6,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/filled_box.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/navigator.h"
 #include "ui/paint_mark.h"
@@ -15,6 +16,7 @@
 #include "views/home/home_icon_btn.h"
 #include "views/home/home_routes.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -105,16 +107,18 @@ void HomeScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
+QWidget* HomeScreen::startFocus() const { return items_.value(qMax(0, selectedIndex_)); }
+
 bool HomeScreen::keyDown(int key, QKeyEvent* e) {
-    // Up and down walk the menu; Return on an item presses it.
-    if (key == Qt::Key_Down || key == Qt::Key_Up) {
-        int current = -1;
-        for (int i = 0; i < items_.size(); ++i)
-            if (items_[i]->hasFocus()) current = i;
-        const int n = int(items_.size());
-        const int next = current < 0 ? 0 : (current + (key == Qt::Key_Down ? 1 : n - 1)) % n;
-        items_[next]->setFocus(Qt::TabFocusReason);
-        return true;
+    // Back into the menu from the pane lands on the selected entry, not on
+    // whichever entry happens to sit beside the pane's control.
+    if (key == Qt::Key_Left) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && pane_ && pane_->isAncestorOf(focused) &&
+            qobject_cast<HomeIconBtn*>(FocusNav::nearest(this, focused, key))) {
+            if (QWidget* start = startFocus()) start->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
     }
     return ScreenBase::keyDown(key, e);
 }

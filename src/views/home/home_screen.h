@@ -28,6 +28,8 @@ public:
 
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
+    // The selected menu entry (Home until another is chosen).
+    QWidget* startFocus() const override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -73,7 +73,6 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
                                    .color = Qt::transparent,
                                    .textStyle = AppFonts::titleLarge(),
                                    .action = [this, kind] { chooseKind(kind); }});
-        btn->setFocusPolicy(Qt::NoFocus);
         buttons_.append(btn);
         buttonRow->addWidget(btn);
     }
@@ -84,16 +83,15 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
 
     grid_ = new VirtualGridView;
     grid_->setObjectName(QStringLiteral("latestGrid"));
-    grid_->setFocusPolicy(Qt::NoFocus);
     UiUtil::setTransparentBackground(grid_);
     channelModel_ = new IndexedListModel<ChannelModel>(this);
     contentModel_ = new IndexedListModel<ContentModel>(this);
     const auto hovered = [this] { return hovered_; };
     channelItem_ = new LatestChannelItem(hovered, grid_);
     contentItem_ = new LatestContentItem(hovered, grid_);
-    connect(grid_, &VirtualListView::hoveredRowChanged, this, [this](int row) {
-        if (row >= 0) setHoveredTile(row);
-    });
+    // The highlighted tile (the focus, or the pointer's) grows; none while
+    // the focus is elsewhere.
+    connect(grid_, &VirtualListView::hoveredRowChanged, this, &LatestScreen::setHoveredTile);
     connect(grid_, &QListView::clicked, this, [this](const QModelIndex& i) { openTile(i.row()); });
     UiUtil::setScrollBehavior(grid_);
     gridPage_ = pages_->addWidget(grid_);
@@ -193,7 +191,7 @@ void LatestScreen::setHoveredTile(int position) {
     if (position == hovered_) return;
     hovered_ = position;
     // The hovered tile grows below its cell, over the row beneath.
-    grid_->setRaisedRow(position, LatestTile::hoverLift);
+    grid_->setRaisedRow(position, position >= 0 ? LatestTile::hoverLift : 0);
     grid_->viewport()->update();
 }
 
