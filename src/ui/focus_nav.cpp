@@ -1,5 +1,6 @@
 #include "ui/focus_nav.h"
 
+#include "ui/screen_base.h"
 #include "ui/virtual_list_view.h"
 
 #include <QAbstractItemView>
@@ -24,15 +25,6 @@ public:
 
     QWidget* holder() const { return holder_; }
 
-private:
-    explicit Tracker(QObject* parent) : QObject(parent) {
-        holder_ = QApplication::focusWidget();
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (!now && !QApplication::activeWindow()) return; // the window was left: keep it
-            setHolder(now);
-        });
-    }
-
     void setHolder(QWidget* w) {
         if (w == holder_) return;
         QPointer<QWidget> old = holder_;
@@ -40,6 +32,15 @@ private:
         QEvent e(FocusNav::highlightEvent());
         if (old) QCoreApplication::sendEvent(old, &e);
         if (w) QCoreApplication::sendEvent(w, &e);
+    }
+
+private:
+    explicit Tracker(QObject* parent) : QObject(parent) {
+        holder_ = QApplication::focusWidget();
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now && !QApplication::activeWindow()) return; // the window was left: keep it
+            setHolder(now);
+        });
     }
 
     QPointer<QWidget> holder_;
@@ -60,6 +61,13 @@ int gapBetween(int a0, int a1, int b0, int b1) {
 namespace FocusNav {
 
 void watch() { Tracker::instance(); }
+
+void give(QWidget* w, Qt::FocusReason reason) {
+    if (!w) return;
+    w->setFocus(reason);
+    if (!w->window()->isActiveWindow() && w->window()->focusWidget() == w)
+        if (Tracker* t = Tracker::instance()) t->setHolder(w);
+}
 
 QWidget* holder() {
     Tracker* t = Tracker::instance();
@@ -100,41 +108,49 @@ QWidget* nearest(const QWidget* root, const QWidget* from, int key) {
     qint64 bestScore = std::numeric_limits<qint64>::max();
     qint64 bestTie = 0;
     for (QWidget* c : root->findChildren<QWidget*>()) {
-        if (c == from || c->isAncestorOf(from) || from->isAncestorOf(c) || !canFocus(c)) continue;
-        const QRect r = focusRect(c, root);
+        // A screen inside another (a pane) is a container, not a control.
+        if (c == from || c->isAncestorOf(from) || from->isAncestorOf(c) || qobject_cast<ScreenBase*>(c) || !canFocus(c))
+            continue;
+        // A list counts by its whole visible part: the row it would take
+        // is chosen once it is entered.
+        const QRect r = shownRect(c).translated(c->mapTo(root, QPoint(0, 0)));
         const QPoint rc = r.center(), fc = f.center();
         int along = 0, across = 0, offset = 0;
-        // A candidate counts when its middle lies past the edge the focus
-        // leaves by; the gap along the move and the gap across it decide,
-        // the gap across twice as much (a column's neighbour first).
+        // A candidate counts when it lies wholly past the edge the focus
+        // leaves by (a few pixels of overlap allowed: glows, borders). Those
+        // in line with the focus (overlapping it across the move) come
+        // first; then the gap along the move and the gap across it decide,
+        // the gap across twice as much.
+        constexpr int slack = 8;
         switch (key) {
         case Qt::Key_Right:
-            if (rc.x() <= f.right()) continue;
+            if (r.left() < f.right() - slack) continue;
             along = qMax(0, r.left() - f.right());
             across = gapBetween(f.top(), f.bottom(), r.top(), r.bottom());
             offset = qAbs(rc.y() - fc.y());
             break;
         case Qt::Key_Left:
-            if (rc.x() >= f.left()) continue;
+            if (r.right() > f.left() + slack) continue;
             along = qMax(0, f.left() - r.right());
             across = gapBetween(f.top(), f.bottom(), r.top(), r.bottom());
             offset = qAbs(rc.y() - fc.y());
             break;
         case Qt::Key_Down:
-            if (rc.y() <= f.bottom()) continue;
+            if (r.top() < f.bottom() - slack) continue;
             along = qMax(0, r.top() - f.bottom());
             across = gapBetween(f.left(), f.right(), r.left(), r.right());
             offset = qAbs(rc.x() - fc.x());
             break;
         case Qt::Key_Up:
-            if (rc.y() >= f.top()) continue;
+            if (r.bottom() > f.top() + slack) continue;
             along = qMax(0, f.top() - r.bottom());
             across = gapBetween(f.left(), f.right(), r.left(), r.right());
             offset = qAbs(rc.x() - fc.x());
             break;
         default: return nullptr;
         }
-        const qint64 score = qint64(along) + 2 * qint64(across);
+        constexpr qint64 outOfLine = qint64(1) << 32;
+        const qint64 score = qint64(along) + 2 * qint64(across) + (across > 0 ? outOfLine : 0);
         if (score < bestScore || (score == bestScore && offset < bestTie)) {
             best = c;
             bestScore = score;
@@ -145,15 +161,16 @@ QWidget* nearest(const QWidget* root, const QWidget* from, int key) {
 }
 
 bool move(QWidget* root, int key) {
-    QWidget* from = QApplication::focusWidget();
-    if (!root || !from || !root->isAncestorOf(from)) return false;
+    // The window's focus widget: keys reach it while the window is not active too.
+    QWidget* from = root ? root->window()->focusWidget() : nullptr;
+    if (!from || !root->isAncestorOf(from)) return false;
     QWidget* to = nearest(root, from, key);
     if (!to) return false;
     if (auto* view = qobject_cast<VirtualListView*>(to)) {
         const QRect source = focusRect(from, root);
         view->enterFrom(source.translated(-view->viewport()->mapTo(root, QPoint(0, 0))));
     }
-    to->setFocus(Qt::OtherFocusReason);
+    give(to, Qt::OtherFocusReason);
     return true;
 }
 

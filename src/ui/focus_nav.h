@@ -30,6 +30,11 @@ QEvent::Type highlightEvent();
 // Starts following the focus (idempotent; the clickable base, the list
 // views and the screen base call it).
 void watch();
+// Gives w the focus and the highlight. In a window that is not active
+// (another program's in front, or no window manager to activate it) Qt
+// only notes the focus for later: w is made the holder all the same, so
+// the highlight shows where the keys will act once the window is active.
+void give(QWidget* w, Qt::FocusReason reason);
 
 // Whether w can be given the highlight by keys now: shown with some part on
 // screen, enabled, taking the focus (any policy but Qt::NoFocus; Qt drops

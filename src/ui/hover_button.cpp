@@ -56,7 +56,8 @@ void HoverButton::leaveEvent(QEvent* e) {
 }
 
 void HoverButton::mouseMoveEvent(QMouseEvent* e) {
-    if (followsFocus() && FocusNav::pointerMoved(e) && isEnabled() && !hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (followsFocus() && FocusNav::pointerMoved(e) && isEnabled() && !hasFocus())
+        FocusNav::give(this, Qt::MouseFocusReason);
     QAbstractButton::mouseMoveEvent(e);
 }
 

@@ -1,11 +1,22 @@
 #include "ui/screen_base.h"
 
+#include "ui/dialog_veil.h"
 #include "ui/focus_nav.h"
 #include "ui/navigator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+// A dialog over the screen answers Back itself (its PIN field's Backspace
+// must not close the screen underneath).
+bool insideDialog(const QWidget* w, const QWidget* screen) {
+    for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
+        if (qobject_cast<const DialogVeil*>(p)) return true;
+    return false;
+}
+} // namespace
 
 ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent), AfterLayoutMixin(this) {
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +104,7 @@ void ScreenBase::takeStartFocus() {
     if (isNested()) return;
     QWidget* focused = window() ? window()->focusWidget() : nullptr;
     if (focused && focused != this) return;
-    if (QWidget* target = focusTarget()) target->setFocus(Qt::OtherFocusReason);
+    if (QWidget* target = focusTarget()) FocusNav::give(target, Qt::OtherFocusReason);
 }
 
 bool ScreenBase::keyDown(int key, QKeyEvent*) {
@@ -106,7 +117,7 @@ bool ScreenBase::keyDown(int key, QKeyEvent*) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = window()->focusWidget();
         if (!focused || focused == this || !isAncestorOf(focused)) {
             takeStartFocus();
             return true;
@@ -154,7 +165,11 @@ void ScreenBase::keyPressEvent(QKeyEvent* e) {
 
 void ScreenBase::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!isNested()) setFocus(Qt::OtherFocusReason);
+    if (isNested()) return;
+    if (QWidget* target = focusTarget())
+        FocusNav::give(target, Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void ScreenBase::focusInEvent(QFocusEvent* e) {
@@ -174,7 +189,8 @@ bool ScreenBase::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && !isNested()) {
         auto* k = static_cast<QKeyEvent*>(e);
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && k->key() == Qt::Key_Backspace && edit->text().isEmpty() && isAncestorOf(edit)) {
+        if (edit && k->key() == Qt::Key_Backspace && edit->text().isEmpty() && isAncestorOf(edit) &&
+            !insideDialog(edit, this)) {
             if (!k->isAutoRepeat()) keyDown(Qt::Key_Backspace, k);
             return true;
         }

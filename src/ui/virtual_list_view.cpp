@@ -273,7 +273,7 @@ void VirtualListView::mouseMoveEvent(QMouseEvent* e) {
     } else if (FocusNav::pointerMoved(e) && at.isValid()) {
         // The pointer moves the focus: the row under it is the highlight.
         if (at != currentIndex()) setCurrentIndex(at);
-        if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+        if (!hasFocus()) FocusNav::give(this, Qt::MouseFocusReason);
     }
     QListView::mouseMoveEvent(e);
 }

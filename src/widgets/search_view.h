@@ -34,6 +34,9 @@ protected:
 private:
     // Hands the key to the screen around the box, as if the box had not used it.
     void passOn(int key);
+    // Moves the focus from the box to the nearest control that way; false
+    // when there is none.
+    bool leave(int key);
 
     ContentsType kind_;
     QLineEdit* edit_;

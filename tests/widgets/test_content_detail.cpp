@@ -7,8 +7,10 @@
 #include "core/app_values.h"
 #include "core/service_registry.h"
 #include "devserver_fixture.h"
+#include "focus_walk.h"
 #include "records/json_text.h"
 #include "repositories/storage_repository.h"
+#include "test_blocs.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_list_view.h"
 #include "views/contents/content_detail_screen.h"
@@ -19,7 +21,6 @@
 #include "views/contents/season_list_dialog.h"
 #include "views/player/player_screen.h"
 #include "widgets/normal_btn.h"
-#include "test_blocs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,7 +41,8 @@ class TestContentDetail : public QObject {
     void startPanel() {
         server = startDevServer(f->env.dataDir() + QStringLiteral("/server"));
         QVERIFY(server);
-        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() + QStringLiteral("&password=") + server->demoPassword());
+        useApiUrl(server->panelUrl() + QStringLiteral("/player_api.php?username=") + server->demoUser() +
+                  QStringLiteral("&password=") + server->demoPassword());
     }
     ContentDetailScreen* open(ContentsType kind, ContentPtr item) {
         auto* screen = f->push(new ContentDetailScreen(f->deps(), kind, std::move(item)));
@@ -254,6 +256,57 @@ private Q_SLOTS:
         QCOMPARE(screen->description(), QString());
         QCOMPARE(screen->trailerId(), QStringLiteral("t"));
         QVERIFY(screen->watchMovieButton()->isVisibleTo(screen));
+    }
+
+    // A movie's detail by keys: the start on "Watch Movie", the trailer
+    // button (hidden: no trailer in the details) passed over, the back
+    // button reached, no step on anything hidden or disabled.
+    void movieByKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        using K = QList<int>;
+        QTest::newRow("start") << K{} << "watchMovie";
+        QTest::newRow("down past the hidden trailer") << K{Qt::Key_Down} << "favorite";
+        QTest::newRow("the column's end holds") << K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << "favorite";
+        QTest::newRow("back up") << K{Qt::Key_Down, Qt::Key_Up} << "watchMovie";
+        QTest::newRow("up to the back button") << K{Qt::Key_Up} << "backBtn";
+    }
+    void movieByKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        startPanel();
+        ContentDetailScreen* screen =
+            open(ContentsType::movie, movie({.id = "42", .categoryId = "x", .title = "Second", .trailer = "old"}));
+        QApplication::setActiveWindow(screen->window());
+        QVERIFY(!screen->trailerButton()->isVisibleTo(screen));
+        QTRY_COMPARE(focusName(screen), QStringLiteral("watchMovie"));
+        const QString broken = pressAll(screen, keys);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(focusName(screen), focused);
+    }
+
+    // A series starts on its first episode once the episodes are there; the
+    // strip, the season button and the side buttons are all reached by keys,
+    // and OK on an episode plays it.
+    void seriesByKeys() {
+        startPanel();
+        ContentDetailScreen* screen =
+            open(ContentsType::series, movie({.id = "1", .categoryId = "x", .title = "Harbour"}));
+        QApplication::setActiveWindow(screen->window());
+        QTRY_COMPARE(focusName(screen), QStringLiteral("episodStrip:0"));
+        QVERIFY(pressAll(screen, {Qt::Key_Right}).isEmpty());
+        QCOMPARE(focusName(screen), QStringLiteral("episodStrip:1"));
+        QVERIFY(pressAll(screen, {Qt::Key_Down}).isEmpty());
+        QCOMPARE(focusName(screen), QStringLiteral("seasonButton"));
+        QVERIFY(pressAll(screen, {Qt::Key_Right}).isEmpty());
+        QVERIFY2(screen->favoriteButton()->hasFocus() || screen->trailerButton()->hasFocus(),
+                 qPrintable(focusName(screen)));
+        QWidget* strip = screen->episodStrip()->view();
+        for (int i = 0; i < 5 && !strip->hasFocus(); ++i)
+            QVERIFY(pressAll(screen, {Qt::Key_Up}).isEmpty());
+        QCOMPARE(focusName(screen), QStringLiteral("episodStrip:1")); // where it was left
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(f->host->top<PlayerScreen>());
     }
 
     void seriesSeasonsAndEscape() {

@@ -6,6 +6,7 @@
 #include "catalogue_fixture.h"
 #include "core/app_values.h"
 #include "core/service_registry.h"
+#include "focus_walk.h"
 #include "repositories/storage_repository.h"
 #include "ui/ui_resources.h"
 #include "views/common/category_list_model.h"
@@ -16,12 +17,14 @@
 #include "widgets/lock_input_widget.h"
 #include "widgets/normal_btn.h"
 #include "widgets/pin_code_widget.h"
+#include "widgets/search_view.h"
 
 #include "ui/app_colors.h"
 #include "ui/virtual_grid_view.h"
 #include "views/contents/content_item.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 
@@ -215,6 +218,63 @@ private Q_SLOTS:
         QCOMPARE(screen->highlightedIndex(), -1);
     }
 
+    // The screen by keys alone: where each sequence leaves the focus, and
+    // that no step leaves it on something hidden or disabled.
+    void walkByKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("sortDisabled");
+        QTest::addColumn<QString>("focused");
+        using K = QList<int>;
+        QTest::newRow("start on the first poster") << K{} << false << "gridView:0";
+        QTest::newRow("along the posters") << K{Qt::Key_Right, Qt::Key_Right} << false << "gridView:2";
+        QTest::newRow("the grid's end holds") << K{Qt::Key_End, Qt::Key_Right, Qt::Key_Down} << false << "gridView:4";
+        QTest::newRow("left into the categories") << K{Qt::Key_Left} << false << "categoryView:2";
+        QTest::newRow("categories walk down")
+            << K{Qt::Key_Left, Qt::Key_Down, Qt::Key_Down} << false << "categoryView:4";
+        QTest::newRow("back right to the same poster")
+            << K{Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right} << false << "gridView:0";
+        QTest::newRow("up to the header") << K{Qt::Key_Up} << false << "backBtn";
+        QTest::newRow("along the header") << K{Qt::Key_Up, Qt::Key_Right} << false << "sortButton";
+        QTest::newRow("a disabled sort button is passed over") << K{Qt::Key_Up, Qt::Key_Right} << true << "searchInput";
+        QTest::newRow("search, then down to the results")
+            << K{Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << false << "gridView:0";
+        QTest::newRow("nothing above the header") << K{Qt::Key_Up, Qt::Key_Up} << false << "backBtn";
+    }
+    void walkByKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, sortDisabled);
+        QFETCH(QString, focused);
+        ContentScreen* screen = open(catalogue());
+        screen->sortButton()->setEnabled(!sortDisabled);
+        QApplication::setActiveWindow(screen->window());
+        QTRY_COMPARE(focusName(screen), QStringLiteral("gridView:0"));
+        const QString broken = pressAll(screen, keys);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(focusName(screen), focused);
+    }
+
+    // The search box: Escape empties it first and keeps it; empty, Backspace
+    // and Escape are Back.
+    void searchByKeys() {
+        ContentScreen* screen = open(catalogue());
+        QApplication::setActiveWindow(screen->window());
+        QLineEdit* edit = screen->searchView()->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("st"));
+        QTRY_COMPARE(f->content->state().searchTitle, QStringLiteral("st"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), QString());
+        QTRY_COMPARE(f->content->state().searchTitle, QString());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(f->host->nav.top(), screen);
+        QTest::keyClicks(edit, QStringLiteral("s"));
+        QTest::keyClick(edit, Qt::Key_Backspace); // deletes the letter
+        QCOMPARE(f->host->nav.top(), screen);
+        QTest::keyClick(edit, Qt::Key_Backspace); // empty: Back
+        QTRY_VERIFY(f->host->nav.top() != screen);
+    }
+
     void flagChangeRepaintsWithoutReset() {
         ContentScreen* screen = open(catalogue());
         QSignalSpy resets(screen->gridModel(), &QAbstractItemModel::modelReset);
@@ -345,10 +405,8 @@ private Q_SLOTS:
         ContentState s = catalogue();
         s.movies.clear();
         for (int i = 0; i < 6000; ++i)
-            s.movies << movie({.id = QString::number(i),
-                               .categoryId = "10",
-                               .title = QStringLiteral("M %1").arg(i),
-                               .liked = i < 3});
+            s.movies << movie(
+                {.id = QString::number(i), .categoryId = "10", .title = QStringLiteral("M %1").arg(i), .liked = i < 3});
         f->publish(s);
         QTRY_VERIFY(cache->ready(ContentsType::movie, f->content->state().movies));
         auto* screen = f->push(new ContentScreen(f->deps(), ContentsType::movie));

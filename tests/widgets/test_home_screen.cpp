@@ -4,6 +4,7 @@
 
 #include "core/app_values.h"
 #include "core/portal_config.h"
+#include "focus_walk.h"
 #include "test_env.h"
 #include "ui/app_colors.h"
 #include "ui/navigator.h"
@@ -74,6 +75,34 @@ private Q_SLOTS:
         QVERIFY(home->menuItems()[3]->hasFocus());
         QCOMPARE(item->targetIconHeight(), 35);
         QTRY_COMPARE_WITH_TIMEOUT(item->currentFill().rgba(), item->targetFill().rgba(), 1000);
+    }
+
+    // The home screen by keys: the menu column, into the pane and back to
+    // the selected entry; never onto anything hidden or disabled.
+    void walkByKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        using K = QList<int>;
+        QTest::newRow("start on the selected entry") << K{} << "homeMenuItem0";
+        QTest::newRow("down the menu") << K{Qt::Key_Down, Qt::Key_Down} << "homeMenuItem2";
+        QTest::newRow("nothing above the first entry") << K{Qt::Key_Up} << "homeMenuItem0";
+        QTest::newRow("the last entry holds")
+            << K{Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+            << "homeMenuItem5";
+        QTest::newRow("right into the pane") << K{Qt::Key_Right} << "latestKind0";
+        QTest::newRow("along the pane's buttons") << K{Qt::Key_Right, Qt::Key_Right} << "latestKind1";
+        QTest::newRow("back left to the selected entry")
+            << K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left} << "homeMenuItem0";
+    }
+    void walkByKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        HomeScreen* home = openHome(720);
+        QApplication::setActiveWindow(root_.get());
+        QTRY_COMPARE(focusName(home), QStringLiteral("homeMenuItem0"));
+        const QString broken = pressAll(home, keys);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(focusName(home), focused);
     }
 
     void oneScreenAtATime_data() {

@@ -25,7 +25,6 @@
 #include "widgets/network_image.h"
 #include "widgets/normal_btn.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -355,7 +354,7 @@ QWidget* ContentDetailScreen::startFocus() const {
 bool ContentDetailScreen::keyDown(int key, QKeyEvent* e) {
     // OK acts on the focused control; with the focus still on the screen
     // (the details loading) it plays, as the first button would.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == this) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && window()->focusWidget() == this) {
         goToPlayer();
         return true;
     }

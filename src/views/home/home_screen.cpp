@@ -16,7 +16,6 @@
 #include "views/home/home_icon_btn.h"
 #include "views/home/home_routes.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -113,7 +112,7 @@ bool HomeScreen::keyDown(int key, QKeyEvent* e) {
     // Back into the menu from the pane lands on the selected entry, not on
     // whichever entry happens to sit beside the pane's control.
     if (key == Qt::Key_Left) {
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = window()->focusWidget();
         if (focused && pane_ && pane_->isAncestorOf(focused) &&
             qobject_cast<HomeIconBtn*>(FocusNav::nearest(this, focused, key))) {
             if (QWidget* start = startFocus()) start->setFocus(Qt::OtherFocusReason);

@@ -73,6 +73,7 @@ LatestScreen::LatestScreen(ContentDeps deps, std::function<QWidget*()> openChann
                                    .color = Qt::transparent,
                                    .textStyle = AppFonts::titleLarge(),
                                    .action = [this, kind] { chooseKind(kind); }});
+        btn->setObjectName(QStringLiteral("latestKind%1").arg(buttons_.size()));
         buttons_.append(btn);
         buttonRow->addWidget(btn);
     }
