@@ -566,6 +566,81 @@ private Q_SLOTS:
         QTRY_VERIFY(f->host->nav.top() != screen);
     }
 
+    // Where the keys are: a row of a list, the preview, a button of the pane.
+    static QString focusName(ChannelsScreen* screen) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f) return QStringLiteral("none");
+        if (f == screen->channelView())
+            return QStringLiteral("channel:%1").arg(screen->channelView()->currentIndex().row());
+        if (f == screen->categoryView())
+            return QStringLiteral("category:%1").arg(screen->categoryView()->currentIndex().row());
+        if (screen->preview() && f == screen->preview()->controlBar()) return QStringLiteral("preview");
+        if (screen->fullScreenPlayer() && f == screen->fullScreenPlayer()->controlBar())
+            return QStringLiteral("fullScreen");
+        if (f == screen->catchUpButton()) return QStringLiteral("catchUp");
+        if (f == screen->favoriteButton()) return QStringLiteral("favorite");
+        if (f == screen->guideStrip()) return QStringLiteral("guide");
+        return f->objectName();
+    }
+
+    // The screen by keys alone: the focus starts on the channel shown, the
+    // arrows walk the lists and move between the columns and the pane's
+    // stops (never onto anything hidden or disabled), OK on a channel plays
+    // it in the preview, OK again or OK on the preview goes full screen and
+    // Back comes back to where the keys were.
+    void keysWalkTheScreen_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("fullScreen");
+        const int up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right;
+        const int ok = Qt::Key_Return, back = Qt::Key_Escape;
+        QTest::newRow("starts on the channel shown") << -1 << QList<int>{} << "channel:0" << -1 << false;
+        QTest::newRow("starts on the chosen channel") << 2 << QList<int>{} << "channel:2" << 2 << false;
+        QTest::newRow("down the channels") << -1 << QList<int>{down, down, down} << "channel:2" << -1 << false;
+        QTest::newRow("left to the categories") << -1 << QList<int>{left} << "category:0" << -1 << false;
+        QTest::newRow("categories and back") << -1 << QList<int>{left, down, right} << "channel:0" << -1 << false;
+        QTest::newRow("right to the preview") << -1 << QList<int>{right} << "preview" << -1 << false;
+        QTest::newRow("preview to catch-up") << -1 << QList<int>{right, down} << "catchUp" << -1 << false;
+        QTest::newRow("catch-up to the guide") << -1 << QList<int>{right, down, down} << "guide" << -1 << false;
+        QTest::newRow("guide to favourite") << -1 << QList<int>{right, down, down, down} << "favorite" << -1 << false;
+        QTest::newRow("back left to the channels") << -1 << QList<int>{right, left} << "channel:0" << -1 << false;
+        QTest::newRow("OK plays in the preview") << -1 << QList<int>{down, ok} << "channel:1" << 1 << false;
+        QTest::newRow("OK again: full screen") << -1 << QList<int>{down, ok, ok} << "fullScreen" << 1 << true;
+        QTest::newRow("back to the channel") << -1 << QList<int>{down, ok, ok, back} << "channel:1" << 1 << false;
+        QTest::newRow("OK on the preview: full screen") << 0 << QList<int>{right, ok} << "fullScreen" << 0 << true;
+        QTest::newRow("back to the preview") << 0 << QList<int>{right, ok, back} << "preview" << 0 << false;
+        QTest::newRow("OK on a category") << -1 << QList<int>{left, ok} << "category:0" << -1 << false;
+        QTest::newRow("up to the header") << -1 << QList<int>{up} << "guideButton" << -1 << false;
+    }
+    void keysWalkTheScreen() {
+        QFETCH(int, chosen);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focused);
+        QFETCH(int, selected);
+        QFETCH(bool, fullScreen);
+        ContentState s = catalogue();
+        s.selectedChannelIndex = chosen;
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QApplication::setActiveWindow(&f->host->nav);
+        QTRY_VERIFY(QApplication::focusWidget());
+        settle();
+        for (int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            settle();
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            QVERIFY2(now->isVisible() && now->isEnabled(), qPrintable(focusName(screen)));
+        }
+        QCOMPARE(focusName(screen), focused);
+        QCOMPARE(f->content->state().selectedChannelIndex, selected);
+        if (selected >= 0) QCOMPARE(screen->channel(), screen->channelModel()->record(selected));
+        QCOMPARE(screen->isFullScreen(), fullScreen);
+        QCOMPARE(f->host->nav.top(), screen);
+    }
+
     // Full screen by remote: Page Up/Down and Channel Up/Down step through
     // the list; digits jump to the channel of that number once typing
     // pauses (OK at once), an unknown number does nothing, Back forgets the
@@ -627,8 +702,7 @@ private Q_SLOTS:
         QVERIFY(!screen->fullScreenPlayer()->controlBar()->typedNumber()->isVisible());
     }
 
-    // Enter in the search box gives the keyboard back to the screen: Escape
-    // leaves at once.
+    // Enter in the search box leaves it for the lists: Escape leaves at once.
     void escapeAfterSearch() {
         ChannelsScreen* screen = open(catalogue());
         QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
@@ -638,7 +712,8 @@ private Q_SLOTS:
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClicks(edit, QStringLiteral("al"));
         QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(screen->hasFocus());
+        QVERIFY(!edit->hasFocus());
+        QVERIFY(!screen->isFullScreen());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(f->host->nav.top() != screen);
     }

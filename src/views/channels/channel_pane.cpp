@@ -61,6 +61,7 @@ ChannelPane::ChannelPane(QWidget* parent) : QWidget(parent), stack_(new QStacked
     detail->addWidget(title_);
     detail->addSpacing(10);
     guide_ = new GuideStrip;
+    connect(guide_, &GuideStrip::activated, this, &ChannelPane::catchUpClicked);
     detail->addWidget(guide_, 1);
     detail->addSpacing(10);
     favoriteBtn_ =

@@ -11,6 +11,7 @@
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
 #include "ui/filled_box.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/loading_pages.h"
 #include "ui/navigator.h"
@@ -35,6 +36,7 @@
 #include "widgets/normal_btn.h"
 #include "widgets/search_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +49,7 @@ const QString kNone = QStringLiteral("none");
 void listLook(VirtualListView* v, int rowHeight) {
     v->setObjectName(QStringLiteral("list"));
     v->setFrameShape(QFrame::NoFrame);
-    v->setFocusPolicy(Qt::NoFocus);
+    v->setFocusPolicy(Qt::StrongFocus); // the keys walk the rows; OK chooses
     v->setSelectionMode(QAbstractItemView::NoSelection);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->viewport()->setAutoFillBackground(false);
@@ -88,13 +90,6 @@ ChannelsScreen::ChannelsScreen(Options o, QWidget* parent)
     players.util = deps_.util;
     players_ = new LivePlayers(std::move(players), o.engineConfig, this);
     connect(players_, &LivePlayers::previewClicked, this, &ChannelsScreen::enterFullScreen);
-    // The preview plays along; the screen keeps the keyboard.
-    connect(players_, &LivePlayers::previewFocused, this, [this] {
-        QPointer<ChannelsScreen> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && !self->fullScreen_) self->setFocus();
-        });
-    });
     catchUp_ = new CatchUpLaunch(this, {.blocs = deps_.blocs,
                                         .player = player_,
                                         .util = deps_.util,
@@ -184,6 +179,7 @@ QWidget* ChannelsScreen::buildBody() {
     lists->setSpacing(10);
     categoryView_ = makeCategoryColumn(categoryModel_, ContentsType::channel, *deps_.util, this,
                                        [this](int row) { selectCategory(row); });
+    categoryView_->setFocusPolicy(Qt::StrongFocus); // the keys walk the categories too
     lists->addWidget(categoryView_, 1);
 
     channelView_ = new VirtualListView;
@@ -267,9 +263,13 @@ void ChannelsScreen::redrawOnce() {
     if (chooseNow) {
         // An index beyond the list (the catalogue changed meanwhile) shows the first channel.
         const int i = s.selectedChannelIndex;
-        channel_ = channelModel_->record(i >= 0 && i < channelModel_->rowCount() ? i : 0);
+        const int row = i >= 0 && i < channelModel_->rowCount() ? i : 0;
+        channel_ = channelModel_->record(row);
         guide_->setChannel(channel_);
         (void)getPrograms();
+        // The keys start on the channel shown.
+        channelView_->setCurrentRow(row);
+        takeStartFocus();
     }
     firstBuild_ = false;
 
@@ -358,8 +358,16 @@ QCoro::Task<void> ChannelsScreen::getPrograms() { return guide_->fetch(); }
 
 // ---- full screen ------------------------------------------------------------------
 
+QWidget* ChannelsScreen::startFocus() const {
+    if (channelModel_->rowCount() > 0) return channelView_;
+    return categoryModel_->rowCount() > 0 ? categoryView_ : nullptr;
+}
+
 void ChannelsScreen::enterFullScreen() {
     if (fullScreen_ || channel_->id == kNone) return;
+    // Back from full screen, the keys go on where they were.
+    ChannelPlayer* preview = players_->preview();
+    fromPreview_ = preview && QApplication::focusWidget() == preview->controlBar();
     backEnabled_ = false;
     fullScreen_ = true;
     redraw();
@@ -382,7 +390,14 @@ void ChannelsScreen::leaveFullScreen() {
     // Called from the full-screen view's own key handler: it goes later.
     players_->leaveFullScreen();
     redraw();
-    setFocus();
+    ChannelPlayer* preview = players_->preview();
+    if (fromPreview_ && preview) {
+        preview->controlBar()->setFocus(Qt::OtherFocusReason);
+    } else {
+        const int row = deps_.blocs.content->state().selectedChannelIndex;
+        if (row >= 0) channelView_->setCurrentRow(row);
+        channelView_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool ChannelsScreen::fullScreenKey(int key) {
@@ -491,36 +506,32 @@ void ChannelsScreen::showGuide() {
         } else {
             self->redraw(); // plays the preview again
         }
-        self->setFocus();
+        // The keys go on from the channel shown.
+        if (row >= 0) {
+            self->channelView_->setCurrentRow(row);
+            self->channelView_->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 
 // ---- keys, leaving ------------------------------------------------------------------
 
 bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
-    Q_UNUSED(e);
-    if (key == Qt::Key_Escape) {
-        goBack();
-        return true;
-    }
     if ((key == Qt::Key_G || key == Qt::Key_Guide) && !fullScreen_) {
         showGuide();
         return true;
     }
-    // The screen keeps the keyboard (Escape must leave it); the preview's
-    // playback keys go to its bar.
     ChannelPlayer* preview = fullScreen_ ? nullptr : players_->preview();
-    if (!preview) return false;
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        preview->controlBar()->handleKeyboard(key);
-        return true;
-    default: return PlayerControlBar::isMediaKey(key) && preview->controlBar()->handleKeyboard(key);
+    if (preview) {
+        // Play/pause and the media keys are the preview's wherever the focus is.
+        if ((key == Qt::Key_Space || PlayerControlBar::isMediaKey(key)) && preview->controlBar()->handleKeyboard(key))
+            return true;
     }
+    // Down past the end of a list stays there: the lists are columns.
+    const QWidget* focus = QApplication::focusWidget();
+    if (key == Qt::Key_Down && (focus == channelView_ || focus == categoryView_)) return true;
+    // The arrows move the focus, Escape and Backspace go back.
+    return ScreenBase::keyDown(key, e);
 }
 
 void ChannelsScreen::goBack() {

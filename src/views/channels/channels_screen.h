@@ -101,6 +101,8 @@ Q_SIGNALS:
 
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
+    // The channel shown (else the categories).
+    QWidget* startFocus() const override;
     void goBack() override;
     void afterFirstLayout() override;
 
@@ -138,6 +140,7 @@ private:
     bool firstBuild_ = true;
     bool backEnabled_ = true;
     bool fullScreen_ = false;
+    bool fromPreview_ = false; // full screen was entered from the focused preview
     QString typed_;
     QTimer* numberTimer_ = nullptr;
 

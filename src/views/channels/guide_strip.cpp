@@ -3,17 +3,46 @@
 #include "core/language_text.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/loading_widget.h"
 #include "views/channels/program_item.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 GuideStrip::GuideStrip(QWidget* parent) : QWidget(parent), lines_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("guideStrip"));
-    lines_->setContentsMargins(0, 0, 0, 0);
+    // A stop for the keys between the preview and the favourite button: OK
+    // opens the whole guide (catch-up).
+    setFocusPolicy(Qt::StrongFocus);
+    lines_->setContentsMargins(4, 4, 4, 4);
     lines_->setSpacing(0);
+}
+
+bool GuideStrip::event(QEvent* e) {
+    if (e->type() == FocusNav::highlightEvent()) update();
+    return QWidget::event(e);
+}
+
+void GuideStrip::paintEvent(QPaintEvent*) {
+    if (!FocusNav::isHolder(this)) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppColors::orange, 2));
+    p.setBrush(AppColors::white(0.08));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void GuideStrip::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+        Q_EMIT activated();
+        e->accept();
+        return;
+    }
+    e->ignore(); // the arrows move on
 }
 
 void GuideStrip::showGuide(const ChannelModel* channel, const ProgramList& programs, const ProgramPtr& current,

@@ -19,6 +19,15 @@ public:
     // settled: the guide was answered (or there is none to ask).
     void showGuide(const ChannelModel* channel, const ProgramList& programs, const ProgramPtr& current, bool settled);
 
+Q_SIGNALS:
+    // OK on the strip: the channel's whole guide is asked for.
+    void activated();
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     // What the strip shows now: most updates change nothing here, and keep
     // the lines (and the spinner's animation).

@@ -2,6 +2,7 @@
 
 #include "views/common/player_control_bar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -69,6 +70,15 @@ bool LivePlayers::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (e->type() == QEvent::FocusIn) Q_EMIT previewFocused();
+        // OK on the focused preview is a click on it.
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Select) &&
+                !k->isAutoRepeat()) {
+                Q_EMIT previewClicked();
+                return true;
+            }
+        }
     }
     return QObject::eventFilter(o, e);
 }

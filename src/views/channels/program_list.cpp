@@ -15,7 +15,7 @@ ProgramList::ProgramList(ChannelPtr channel, std::function<void(int)> onPlay, QW
     : VirtualListView(parent), channel_(std::move(channel)), model_(new ProgramListModel(channel_, this)) {
     setObjectName(QStringLiteral("programList"));
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus); // Up/Down walk the programmes, OK plays one
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     UiUtil::setTransparentBackground(this);
@@ -29,6 +29,14 @@ ProgramList::ProgramList(ChannelPtr channel, std::function<void(int)> onPlay, QW
         if (model_->headerPart(index.row()) != 0 || !onPlay) return;
         onPlay(index.data(ProgramListModel::ProgramIndexRole).toInt());
     });
+}
+
+int ProgramList::rowAfterKey(int row, int key) const {
+    // The day headers are no stops: the keys go on to the programme beyond.
+    int to = VirtualListView::rowAfterKey(row, key);
+    const bool back = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Home;
+    while (to >= 0 && to < model_->rowCount() && model_->headerPart(to) != 0) to += back ? -1 : 1;
+    return to >= 0 && to < model_->rowCount() && to != row ? to : -1;
 }
 
 QString ProgramList::getDayStr(const ProgramModel& program) {
@@ -69,10 +77,21 @@ void ProgramList::showEvent(QShowEvent* e) {
 
 void ProgramList::scrollToCurrent() {
     const int i = model_->currentProgram();
-    if (i <= 5) return;
+    // The keys start on the programme on air (else the first one), once
+    // the list has scrolled to it (a current row out of view would scroll).
+    const int start = model_->rowOfProgram(i >= 0 ? i : 0);
+    QPointer<ProgramList> self(this);
+    const auto startKeys = [self, start] {
+        if (self && start >= 0) self->setCurrentIndex(self->model_->index(start));
+    };
+    if (i <= 5) {
+        startKeys();
+        return;
+    }
     // Line i - 3 at the top: its day header, when it has one, scrolls away.
     const int row = model_->rowOfProgram(i - 3);
     if (row >= 0) scrollToRow(row, 200, QEasingCurve::InOutCubic);
+    QTimer::singleShot(250, this, startKeys);
 }
 
 } // namespace channels

@@ -36,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    int rowAfterKey(int row, int key) const override;
 
 private:
     void scrollToCurrent();

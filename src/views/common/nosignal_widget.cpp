@@ -8,7 +8,8 @@ NosignalWidget::NosignalWidget(QWidget* parent)
     : QWidget(parent), picture_(assetImage(QStringLiteral("no_signal.jpg"))) {
     setObjectName(QStringLiteral("nosignal"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque although it covers its view: the view under it (the
+    // live preview's bar) must still count as shown for the keys to reach it.
 }
 
 void NosignalWidget::paintEvent(QPaintEvent*) {

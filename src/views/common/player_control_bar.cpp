@@ -8,6 +8,7 @@
 #include "repositories/player_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/loading_widget.h"
 #include "ui/screen_base.h"
@@ -60,6 +61,19 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), r, r);
     }
 };
+// The frame round the small bar while the keys are on it.
+class FocusFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(AppColors::orange, 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+};
 } // namespace
 
 PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* parent)
@@ -87,6 +101,10 @@ PlayerControlBar::PlayerControlBar(PlayerControlBarOptions options, QWidget* par
     focusRing_->setObjectName(QStringLiteral("keyFocusRing"));
     focusRing_->setAttribute(Qt::WA_TransparentForMouseEvents);
     focusRing_->hide();
+    focusFrame_ = new FocusFrame(this);
+    focusFrame_->setObjectName(QStringLiteral("focusFrame"));
+    focusFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusFrame_->hide();
     connect(qApp, &QApplication::focusChanged, this, &PlayerControlBar::placeFocusRing);
     typedNumber_ = new NumberBadge(this);
     typedNumber_->setObjectName(QStringLiteral("typedNumber"));
@@ -203,6 +221,9 @@ bool PlayerControlBar::handleKeyboard(int key) {
     switch (key) {
     case Qt::Key_Escape:
     case Qt::Key_Back:
+        // The small bar (the live preview) is one stop of its screen: Back,
+        // OK and the arrows are the screen's.
+        if (small_) return false;
         // Back first leaves the bar the keys opened, then the player.
         if (focused) {
             hideOverlay();
@@ -213,7 +234,6 @@ bool PlayerControlBar::handleKeyboard(int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Select:
-        // The small bar (the live preview) shows nothing: OK is its screen's.
         if (small_) return false;
         if (!focused) {
             focusStop(nullptr);
@@ -252,6 +272,7 @@ bool PlayerControlBar::handleKeyboard(int key) {
         return true;
     case Qt::Key_Right:
     case Qt::Key_Left:
+        if (small_) return false;
         if (focused && focused != seekBar_) {
             moveKeyFocus(key);
             return true;
@@ -260,6 +281,7 @@ bool PlayerControlBar::handleKeyboard(int key) {
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
+        if (small_) return false;
         if (focused) {
             moveKeyFocus(key);
             return true;
@@ -476,6 +498,7 @@ void PlayerControlBar::placeLayers() {
 
 void PlayerControlBar::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    focusFrame_->setGeometry(rect());
     updateSmall();
     placeLayers();
     // After the overlay's layout has placed the controls anew.
@@ -495,6 +518,21 @@ void PlayerControlBar::liftSubtitles() {
     o_.pane->setSubtitleLift(lift);
 }
 
+bool PlayerControlBar::event(QEvent* e) {
+    // The small bar is a stop of its screen: framed while it is, over the
+    // no-signal picture too.
+    if (focusFrame_ &&
+        (e->type() == FocusNav::highlightEvent() || e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        const bool framed = small_ && FocusNav::isHolder(this);
+        if (framed) {
+            focusFrame_->setGeometry(rect());
+            focusFrame_->raise();
+        }
+        focusFrame_->setVisible(framed);
+    }
+    return QWidget::event(e);
+}
+
 void PlayerControlBar::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     updateSmall();
@@ -511,7 +549,9 @@ void PlayerControlBar::showEvent(QShowEvent* e) {
         else if (status_ != PlayerStatus::none || o_.engine->playing())
             setStatus(PlayerStatus::playing);
     }
-    setFocus(Qt::OtherFocusReason);
+    // A full view takes the keys; the small one (the live preview) is a
+    // stop its screen moves to.
+    if (!small_) setFocus(Qt::OtherFocusReason);
 }
 
 // ---- track pickers ------------------------------------------------------------

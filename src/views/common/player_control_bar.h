@@ -62,7 +62,8 @@ public:
     //  - bar shown by OK: the arrows move between its controls (Left/Right
     //    on the seek bar seek), OK presses the focused one, Back hides it;
     //  - Space and the media keys (play, pause, stop, next, previous,
-    //    volume, mute) act in every state, on the small bar too.
+    //    volume, mute) act in every state, on the small bar too; the small
+    //    bar (the live preview) leaves Back, OK and the arrows to its screen.
     bool handleKeyboard(int key);
     // Play, pause, stop, next, previous and the volume keys.
     static bool isMediaKey(int key);
@@ -101,6 +102,7 @@ Q_SIGNALS:
     void overlayVisibleChanged(bool visible);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -160,4 +162,5 @@ private:
     PlayerVolumeColumn* volume_ = nullptr;
     QLabel* typedNumber_ = nullptr;
     QWidget* focusRing_ = nullptr;
+    QWidget* focusFrame_ = nullptr;
 };
