@@ -160,7 +160,9 @@ private Q_SLOTS:
         QVERIFY(home);
         QImage previous = settledShot();
         QVERIFY(colourful(previous));
-        for (int i = 0; i < 6; ++i) {
+        // The selected entry starts with the focus, which is the hover look:
+        // it is hovered last, coming from another entry.
+        for (int i : {1, 2, 3, 4, 5, 0}) {
             HomeIconBtn* item = home->menuItems()[i];
             QTest::mouseMove(item, item->rect().center());
             QTRY_VERIFY(item->hovered());
