@@ -140,6 +140,33 @@ void peakOfOneParse(const char* what, const std::string& text) {
                 peak, peak * 1048576 / double(text.size()),
                 peak * 1048576 <= 16.0 * double(text.size()) ? "OK" : "MISSED");
 }
+// Our parse against the memchr floor on the same text, both in CPU time;
+// returns our median CPU time.
+double againstFloor(const char* what, const std::string& t) {
+    std::vector<double> cpu, wall, floorWall, floorCpu;
+    size_t n = 0, lines = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        const double c0 = bench::threadCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        const M3uCatalogue c = M3uParser::parse(t);
+        wall.push_back(bench::msSince(t0));
+        cpu.push_back(bench::threadCpuMs() - c0);
+        n = size_t(c.channels.size() + c.movies.size()) + size_t(c.series.size());
+        const double fc = bench::threadCpuMs();
+        const auto f0 = std::chrono::steady_clock::now();
+        lines = memchrLines(t); // printed below, so the scan is not left out
+        floorWall.push_back(bench::msSince(f0));
+        floorCpu.push_back(bench::threadCpuMs() - fc);
+    }
+    std::printf("  %s: %.1f MB, %zu lines, %zu records\n", what, double(t.size()) / 1e6, lines, n);
+    bench::report("parseM3U", bench::stats(wall));
+    bench::report("parseM3U, CPU time", bench::stats(cpu));
+    bench::report("memchr scan (floor)", bench::stats(floorWall));
+    const double ratio = bench::stats(cpu).median / bench::stats(floorCpu).median;
+    std::printf("  parse vs the memchr floor, CPU time: %.1fx (budget <= 5x) %s; wall clock %.1fx\n", ratio,
+                ratio <= 5 ? "OK" : "MISSED", bench::stats(wall).median / bench::stats(floorWall).median);
+    return bench::stats(cpu).median;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +184,13 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r)
             n += size_t(M3uParser::parse(t).channels.size());
         std::printf("%zu channels\n", n);
+        return 0;
+    }
+    // --floors: only our parse against the floor, for the three texts.
+    if (args.contains(QStringLiteral("--floors"))) {
+        againstFloor("plain entries", generate());
+        againstFloor("headers and catch-up on every entry", generate(true));
+        againstFloor("one million \"#EXTINF:0\" entries", plainEntries(1000000));
         return 0;
     }
     std::printf("bench_m3u: %d entries\n", kEntries);
@@ -237,31 +271,6 @@ int main(int argc, char** argv) {
 
     // The same comparison for the same entries with headers and catch-up
     // on every one, and for a million bare "#EXTINF:0" entries.
-    auto againstFloor = [](const char* what, const std::string& t) {
-        std::vector<double> cpu, wall, floorWall, floorCpu;
-        size_t n = 0, lines = 0;
-        for (int r = 0; r < kRuns; ++r) {
-            const double c0 = bench::threadCpuMs();
-            const auto t0 = std::chrono::steady_clock::now();
-            const M3uCatalogue c = M3uParser::parse(t);
-            wall.push_back(bench::msSince(t0));
-            cpu.push_back(bench::threadCpuMs() - c0);
-            n = size_t(c.channels.size() + c.movies.size()) + size_t(c.series.size());
-            const double fc = bench::threadCpuMs();
-            const auto f0 = std::chrono::steady_clock::now();
-            lines = memchrLines(t); // printed below, so the scan is not left out
-            floorWall.push_back(bench::msSince(f0));
-            floorCpu.push_back(bench::threadCpuMs() - fc);
-        }
-        std::printf("  %s: %.1f MB, %zu lines, %zu records\n", what, double(t.size()) / 1e6, lines, n);
-        bench::report("parseM3U", bench::stats(wall));
-        bench::report("parseM3U, CPU time", bench::stats(cpu));
-        bench::report("memchr scan (floor)", bench::stats(floorWall));
-        const double ratio = bench::stats(cpu).median / bench::stats(floorCpu).median;
-        std::printf("  parse vs the memchr floor, CPU time: %.1fx (budget <= 5x) %s; wall clock %.1fx\n", ratio,
-                    ratio <= 5 ? "OK" : "MISSED", bench::stats(wall).median / bench::stats(floorWall).median);
-        return bench::stats(cpu).median;
-    };
     const std::string rich = generate(true);
     const double richCpu = againstFloor("headers and catch-up on every entry", rich);
     // The peers on the same text (they read the headers and catch-up too).

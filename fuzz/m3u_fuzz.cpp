@@ -1,6 +1,7 @@
 // Any bytes as playlist text: the parser must end, and every record it makes
 // must hold what the catalogue screens rely on.
 
+#include "records/stream_address.h"
 #include "repositories/m3u_parser.h"
 
 #include <cstdint>
@@ -14,13 +15,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const M3uCatalogue c =
         M3uParser::parse(std::string_view(reinterpret_cast<const char*>(data), size), marks, {},
                          [&](int, const QString&) { ++errors; });
-    // Only web addresses, whole lines: no line end, no NUL inside.
-    auto playable = [](const QString& url) {
+    // Whole lines: no line end, no NUL inside.
+    auto whole = [](const QString& url) {
+        return !url.contains(QLatin1Char('\r')) && !url.contains(QLatin1Char('\n')) && !url.contains(QChar(0));
+    };
+    // Films and episodes play from web addresses only.
+    auto playable = [&](const QString& url) {
         const QString lower = url.left(8).toLower();
-        return (lower.startsWith(QLatin1String("http://")) ||
-                lower.startsWith(QLatin1String("https://"))) &&
-               !url.contains(QLatin1Char('\r')) && !url.contains(QLatin1Char('\n')) &&
-               !url.contains(QChar(0));
+        return (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))) &&
+               whole(url);
+    };
+    // Channels may be network streams too (rtsp://, srt://, udp://…), never
+    // local files or the engine's pseudo-protocols.
+    auto channelAddress = [&](const QString& url) {
+        const QByteArray bytes = url.toUtf8();
+        return whole(url) && StreamAddress::kindOf(std::string_view(bytes.constData(), size_t(bytes.size()))) !=
+                                 StreamAddress::Kind::none;
     };
     for (const auto& s : c.series) {
         // Every series record carries its seasons and episodes, and its id
@@ -33,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& m : c.movies)
         if (!playable(m->m3uUrl) || m->categoryId.isEmpty() || m->title.toString().contains(QChar(0))) std::abort();
     for (const auto& ch : c.channels)
-        if (!playable(ch->m3uUrl) || ch->title.toString().contains(QChar(0))) std::abort();
+        if (!channelAddress(ch->m3uUrl) || ch->title.toString().contains(QChar(0))) std::abort();
     return 0;
 }

@@ -3,8 +3,13 @@
 #include "core/json_utf8.h"
 
 #include <boost/json/parse.hpp>
+#include <algorithm>
+#include <atomic>
 #include <charconv>
-#ifdef __SSE2__
+#include <cstdint>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -42,57 +47,109 @@ void setOnce(std::string_view& slot, std::string_view value) {
     if (slot.data() == nullptr) slot = value.data() ? value : std::string_view("", 0);
 }
 
-// One attribute by its name (any letter case).
-void takeAttribute(Attributes& a, std::string_view key, std::string_view value) {
-    const size_t n = key.size();
-    if (n < 5 || n > 16) return;
-    // The name in lower case, then compared whole with each known name.
-    char k[16];
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        k[i] = char(c + (unsigned(c - 'A') < 26u ? 0x20 : 0));
+// A known attribute name as two little-endian words, with the bits that make
+// its letters lower case: a key matches when it equals the name once those
+// bits are set in it. Only letters fold ('-' must be '-').
+struct Name {
+    std::uint64_t word[2] = {0, 0};
+    std::uint64_t fold[2] = {0, 0};
+    std::size_t size = 0;
+    template <std::size_t N> explicit constexpr Name(const char (&text)[N]) : size(N - 1) {
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            word[i / 8] |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i % 8));
+            if (text[i] >= 'a' && text[i] <= 'z') fold[i / 8] |= std::uint64_t(0x20) << (8 * (i % 8));
+        }
     }
-    auto is = [&](const auto& name) { return n == sizeof name - 1 && std::memcmp(k, name, sizeof name - 1) == 0; };
-    switch (k[0]) {
-    case 't':
-        if (is("tvg-name")) setOnce(a.tvgName, value);
-        else if (is("tvg-id")) setOnce(a.tvgId, value);
-        else if (is("tvg-logo")) setOnce(a.logo, value);
-        else if (is("tvg-shift")) setOnce(a.tvgShift, value);
-        else if (is("tvg-chno")) setOnce(a.chno, value);
-        else if (is("tvg-rec")) setOnce(a.tvgRec, value);
-        else if (is("timeshift")) setOnce(a.timeshift, value);
-        else if (is("tvg-url")) setOnce(a.guideUrl3, value);
+    bool matches(const std::uint64_t (&key)[2]) const {
+        return ((key[0] | fold[0]) == word[0]) & ((key[1] | fold[1]) == word[1]);
+    }
+};
+
+// The key's bytes (up to 16) as two words, zero past its end, read in
+// registers: bytes written to memory one by one and read back as a word
+// would stall the load.
+void keyWords(std::string_view line, std::size_t at, std::size_t n, std::uint64_t (&key)[2]) {
+    unsigned __int128 v = 0;
+    if (at + 16 <= line.size()) {
+        std::memcpy(&v, line.data() + at, 16);
+    } else if (line.size() >= 16) {
+        // The sixteen bytes ending the line, shifted down to the key.
+        std::memcpy(&v, line.data() + line.size() - 16, 16);
+        v >>= 8 * (at + 16 - line.size());
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            v |= (unsigned __int128)static_cast<unsigned char>(line[at + i]) << (8 * i);
+    }
+    if (n < 16) v &= ((unsigned __int128)1 << (8 * n)) - 1;
+    key[0] = std::uint64_t(v);
+    key[1] = std::uint64_t(v >> 64);
+}
+
+// One attribute by its name (any letter case): the key is line[at, at + n).
+void takeAttribute(Attributes& a, std::string_view line, std::size_t at, std::size_t n, std::string_view value) {
+    if (n < 5 || n > 16) return;
+    std::uint64_t k[2];
+    keyWords(line, at, n, k);
+    auto is = [&](const Name& name) { return name.matches(k); };
+    static constexpr Name tvgName("tvg-name"), tvgId("tvg-id"), tvgLogo("tvg-logo"), tvgShift("tvg-shift"),
+        tvgChno("tvg-chno"), tvgRec("tvg-rec"), timeshift("timeshift"), tvgUrl("tvg-url"), groupTitle("group-title"),
+        catchup("catchup"), catchupDays("catchup-days"), catchupSource("catchup-source"), userAgent("user-agent"),
+        urlTvg("url-tvg"), httpUserAgent("http-user-agent"), httpReferrer("http-referrer"),
+        httpReferer("http-referer"), referer("referer"), referrer("referrer"), radio("radio"), xTvgUrl("x-tvg-url");
+    switch (n) {
+    case 5:
+        if (is(radio)) setOnce(a.radio, value);
         break;
-    case 'g':
-        if (is("group-title")) setOnce(a.group, value);
+    case 6:
+        if (is(tvgId)) setOnce(a.tvgId, value);
         break;
-    case 'c':
-        if (is("catchup")) setOnce(a.catchup, value);
-        else if (is("catchup-days")) setOnce(a.catchupDays, value);
-        else if (is("catchup-source")) setOnce(a.catchupSource, value);
+    case 7:
+        if (is(catchup)) setOnce(a.catchup, value);
+        else if (is(tvgRec)) setOnce(a.tvgRec, value);
+        else if (is(referer)) setOnce(a.referrer, value);
+        else if (is(urlTvg)) setOnce(a.guideUrl, value);
+        else if (is(tvgUrl)) setOnce(a.guideUrl3, value);
         break;
-    case 'u':
-        if (is("user-agent")) setOnce(a.userAgent, value);
-        else if (is("url-tvg")) setOnce(a.guideUrl, value);
+    case 8:
+        if (is(tvgName)) setOnce(a.tvgName, value);
+        else if (is(tvgLogo)) setOnce(a.logo, value);
+        else if (is(tvgChno)) setOnce(a.chno, value);
+        else if (is(referrer)) setOnce(a.referrer, value);
         break;
-    case 'h':
-        if (is("http-user-agent")) setOnce(a.userAgent, value);
-        else if (is("http-referrer") || is("http-referer")) setOnce(a.referrer, value);
+    case 9:
+        if (is(tvgShift)) setOnce(a.tvgShift, value);
+        else if (is(timeshift)) setOnce(a.timeshift, value);
+        else if (is(xTvgUrl)) setOnce(a.guideUrl2, value);
         break;
-    case 'r':
-        if (is("referer") || is("referrer")) setOnce(a.referrer, value);
-        else if (is("radio")) setOnce(a.radio, value);
+    case 10:
+        if (is(userAgent)) setOnce(a.userAgent, value);
         break;
-    case 'x':
-        if (is("x-tvg-url")) setOnce(a.guideUrl2, value);
+    case 11:
+        if (is(groupTitle)) setOnce(a.group, value);
+        break;
+    case 12:
+        if (is(catchupDays)) setOnce(a.catchupDays, value);
+        else if (is(httpReferer)) setOnce(a.referrer, value);
+        break;
+    case 13:
+        if (is(httpReferrer)) setOnce(a.referrer, value);
+        break;
+    case 14:
+        if (is(catchupSource)) setOnce(a.catchupSource, value);
+        break;
+    case 15:
+        if (is(httpUserAgent)) setOnce(a.userAgent, value);
         break;
     default: break;
     }
 }
 
-// The first byte at or after `from` that is one of a, b, c or d (npos when
-// none is): sixteen bytes at a time where the processor allows.
+template <size_t N> bool at(std::string_view s, size_t i, const char (&word)[N]) {
+    return s.size() - i >= N - 1 && std::memcmp(s.data() + i, word, N - 1) == 0;
+}
+
+} // namespace
+
 size_t findAny(std::string_view s, size_t from, char a, char b, char c, char d) {
     size_t i = from;
 #ifdef __SSE2__
@@ -111,12 +168,6 @@ size_t findAny(std::string_view s, size_t from, char a, char b, char c, char d) 
     return std::string_view::npos;
 }
 
-template <size_t N> bool at(std::string_view s, size_t i, const char (&word)[N]) {
-    return s.size() - i >= N - 1 && std::memcmp(s.data() + i, word, N - 1) == 0;
-}
-
-} // namespace
-
 size_t seasonMark(std::string_view name) {
     for (size_t i = 0; i + 2 < name.size(); ++i)
         if (name[i] == 'S' && unsigned(name[i + 1] - '0') < 10 && unsigned(name[i + 2] - '0') < 10)
@@ -124,11 +175,7 @@ size_t seasonMark(std::string_view name) {
     return std::string_view::npos;
 }
 
-bool safeHeaderValue(std::string_view v) {
-    for (const char c : v)
-        if (c == '\r' || c == '\n' || c == '\0') return false;
-    return true;
-}
+bool safeHeaderValue(std::string_view v) { return findAny(v, 0, '\r', '\n', '\0', '\0') == std::string_view::npos; }
 
 QString textOf(std::string_view bytes) {
     QString t = utf8ToQString(bytes);
@@ -152,37 +199,176 @@ std::string_view unquoted(std::string_view v) {
     return v;
 }
 
-std::string_view readAttributes(std::string_view line, Attributes& a) {
-    size_t i = 0;
-    const size_t n = line.size();
-    while (i < n) {
-        const char c = line[i];
-        if (c == ',') return line.substr(i + 1);
-        if (isBlank(c)) {
-            ++i;
-            continue;
+namespace {
+
+// The masks of one block of n <= 64 bytes (see LineMasks): bit i of each
+// mask for byte i, none past n. The widest vectors the processor has are
+// chosen at run time.
+enum BlockMask { notBlank, keyEnd, doubleQuote, singleQuote, valueEnd, maskCount };
+using BlockMasks = std::uint64_t[maskCount];
+
+void setMasks(BlockMasks& m, size_t n, std::uint64_t blank, std::uint64_t eq, std::uint64_t comma,
+              std::uint64_t dq, std::uint64_t sq) {
+    const std::uint64_t inside = n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    m[notBlank] = ~blank & inside;
+    m[keyEnd] = (eq | comma | blank) & inside;
+    m[doubleQuote] = dq & inside;
+    m[singleQuote] = sq & inside;
+    m[valueEnd] = (comma | blank) & inside;
+}
+
+// A last block shorter than 64 bytes is copied where it can be read whole
+// (the bytes after it match nothing).
+#define ILO_WHOLE_BLOCK(p, n)                                                                                         \
+    alignas(64) char whole[64];                                                                                       \
+    if ((n) < 64) {                                                                                                   \
+        std::memset(whole, 'a', sizeof whole);                                                                        \
+        std::memcpy(whole, p, n);                                                                                     \
+        p = whole;                                                                                                    \
+    }
+
+void loadBlockPortable(const char* p, size_t n, BlockMasks& m) {
+    ILO_WHOLE_BLOCK(p, n)
+    std::uint64_t blank = 0, eq = 0, comma = 0, dq = 0, sq = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+#ifdef __SSE2__
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        auto is = [&](char c) {
+            return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c))))) << (16 * k);
+        };
+        blank |= is(' ') | is('\t');
+        eq |= is('=');
+        comma |= is(',');
+        dq |= is('"');
+        sq |= is('\'');
+#else
+        for (unsigned j = 16 * k; j < 16 * k + 16; ++j) {
+            const char c = p[j];
+            blank |= std::uint64_t(c == ' ' || c == '\t') << j;
+            eq |= std::uint64_t(c == '=') << j;
+            comma |= std::uint64_t(c == ',') << j;
+            dq |= std::uint64_t(c == '"') << j;
+            sq |= std::uint64_t(c == '\'') << j;
         }
+#endif
+    }
+    setMasks(m, n, blank, eq, comma, dq, sq);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// (No lambdas here: they would not inherit the target.)
+__attribute__((target("avx2"))) std::uint64_t bytesAvx2(__m256i x, char c) {
+    return std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)))));
+}
+
+__attribute__((target("avx2"))) void loadBlockAvx2(const char* p, size_t n, BlockMasks& m) {
+    ILO_WHOLE_BLOCK(p, n)
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+#define ILO_BYTES(c) (bytesAvx2(lo, c) | bytesAvx2(hi, c) << 32)
+    setMasks(m, n, ILO_BYTES(' ') | ILO_BYTES('\t'), ILO_BYTES('='), ILO_BYTES(','), ILO_BYTES('"'), ILO_BYTES('\''));
+#undef ILO_BYTES
+}
+
+__attribute__((target("avx512bw"))) std::uint64_t bytesAvx512(__m512i x, char c) {
+    return std::uint64_t(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)));
+}
+
+__attribute__((target("avx512bw"))) void loadBlockAvx512(const char* p, size_t n, BlockMasks& m) {
+    // Bytes past n are not read at all (a masked load does not fault on them).
+    const __m512i x = _mm512_maskz_loadu_epi8(n >= 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1, p);
+    setMasks(m, n, bytesAvx512(x, ' ') | bytesAvx512(x, '\t'), bytesAvx512(x, '='), bytesAvx512(x, ','),
+             bytesAvx512(x, '"'), bytesAvx512(x, '\''));
+}
+#endif
+
+using LoadBlock = void (*)(const char*, size_t, BlockMasks&);
+
+// The widest block reader this processor can run, for a width in bits.
+LoadBlock blockReader(int bits) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (bits >= 512 && __builtin_cpu_supports("avx512bw")) return &loadBlockAvx512;
+    if (bits >= 256 && __builtin_cpu_supports("avx2")) return &loadBlockAvx2;
+#endif
+    (void)bits;
+    return &loadBlockPortable;
+}
+
+std::atomic<LoadBlock> loadBlock{blockReader(512)};
+
+// Where the bytes that shape an attribute list are: blanks, quotes and the
+// bytes that end a key or a bare value, as bit masks of 64 bytes at a time,
+// so that each step from one to the next is a bit scan, not a loop over the
+// bytes. The line is read front to back: only the block of the last position
+// asked for is kept.
+class LineMasks {
+public:
+    using Mask = BlockMask;
+    explicit LineMasks(std::string_view line) : line_(line) {}
+
+    // The first position at or after `from` in the mask, or npos.
+    size_t next(Mask m, size_t from) {
+        for (size_t block = from / 64; block * 64 < line_.size(); ++block) {
+            if (block != block_) load(block);
+            const unsigned shift = block == from / 64 ? unsigned(from % 64) : 0;
+            const std::uint64_t bits = masks_[m] >> shift;
+            if (bits) return block * 64 + shift + size_t(__builtin_ctzll(bits));
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    void load(size_t block) {
+        block_ = block;
+        const size_t at = block * 64, n = std::min<size_t>(64, line_.size() - at);
+        loadBlock.load(std::memory_order_relaxed)(line_.data() + at, n, masks_);
+    }
+
+    std::string_view line_;
+    size_t block_ = size_t(-1);
+    BlockMasks masks_ = {};
+};
+
+} // namespace
+
+int useAttributeScanWidth(int bits) {
+    const LoadBlock reader = blockReader(bits);
+    loadBlock.store(reader, std::memory_order_relaxed);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (reader == &loadBlockAvx512) return 512;
+    if (reader == &loadBlockAvx2) return 256;
+#endif
+    return 128;
+}
+
+std::string_view readAttributes(std::string_view line, Attributes& a) {
+    constexpr size_t npos = std::string_view::npos;
+    LineMasks masks(line);
+    size_t i = 0;
+    while ((i = masks.next(notBlank, i)) != npos) {
+        if (line[i] == ',') return line.substr(i + 1);
         const size_t keyStart = i;
-        i = findAny(line, i, '=', ',', ' ', '\t');
-        if (i == std::string_view::npos) return {};
+        i = masks.next(keyEnd, i);
+        if (i == npos) return {};
         if (line[i] != '=') continue; // a word without a value
-        const std::string_view key = line.substr(keyStart, i - keyStart);
+        const size_t keySize = i - keyStart;
         ++i;
         std::string_view value;
-        if (i < n && (line[i] == '"' || line[i] == '\'')) {
-            const char q = line[i];
-            const size_t close = findAny(line, i + 1, q, q, q, q);
+        if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
+            const size_t close =
+                masks.next(line[i] == '"' ? doubleQuote : singleQuote, i + 1);
             // An unclosed quote: nothing after it can be told apart.
-            if (close == std::string_view::npos) return {};
+            if (close == npos) return {};
             value = line.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
             const size_t from = i;
-            i = findAny(line, i, ',', ' ', '\t', ',');
-            if (i == std::string_view::npos) i = n;
+            i = masks.next(valueEnd, i);
+            if (i == npos) i = line.size();
             value = line.substr(from, i - from);
         }
-        takeAttribute(a, key, value);
+        takeAttribute(a, line, keyStart, keySize, value);
     }
     return {};
 }

@@ -51,6 +51,9 @@ inline bool hasNul(std::string_view s) {
     return !s.empty() && std::memchr(s.data(), '\0', s.size()) != nullptr;
 }
 
+// The first byte at or after `from` that is one of a, b, c or d (npos when
+// none is): sixteen bytes at a time where the processor allows.
+size_t findAny(std::string_view s, size_t from, char a, char b, char c, char d);
 // The first "S" followed by two digits, or npos.
 size_t seasonMark(std::string_view name);
 // A header value may not carry a line break or NUL: it would end the header
@@ -60,6 +63,10 @@ bool safeHeaderValue(std::string_view v);
 QString textOf(std::string_view bytes);
 // The same as a record's text, carved from the records' blocks.
 RecordText recordTextOf(RecordBlocks& blocks, std::string_view bytes);
+// The same for bytes already known to hold no NUL.
+inline RecordText recordTextOf(RecordBlocks& blocks, std::string_view bytes, bool mayHoldNul) {
+    return mayHoldNul ? recordTextOf(blocks, bytes) : RecordText::inBlock(blocks, bytes);
+}
 // A value given in quotes on a directive line (#EXTVLCOPT:http-user-agent="…").
 std::string_view unquoted(std::string_view v);
 
@@ -78,6 +85,10 @@ struct Attributes {
 // display name), or a null view when there is none. Words without "=" (the
 // duration) are passed over.
 std::string_view readAttributes(std::string_view line, Attributes& a);
+// The attribute lists are read in blocks with the widest vectors the
+// processor has; a test may ask for narrower ones (512, 256 or 128 bits).
+// Returns the width now used.
+int useAttributeScanWidth(int bits);
 // "Name"/"name" in a small JSON object of headers (#EXTHTTP:{…}).
 void readHttpJson(std::string_view json, std::string& ua, std::string& referrer, std::string& cookie);
 // The header pairs after "|" on an address line ("User-Agent=…&Referer=…").

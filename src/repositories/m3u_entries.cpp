@@ -4,7 +4,11 @@
 #include "records/category_ids.h"
 #include "records/stream_address.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
+#include <cstdint>
+#include <cstring>
 
 using namespace M3uText;
 
@@ -38,9 +42,27 @@ bool holds(const Utf8Keys& set, const RecordText& id) { return !set.isEmpty() &&
 // lines before it, then the #EXTINF attributes, then the playlist's default.
 std::string_view headerValue(std::string_view own, std::string_view vlc, std::string_view http,
                              std::string_view pipe, std::string_view playlist) {
-    for (const std::string_view v : {pipe, vlc, http, own, playlist})
-        if (!v.empty() && safeHeaderValue(v)) return v;
+    auto usable = [](std::string_view v) { return !v.empty() && safeHeaderValue(v); };
+    if (usable(pipe)) return pipe;
+    if (usable(vlc)) return vlc;
+    if (usable(http)) return http;
+    if (usable(own)) return own;
+    if (usable(playlist)) return playlist;
     return {};
+}
+
+// The kind of an address: "http://" and "https://" (any letter case) told
+// at once, anything else by its scheme.
+StreamAddress::Kind kindOf(std::string_view address) {
+    if (address.size() >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, address.data(), 8);
+        // Letters folded to lower case; ':' and '/' must be themselves.
+        constexpr std::uint64_t http = 0x2f2f3a70747468, https = 0x2f2f3a7370747468;
+        constexpr std::uint64_t fold4 = 0x20202020, fold5 = 0x2020202020;
+        if (((w | fold4) & 0xffffffffffffff) == http || (w | fold5) == https) return StreamAddress::Kind::web;
+    }
+    return StreamAddress::kindOf(address);
 }
 
 // Whether an address without a known scheme has a scheme of its own.
@@ -56,6 +78,47 @@ bool hasScheme(std::string_view address) {
 }
 
 } // namespace
+
+std::uint64_t GroupTable::hashOf(std::string_view key) {
+    // Eight bytes at a time, each word mixed in by a multiply and a shift.
+    constexpr std::uint64_t k = 0x9e3779b97f4a7c15;
+    std::uint64_t h = key.size() * k;
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    if (i < key.size()) {
+        std::uint64_t w = 0;
+        for (size_t j = i; j < key.size(); ++j)
+            w |= std::uint64_t(static_cast<unsigned char>(key[j])) << (8 * (j - i));
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    h *= 0xbf58476d1ce4e5b9;
+    return h ^ (h >> 31);
+}
+
+const RecordText& GroupTable::insert(std::string_view key, std::uint64_t hash, RecordText id) {
+    ids_.push_back(std::move(id));
+    // Kept at most half full.
+    if (2 * (ids_.size() + 1) > slots_.size()) {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(16, 2 * slots_.size())));
+        for (const Slot& s : old)
+            if (s.id) place(s);
+    }
+    place(Slot{key, hash, &ids_.back()});
+    return ids_.back();
+}
+
+void GroupTable::place(const Slot& slot) {
+    size_t at = slot.hash & (slots_.size() - 1);
+    while (slots_[at].id)
+        at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = slot;
+}
 
 void SeasonTexts::get(std::string_view digits, RecordText& n, QString& t) {
     const int k = (digits[0] - '0') * 10 + (digits[1] - '0');
@@ -112,8 +175,8 @@ void Builder::fillExtras(ChannelExtras& extras, const Headers& h, const EntryLin
     if (!h.ua.empty()) extras.headers.userAgent = uaText_.of(h.ua);
     if (!h.referrer.empty()) extras.headers.referrer = referrerText_.of(h.referrer);
     if (!h.cookie.empty()) extras.headers.cookie = cookieText_.of(h.cookie);
-    if (!attrs.tvgId.empty()) extras.tvgId = recordTextOf(blocks_, trimmed(attrs.tvgId));
-    if (!tvgName.empty()) extras.tvgName = recordTextOf(blocks_, tvgName);
+    if (!attrs.tvgId.empty()) extras.tvgId = recordTextOf(blocks_, trimmed(attrs.tvgId), entry.nul);
+    if (!tvgName.empty()) extras.tvgName = recordTextOf(blocks_, tvgName, entry.nul);
     bool ok = false;
     extras.tvgShiftHours = doubleOf(attrs.tvgShift, &ok);
     if (!ok) extras.tvgShiftHours = doubleOf(header.tvgShift, &ok);
@@ -140,18 +203,27 @@ void Builder::fillExtras(ChannelExtras& extras, const Headers& h, const EntryLin
 
 void Builder::add(std::string_view line, int i, const EntryLines& entry, const Attributes& header) {
     const Attributes& attrs = entry.attrs;
-    // Header pairs after "|" belong to the entry, not to the address.
-    std::string_view address = trimmed(line);
+    // Header pairs after "|" belong to the entry, not to the address. One
+    // look finds the bar and what no address may hold: a line break inside
+    // (a playlist that mixes them) or a NUL.
+    std::string_view address;
     pipeUa_.clear();
     pipeReferrer_.clear();
     pipeCookie_.clear();
-    if (const size_t bar = line.find('|'); bar != std::string_view::npos) {
+    const size_t stop = findAny(line, 0, '|', '\r', '\n', '\0');
+    if (stop == std::string_view::npos || line[stop] == '|') {
+        address = trimmed(line.substr(0, stop));
+        if (stop != std::string_view::npos) readPipeHeaders(line.substr(stop + 1), pipeUa_, pipeReferrer_, pipeCookie_);
+        if (address.empty()) return;
+    } else {
+        // A break of the other kind may still end the address (taken off
+        // with the blanks around it).
+        const size_t bar = line.find('|');
         address = trimmed(line.substr(0, bar));
-        readPipeHeaders(line.substr(bar + 1), pipeUa_, pipeReferrer_, pipeCookie_);
+        if (bar != std::string_view::npos) readPipeHeaders(line.substr(bar + 1), pipeUa_, pipeReferrer_, pipeCookie_);
+        if (address.empty() || !safeHeaderValue(address)) return;
     }
-    // A line break inside (a playlist that mixes them) or a NUL: not an address to hand on.
-    if (address.empty() || !safeHeaderValue(address)) return;
-    StreamAddress::Kind kind = StreamAddress::kindOf(address);
+    StreamAddress::Kind kind = kindOf(address);
     RecordText addressText;
     QByteArray resolvedBytes;
     if (kind == StreamAddress::Kind::none) {
@@ -167,7 +239,7 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
         kind = StreamAddress::Kind::web;
         addressText = RecordText(resolvedText);
     } else {
-        addressText = recordTextOf(blocks_, address);
+        addressText = RecordText::inBlock(blocks_, address); // no NUL: checked above
     }
     // The kind is read from the address as it will be opened.
     const std::string_view a =
@@ -239,7 +311,7 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
         const RecordText& seriesId = lastSeriesId_;
         const RecordText& categoryId =
             seriesCats_.idFor(groupBytes, [this](std::string_view g) { return firstGroupName(groupText(g)); });
-        const RecordText logo = recordTextOf(blocks_, logoBytes);
+        const RecordText logo = recordTextOf(blocks_, logoBytes, entry.nul);
 
         if (out_.series.isEmpty() || out_.series.last()->id != seriesId) {
             closeSeries();
@@ -263,7 +335,7 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
             liked = !keys_.favoriteEpisods.isEmpty() && keys_.favoriteEpisods.contains(episodeKey);
             seen = !keys_.watchedEpisods.isEmpty() && keys_.watchedEpisods.contains(episodeKey);
         }
-        const RecordText title = recordTextOf(blocks_, nameBytes);
+        const RecordText title = recordTextOf(blocks_, nameBytes, entry.nul);
         auto episode = blocks_.make<EpisodModel>(id, seriesId, title, logo, seasonNumber, mp4_, RecordText(),
                                                  std::move(addressText), liked, seen, 0.0);
         episode->extras = std::move(headersOnly);
@@ -275,12 +347,12 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
         }
     } else if (list == ListOf::movies) {
         const RecordText& categoryId = movieCats_.idFor(groupBytes, [this](std::string_view g) { return groupText(g); });
-        RecordText name = recordTextOf(blocks_, nameBytes);
+        RecordText name = recordTextOf(blocks_, nameBytes, entry.nul);
         if (name.isEmpty()) name = unknown_;
         const bool liked = holds(keys_.favoriteMovies, id), seen = holds(keys_.watchedMovies, id);
         // The texts made for this record move into it (a copy of a text in a
         // block costs an atomic count up, and its drop one down).
-        auto movie = blocks_.make<ContentModel>(id, categoryId, std::move(name), recordTextOf(blocks_, logoBytes),
+        auto movie = blocks_.make<ContentModel>(id, categoryId, std::move(name), recordTextOf(blocks_, logoBytes, entry.nul),
                                                 zeroRating_, RecordText(), zero_, std::move(addressText), RecordText(),
                                                 liked, seen, 0.0);
         movie->extras = std::move(headersOnly);
@@ -293,10 +365,10 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
     } else {
         const RecordText& categoryId =
             channelCats_.idFor(groupBytes, [this](std::string_view g) { return firstGroupName(groupText(g)); });
-        RecordText name = recordTextOf(blocks_, nameBytes);
+        RecordText name = recordTextOf(blocks_, nameBytes, entry.nul);
         if (name.isEmpty()) name = unknown_;
         const bool liked = holds(keys_.favoriteChannels, id), seen = holds(keys_.watchedChannels, id);
-        auto channel = blocks_.make<ChannelModel>(id, std::move(name), recordTextOf(blocks_, logoBytes), RecordText(),
+        auto channel = blocks_.make<ChannelModel>(id, std::move(name), recordTextOf(blocks_, logoBytes, entry.nul), RecordText(),
                                                   ts_, categoryId, std::move(addressText), liked, seen);
         allNumbered_ = allNumbered_ && hasExtras && kept->number >= 0;
         if (hasExtras) channel->extras = std::move(kept);

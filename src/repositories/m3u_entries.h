@@ -12,11 +12,12 @@
 
 #include <QUrl>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace M3uEntries {
 
@@ -24,6 +25,7 @@ namespace M3uEntries {
 struct EntryLines {
     M3uText::Attributes attrs;                    // the #EXTINF line's attributes
     std::string_view displayName;                 // after the #EXTINF line's first comma
+    bool nul = false;                             // the #EXTINF line holds a NUL byte
     std::string_view extgrp;                      // #EXTGRP
     std::string vlcUa, vlcReferrer;               // #EXTVLCOPT
     std::string httpUa, httpReferrer, httpCookie; // #EXTHTTP
@@ -31,6 +33,7 @@ struct EntryLines {
     void clear() {
         attrs.clear();
         displayName = {};
+        nul = false;
         extgrp = {};
         vlcUa.clear();
         vlcReferrer.clear();
@@ -61,12 +64,39 @@ struct LastText {
     }
 };
 
+// Group bytes to the category id they give: open addressing over a hash of
+// every byte, so a lookup is one hash and usually one comparison. The ids
+// stay where they are when the table grows.
+class GroupTable {
+public:
+    const RecordText* find(std::string_view key, std::uint64_t hash) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[at];
+            if (!s.id) return nullptr;
+            if (s.hash == hash && s.key == key) return s.id;
+        }
+    }
+    const RecordText& insert(std::string_view key, std::uint64_t hash, RecordText id);
+    static std::uint64_t hashOf(std::string_view key);
+
+private:
+    struct Slot {
+        std::string_view key;
+        std::uint64_t hash = 0;
+        const RecordText* id = nullptr;
+    };
+    void place(const Slot& slot);
+    std::vector<Slot> slots_;
+    std::deque<RecordText> ids_;
+};
+
 // A category list with the ids it holds, so finding a category is not a scan.
 struct CategoryIndex {
     CategoryList& list;
     QSet<QString> ids{};
     // The category id for a group's bytes, shared by every entry of the group.
-    std::unordered_map<std::string_view, RecordText> byGroup{};
+    GroupTable byGroup{};
 
     // The group of the entry before, which the next one usually shares.
     std::string_view lastBytes{};
@@ -75,14 +105,14 @@ struct CategoryIndex {
     template <typename Derive> const RecordText& idFor(std::string_view groupBytes, Derive derive) {
         if (last && groupBytes == lastBytes) return *last;
         lastBytes = groupBytes;
-        auto it = byGroup.find(groupBytes);
-        if (it != byGroup.end()) return *(last = &it->second);
+        const std::uint64_t hash = GroupTable::hashOf(groupBytes);
+        if (const RecordText* known = byGroup.find(groupBytes, hash)) return *(last = known);
         const QString id = derive(groupBytes);
         if (!ids.contains(id)) {
             ids.insert(id);
             list.append(std::make_shared<CategoryModel>(id, id.isEmpty() ? QStringLiteral("Unknown") : id));
         }
-        return *(last = &byGroup.emplace(groupBytes, RecordText(id)).first->second);
+        return *(last = &byGroup.insert(groupBytes, hash, RecordText(id)));
     }
 };
 

@@ -64,6 +64,7 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                 endPending(number);
                 entry.clear();
                 entry.displayName = readAttributes(line.substr(8), entry.attrs);
+                entry.nul = hasNul(line);
                 pending = true;
                 ++number;
             } else if (first && startsWithNoCase(line, "#extm3u")) {

@@ -1,6 +1,7 @@
 // The M3U parser: splitting into entries, kinds, categories, series grouping,
 // skipped entries and their numbering, and text that is not a clean playlist.
 
+#include "repositories/m3u_attributes.h"
 #include "repositories/m3u_parser.h"
 
 #include <QTest>
@@ -225,6 +226,9 @@ private Q_SLOTS:
         // address would carry it into the request.
         QTest::newRow("CR inside") << "http://h/live/1\r/x.ts" << "";
         QTest::newRow("CR at the end") << "http://h/live/1.ts\r" << "http://h/live/1.ts";
+        QTest::newRow("CR before the headers") << "http://h/live/1.ts\r|User-Agent=a" << "http://h/live/1.ts";
+        QTest::newRow("CR after the bar") << "http://h/live/1.ts|User-Agent=a\rb" << "http://h/live/1.ts";
+        QTest::newRow("CR inside, then the headers") << "http://h/li\rve/1.ts|User-Agent=a" << "";
     }
     void streamAddressesOnly() {
         QFETCH(QString, address);
@@ -472,6 +476,51 @@ private Q_SLOTS:
         if (got != expected) qDebug().noquote() << "got:\n" << got.join('\n');
         QCOMPARE(got, expected);
     }
+
+    // The attribute list is read in blocks of bytes, with vectors as wide as
+    // the processor has: wherever a quote, a comma, a blank or a key falls
+    // against a block's edge or the line's end, and whatever the width, the
+    // entry must read the same.
+    void attributesAtAnyOffset() {
+        const int widest = M3uText::useAttributeScanWidth(512);
+        for (const int bits : {128, 256, 512}) {
+            if (M3uText::useAttributeScanWidth(bits) != bits) continue; // not on this processor
+            attributesAtAnyOffset(bits);
+            if (QTest::currentTestFailed()) break;
+        }
+        M3uText::useAttributeScanWidth(widest);
+    }
+
+private:
+    void attributesAtAnyOffset(int bits) {
+        const QStringList expected{
+            "channel 0 [A, \"B\"] {G} http://h/1.ts display=Shown, too ua=UA/1 id=x "
+            "catchup=default/7/http://a/{utc}?x=1,2",
+            // Short lines, and keys ending just before the line does.
+            "channel 1 [R] {Uncategorized} http://h/2.ts radio",
+            "channel 2 [N] {Uncategorized} http://h/3.ts no=12",
+            "channel 3 [Tail] {Uncategorized} http://h/4.ts no=5",
+            "channel 4 [Name at end] {Uncategorized} HTTPS://h/5.ts display=D"};
+        for (const char* eol : {"\n", "\r\n"}) {
+            for (size_t pad = 0; pad <= 140; ++pad) {
+                std::string t = std::string("#EXTM3U") + eol;
+                t += "#EXTINF:-1 x-pad=\"" + std::string(pad, 'p') +
+                     "\"  Tvg-Name='A, \"B\"'\ttvg-logo=http://i/1.png group-title=\"G,H\" tvg-id=x  "
+                     "catchup=default catchup-source=\"http://a/{utc}?x=1,2\",Shown, too" +
+                     eol + "http://h/1.ts|User-Agent=UA/1" + eol;
+                t += std::string("#EXTINF:0 radio=1,R") + eol + "http://h/2.ts" + eol;
+                t += std::string("#EXTINF:-1 tvg-chno=12,N") + eol + "http://h/3.ts" + eol;
+                t += std::string("#EXTINF:-1 xx tvg-chno=5,Tail") + eol + "http://h/4.ts" + eol;
+                // No line break after the last address.
+                t += std::string("#EXTINF:-1 tvg-name=\"Name at end\",D") + eol + "HTTPS://h/5.ts";
+                const QStringList got = entries(t);
+                if (got != expected) qDebug().noquote() << bits << "bits, pad" << pad << "got:\n" << got.join('\n');
+                QCOMPARE(got, expected);
+            }
+        }
+    }
+
+private Q_SLOTS:
 
     void guideAddressesAndNumbers() {
         M3uCatalogue c;
