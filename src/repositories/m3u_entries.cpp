@@ -361,7 +361,7 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
             reported->title = movie->title;
             reported->group = categoryId;
         }
-        movies_.push_back(std::move(movie));
+        out_.movies.append(std::move(movie));
     } else {
         const RecordText& categoryId =
             channelCats_.idFor(groupBytes, [this](std::string_view g) { return firstGroupName(groupText(g)); });
@@ -377,21 +377,23 @@ void Builder::add(std::string_view line, int i, const EntryLines& entry, const A
             reported->title = channel->title;
             reported->group = categoryId;
         }
-        channels_.push_back(std::move(channel));
+        out_.channels.append(std::move(channel));
     }
     if (reported) options_.onEntry(*reported);
 }
 
+void Builder::expect(double partRead) {
+    if (!(partRead > 0 && partRead < 1)) return;
+    auto room = [partRead](auto& list) {
+        // A little more than the share so far; room never written costs no memory.
+        list.reserve(qsizetype(double(list.size()) / partRead * 1.05) + 64);
+    };
+    room(out_.movies);
+    room(out_.channels);
+}
+
 void Builder::finish(const M3uWords& words) {
     closeSeries();
-    auto handOver = [](auto& from, auto& to) {
-        to.reserve(qsizetype(from.size()));
-        for (auto& r : from)
-            to.append(std::move(r));
-        from.clear();
-    };
-    handOver(movies_, out_.movies);
-    handOver(channels_, out_.channels);
 
     // Channel numbers decide the order when every channel has one; equal
     // numbers keep their playlist order.

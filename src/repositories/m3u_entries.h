@@ -143,6 +143,10 @@ public:
     // holds the playlist's own attributes. Throws EntryError for an entry
     // that cannot be read.
     void add(std::string_view line, int i, const EntryLines& entry, const M3uText::Attributes& header);
+    // Called once, after the first entries (partRead: the part of the text
+    // they took): the long lists get room for as many as the whole text is
+    // likely to hold, so that they are not moved again and again as they grow.
+    void expect(double partRead);
     // Hands the lists to the catalogue (channels in their numbers' order when
     // every one has a number) and adds the virtual categories.
     void finish(const M3uWords& words);
@@ -175,10 +179,6 @@ private:
 
     SeasonList currentSeasons_;
     EpisodList currentEpisods_;
-    // The long lists are collected without moving what they already hold,
-    // then handed to the catalogue in one go.
-    std::deque<ContentPtr> movies_;
-    std::deque<ChannelPtr> channels_;
     // The series of the previous episode: its episodes share the id text.
     std::string_view lastNameBytes_;
     RecordText lastSeriesName_, lastSeriesId_;

@@ -67,6 +67,7 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
                 entry.nul = hasNul(line);
                 pending = true;
                 ++number;
+                if (number == 4096) records.expect(double(at) / double(size));
             } else if (first && startsWithNoCase(line, "#extm3u")) {
                 readAttributes(line.substr(7), header);
                 for (const std::string_view list : {header.guideUrl, header.guideUrl2, header.guideUrl3}) {
