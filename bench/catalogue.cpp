@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -167,9 +168,10 @@ int main(int argc, char** argv) {
         f.write(movies);
     }
     std::printf("  get_vod_streams: %.1f MB\n", double(movies.size()) / 1e6);
-    // --profile: the parse + records alone, many times (for perf record).
-    if (args.contains(QStringLiteral("--profile"))) {
-        for (int r = 0; r < 20; ++r)
+    // --profile [RUNS]: the parse + records alone, many times (for perf record).
+    if (const qsizetype at = args.indexOf(QStringLiteral("--profile")); at >= 0) {
+        const int runs = at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : 20;
+        for (int r = 0; r < runs; ++r)
             ContentRepository::contentsFromJson(std::string_view(movies.constData(), size_t(movies.size())),
                                                 ContentsType::movie);
         return 0;

@@ -55,11 +55,7 @@ RecordText RecordText::fromUtf8(std::string_view utf8) {
 }
 
 RecordText RecordText::inBlock(RecordBlocks& blocks, std::string_view utf8) {
-    return withValidUtf8(utf8, [&blocks](std::string_view valid) {
-        // A text too long for a block (a quarter of a megabyte) gets its own copy.
-        if (valid.size() > RecordBlocks::largest) return heapCopy(valid);
-        return make(valid, kBlock, [&blocks](std::size_t n) { return blocks.bytes(n); });
-    });
+    return withValidUtf8(utf8, [&blocks](std::string_view valid) { return inBlockValid(blocks, valid); });
 }
 
 RecordText::RecordText(const QString& text) {

@@ -24,6 +24,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 class RecordText {
 public:
@@ -35,6 +38,9 @@ public:
     static RecordText fromUtf8(std::string_view utf8);
     // The text of utf8, long texts carved from blocks (the same replacement).
     static RecordText inBlock(RecordBlocks& blocks, std::string_view utf8);
+    // The same for bytes the caller knows to be valid UTF-8 (a reader that
+    // saw no byte above 0x7F): nothing checked, short texts copied inline.
+    static RecordText inBlockValid(RecordBlocks& blocks, std::string_view validUtf8);
 
     RecordText(const RecordText& other) noexcept { copyFrom(other); }
     RecordText(RecordText&& other) noexcept { takeFrom(other); }
@@ -113,9 +119,18 @@ private:
         return std::size_t(w & ((std::uint64_t(1) << 56) - 1));
     }
     void setOutside(const char* p, std::size_t n, std::uint8_t kind) noexcept {
-        const std::uint64_t w = std::uint64_t(n) | (std::uint64_t(kind) << 56);
-        std::memcpy(raw_, &p, 8);
-        std::memcpy(raw_ + 8, &w, 8);
+        setWords(reinterpret_cast<std::uintptr_t>(p), std::uint64_t(n) | (std::uint64_t(kind) << 56));
+    }
+    // Both words in one store: a text is copied and moved sixteen bytes at a
+    // time, and a load of sixteen bytes that two smaller stores just wrote
+    // waits for them to reach the cache.
+    void setWords(std::uint64_t lo, std::uint64_t hi) noexcept {
+#ifdef __SSE2__
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(raw_), _mm_set_epi64x(std::int64_t(hi), std::int64_t(lo)));
+#else
+        std::memcpy(raw_, &lo, 8);
+        std::memcpy(raw_ + 8, &hi, 8);
+#endif
     }
     void copyFrom(const RecordText& other) noexcept {
         std::memcpy(raw_, other.raw_, sizeof raw_);
@@ -147,6 +162,55 @@ private:
 
     alignas(8) unsigned char raw_[16] = {};
 };
+
+inline RecordText RecordText::inBlockValid(RecordBlocks& blocks, std::string_view validUtf8) {
+    RecordText t;
+    const char* s = validUtf8.data();
+    const std::size_t n = validUtf8.size();
+    if (n <= kInline) {
+        // The bytes gathered in two words by loads of a fixed size (they
+        // may overlap), instead of a call to memcpy.
+        auto load = [](const char* p, auto word) {
+            std::memcpy(&word, p, sizeof word);
+            return std::uint64_t(word);
+        };
+        std::uint64_t lo = 0, hi = std::uint64_t(n) << 56;
+        if (n >= 8) {
+            lo = load(s, std::uint64_t());
+            if (n > 8) hi |= load(s + n - 8, std::uint64_t()) >> (8 * (16 - n));
+        } else if (n >= 4) {
+            lo = load(s, std::uint32_t()) | load(s + n - 4, std::uint32_t()) << (8 * (n - 4));
+        } else if (n) {
+            lo = std::uint64_t(std::uint8_t(s[0])) | std::uint64_t(std::uint8_t(s[n / 2])) << (8 * (n / 2)) |
+                 std::uint64_t(std::uint8_t(s[n - 1])) << (8 * (n - 1));
+        }
+        t.setWords(lo, hi);
+        return t;
+    }
+    // A text too long for a block (a quarter of a megabyte) gets its own copy.
+    if (n > RecordBlocks::largest) return heapCopy(validUtf8);
+    char* p = blocks.bytes(n);
+#ifdef __SSE2__
+    // Titles and addresses: a few moves of sixteen bytes (overlapping at the
+    // end) rather than a call.
+    if (n <= 64) {
+        auto move = [p, s](std::size_t at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+        };
+        move(0);
+        if (n > 32) move(16);
+        if (n > 48) move(32);
+        move(n - 16);
+    } else {
+        std::memcpy(p, s, n);
+    }
+#else
+    std::memcpy(p, s, n);
+#endif
+    t.setOutside(p, n, kBlock);
+    return t;
+}
 
 static_assert(sizeof(RecordText) == 16, "a record text is two words");
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the tag byte is the top byte of the size");

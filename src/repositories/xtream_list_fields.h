@@ -137,9 +137,19 @@ enum Field {
     None = -1
 };
 
+// A value found under a wanted key, kept as its bytes until the element is
+// finished: bytes of the list's text where they are (they stay put while the
+// list is read), or bytes the element owns (decoded escapes, a number's text
+// form, anything from a passing buffer).
 struct Value {
-    enum Kind { Absent, Null, String, Bool, Other } kind = Absent;
-    RecordText text; // the text form (strings unchanged)
+    // (Not a byte: stores of bytes may alias anything, and the reader would
+    // read its place in the text again after each.)
+    enum Kind : std::uint32_t { Absent, Null, String, Bool, Other } kind = Absent;
+    bool ascii = false; // every byte below 0x80 (no UTF-8 check needed)
+    bool owned = false; // at offset `at` of the element's own bytes, else at `data`
+    const char* data = nullptr;
+    std::size_t at = 0;
+    std::size_t size = 0;
 };
 
 // The wanted keys of a list; a key is compared by length first, which rules
@@ -178,22 +188,54 @@ public:
 
     const WantedKeys wanted;
     void startElement() {
+        owned_.clear();
         for (auto& v : values_)
-            v = Value();
+            v.kind = Value::Absent;
     }
-    void set(Field f, Value::Kind kind, std::string_view bytes) { values_[f] = Value{kind, textOf(f, bytes)}; }
+    // Bytes that stay where they are until the element is finished (the
+    // list's own text, a literal).
+    void setInPlace(Field f, Value::Kind kind, std::string_view bytes, bool ascii) {
+        Value& v = values_[f];
+        v.kind = kind;
+        v.ascii = ascii;
+        v.owned = false;
+        v.data = bytes.data();
+        v.size = bytes.size();
+    }
+    // Bytes of a passing buffer: copied.
+    void set(Field f, Value::Kind kind, std::string_view bytes) {
+        const std::size_t at = owned_.size();
+        owned_.append(bytes);
+        setOwned(f, kind, at);
+    }
+    // The element's own bytes from offset at to their end (a reader decodes
+    // straight into ownBytes(), then says where the value starts).
+    std::string& ownBytes() { return owned_; }
+    void setOwned(Field f, Value::Kind kind, std::size_t at) {
+        Value& v = values_[f];
+        v.kind = kind;
+        v.ascii = false;
+        v.owned = true;
+        v.at = at;
+        v.size = owned_.size() - at;
+    }
     bool finish();
 
     ContentList takeContents() { return std::move(contents_); }
     ChannelList takeChannels() { return std::move(channels_); }
 
 private:
-    // Categories, ratings and extensions repeat across a list: one shared text
-    // each instead of one per element (bounded, in case a panel makes them all
-    // different).
-    RecordText textOf(Field f, std::string_view bytes) {
+    std::string_view bytesOf(const Value& v) const {
+        return v.owned ? std::string_view(owned_.data() + v.at, v.size) : std::string_view(v.data, v.size);
+    }
+    // The record's text of a value. Categories, ratings and extensions repeat
+    // across a list: one shared text each instead of one per element
+    // (bounded, in case a panel makes them all different).
+    RecordText textOf(Field f) {
+        const Value& v = values_[f];
+        const std::string_view bytes = bytesOf(v);
         if (bytes.size() > 15 && (f == Category || f == Rating || f == Extension)) return shared_.text(bytes);
-        return RecordText::inBlock(blocks_, bytes);
+        return v.ascii ? RecordText::inBlockValid(blocks_, bytes) : RecordText::inBlock(blocks_, bytes);
     }
     bool finishContent();
     bool finishChannel();
@@ -205,6 +247,7 @@ private:
     RecordBlocks blocks_{};
     SharedTexts shared_{blocks_};
     Value values_[FieldCount]{};
+    std::string owned_{}; // the element's own bytes
     ContentList contents_{};
     ChannelList channels_{};
 };

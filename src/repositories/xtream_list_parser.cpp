@@ -78,18 +78,18 @@ bool ListBuilder::finish() {
 // with them.
 bool ListBuilder::finishContent() {
     auto formOr = [&](Field f, std::string_view fallback) {
-        Value& v = values_[f];
-        return v.kind == Value::Absent || v.kind == Value::Null ? RecordText::fromUtf8(fallback) : std::move(v.text);
+        const Value::Kind k = values_[f].kind;
+        return k == Value::Absent || k == Value::Null ? RecordText::fromUtf8(fallback) : textOf(f);
     };
     // Keys the record reads as text: null or absent give the fallback, a
     // non-string fails the element (and with it the list).
     auto textOr = [&](Field f, std::string_view fallback, bool& ok) {
-        Value& v = values_[f];
-        if (v.kind == Value::Absent || v.kind == Value::Null) return RecordText::fromUtf8(fallback);
-        if (v.kind != Value::String) ok = false;
-        return std::move(v.text);
+        const Value::Kind k = values_[f].kind;
+        if (k == Value::Absent || k == Value::Null) return RecordText::fromUtf8(fallback);
+        if (k != Value::String) ok = false;
+        return textOf(f);
     };
-    RecordText id = values_[Id].kind == Value::Absent ? RecordText::fromUtf8("null") : std::move(values_[Id].text);
+    RecordText id = values_[Id].kind == Value::Absent ? RecordText::fromUtf8("null") : textOf(Id);
     RecordText title = formOr(Name, "Unknown");
     if (title.isEmpty()) title = RecordText::fromUtf8("Unknown");
     RecordText added = formOr(Added, {});
@@ -123,18 +123,17 @@ bool ListBuilder::finishContent() {
 bool ListBuilder::finishChannel() {
     bool ok = true;
     auto textOr = [&](Field f, std::string_view fallback) {
-        Value& v = values_[f];
-        if (v.kind == Value::Absent || v.kind == Value::Null) return RecordText::fromUtf8(fallback);
-        if (v.kind != Value::String) ok = false;
-        return std::move(v.text);
+        const Value::Kind k = values_[f].kind;
+        if (k == Value::Absent || k == Value::Null) return RecordText::fromUtf8(fallback);
+        if (k != Value::String) ok = false;
+        return textOf(f);
     };
     auto flagOk = [&](Field f) {
         const Value::Kind k = values_[f].kind;
         if (k != Value::Absent && k != Value::Null && k != Value::Bool) ok = false;
     };
-    RecordText id = values_[Id].kind == Value::Absent ? RecordText::fromUtf8("null") : std::move(values_[Id].text);
-    RecordText title =
-        values_[Name].kind == Value::Absent ? RecordText::fromUtf8("Unknown") : std::move(values_[Name].text);
+    RecordText id = values_[Id].kind == Value::Absent ? RecordText::fromUtf8("null") : textOf(Id);
+    RecordText title = values_[Name].kind == Value::Absent ? RecordText::fromUtf8("Unknown") : textOf(Name);
     if (title.isEmpty()) title = RecordText::fromUtf8("Unknown");
     RecordText icon = textOr(Icon, {});
     RecordText added = textOr(Added, {});

@@ -5,7 +5,9 @@
 #include <boost/json/parse.hpp>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -49,25 +51,96 @@ void appendUtf8(std::string& out, unsigned cp) {
 }
 
 // The first quote, backslash or control character at or after s (nullptr when
-// none is before end), sixteen bytes at a time.
-inline const char* stopOf(const char* s, const char* end) {
+// none is before end), sixteen bytes at a time; high gathers the bytes above
+// 0x7F met before it, quote says whether it is the closing quote.
+inline const char* stopOf(const char* s, const char* end, unsigned& high, bool& quote) {
 #ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), controls = _mm_set1_epi8(char(0xE0)),
+    const __m128i quotes = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), controls = _mm_set1_epi8(char(0xE0)),
                   zero = _mm_setzero_si128();
     for (; end - s >= 16; s += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const auto stops = unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
-            _mm_cmpeq_epi8(_mm_and_si128(x, controls), zero))));
-        if (stops) return s + __builtin_ctz(stops);
+        const __m128i q = _mm_cmpeq_epi8(x, quotes);
+        const auto stops = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, backslash)), _mm_cmpeq_epi8(_mm_and_si128(x, controls), zero))));
+        const auto top = unsigned(_mm_movemask_epi8(x));
+        if (stops) {
+            const unsigned first = stops & (0u - stops);
+            high |= top & (first - 1); // the stop itself is below 0x80
+            quote = (unsigned(_mm_movemask_epi8(q)) & first) != 0;
+            return s + __builtin_ctz(stops);
+        }
+        high |= top;
     }
 #endif
     for (; s < end; ++s) {
         const auto c = static_cast<unsigned char>(*s);
-        if (c == '"' || c == '\\' || c < 0x20) return s;
+        if (c == '"' || c == '\\' || c < 0x20) {
+            quote = c == '"';
+            return s;
+        }
+        high |= c & 0x80;
     }
     return nullptr;
 }
+
+// The bytes of a key as an element wrote it (with its closing quote, and the
+// colon when it follows at once), for telling at a glance whether the next
+// element has the same key at the same place: panels write every element of
+// a list with the same keys in the same order.
+class KeyShape {
+public:
+    static constexpr size_t kRoom = 32;
+    // The key whose bytes start at key and end just before its closing quote.
+    void take(const char* key, size_t size, const char* end, Field field) {
+        size_t n = size + 1;
+        if (n < size_t(end - key) && key[n] == ':') ++n;
+        if (n > kRoom) {
+            size_ = 0;
+            return;
+        }
+        std::memset(bytes_, 0, sizeof bytes_);
+        std::memcpy(bytes_, key, n);
+        size_ = n;
+        mask_ = n == 32 ? ~0u : (1u << n) - 1;
+        colon_ = bytes_[n - 1] == ':' && n > size + 1;
+        field_ = field;
+    }
+    // Whether the text at p starts with the same bytes (at least kRoom bytes
+    // must be left before end).
+    bool matches(const char* p) const {
+        if (!size_) return false;
+#ifdef __SSE2__
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + 16));
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, x))) |
+                              (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, y))) << 16);
+        return (same & mask_) == mask_;
+#else
+        return std::memcmp(p, bytes_, size_) == 0;
+#endif
+    }
+    size_t size() const { return size_; }
+    bool withColon() const { return colon_; }
+    Field field() const { return field_; }
+
+private:
+    alignas(16) char bytes_[kRoom] = {};
+    size_t size_ = 0;
+    unsigned mask_ = 0;
+    bool colon_ = false;
+    Field field_ = None;
+};
+
+// A string's bytes: where they are in the text, or decoded (escapes) into
+// the builder's own bytes from offset at.
+struct Text {
+    std::string_view bytes;
+    bool ascii = false;
+    bool decoded = false;
+    size_t at = 0;
+};
 
 class Reader {
 public:
@@ -116,14 +189,32 @@ private:
             ++p_;
             return builder_.finish();
         }
-        for (;;) {
+        for (size_t member = 0;; ++member) {
             expect('"');
-            const char* close = stopOf(p_, end_);
-            if (!close || *close != '"') throw LeaveIt{}; // an escape in a key, or worse
-            const Field field = builder_.wanted.fieldOf(std::string_view(p_, size_t(close - p_)));
-            p_ = close + 1;
-            space();
-            expect(':');
+            Field field;
+            if (member < shapes_.size() && size_t(end_ - p_) >= KeyShape::kRoom && shapes_[member].matches(p_)) {
+                const KeyShape& shape = shapes_[member];
+                field = shape.field();
+                p_ += shape.size();
+                if (!shape.withColon()) {
+                    space();
+                    expect(':');
+                }
+            } else {
+                unsigned high = 0;
+                bool quote = false;
+                const char* close = stopOf(p_, end_, high, quote);
+                if (!close || !quote) throw LeaveIt{}; // an escape in a key, or worse
+                const size_t size = size_t(close - p_);
+                field = builder_.wanted.fieldOf(std::string_view(p_, size));
+                if (member < kMaxShapes) {
+                    if (member >= shapes_.size()) shapes_.resize(member + 1);
+                    shapes_[member].take(p_, size, end_, field);
+                }
+                p_ = close + 1;
+                space();
+                expect(':');
+            }
             space();
             value(field);
             space();
@@ -136,12 +227,7 @@ private:
 
     void value(Field field) {
         switch (peek()) {
-        case '"': {
-            ++p_;
-            const std::string_view t = string();
-            if (field != None) builder_.set(field, Value::String, t);
-            return;
-        }
+        case '"': ++p_; stringValue(field); return;
         case 't': literal("true", field, Value::Bool); return;
         case 'f': literal("false", field, Value::Bool); return;
         case 'n': literal("null", field, Value::Null); return;
@@ -158,7 +244,7 @@ private:
     void literal(std::string_view word, Field field, Value::Kind kind) {
         if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) throw LeaveIt{};
         p_ += word.size();
-        if (field != None) builder_.set(field, kind, word);
+        if (field != None) builder_.setInPlace(field, kind, word, true);
     }
 
     // A number: an optional minus, an integer part without leading zeros,
@@ -190,7 +276,7 @@ private:
         const std::string_view token(s, size_t(q - s));
         // A whole number of up to 18 digits reads as itself ("-0" as "0").
         if (!fraction && token != "-0") {
-            builder_.set(field, Value::Other, token);
+            builder_.setInPlace(field, Value::Other, token, true);
             return;
         }
         // A real: its text form as the full reader makes it, from the same parse.
@@ -214,28 +300,58 @@ private:
     }
 
     // A string after its opening quote: its bytes as they are, or with its
-    // escapes decoded into scratch_.
-    std::string_view string() {
+    // escapes decoded into the builder's own bytes.
+    [[gnu::always_inline]] Text string() {
         const char* s = p_;
-        const char* stop = stopOf(s, end_);
+        unsigned high = 0;
+        bool quote = false;
+        const char* stop = stopOf(s, end_, high, quote);
         if (!stop) throw LeaveIt{};
-        if (*stop == '"') {
-            p_ = stop + 1;
-            return std::string_view(s, size_t(stop - s));
+        if (!quote) [[unlikely]]
+            return escapedString(s, stop);
+        p_ = stop + 1;
+        return Text{std::string_view(s, size_t(stop - s)), high == 0};
+    }
+    // A string value after its opening quote, into the builder when wanted.
+    [[gnu::always_inline]] void stringValue(Field field) {
+        const char* s = p_;
+        unsigned high = 0;
+        bool quote = false;
+        const char* stop = stopOf(s, end_, high, quote);
+        if (!stop || !quote) [[unlikely]] {
+            escapedValue(field, s, stop);
+            return;
         }
-        scratch_.assign(s, size_t(stop - s));
+        p_ = stop + 1;
+        if (field != None) builder_.setInPlace(field, Value::String, std::string_view(s, size_t(stop - s)), high == 0);
+    }
+    [[gnu::noinline]] void escapedValue(Field field, const char* s, const char* stop) {
+        if (!stop) throw LeaveIt{};
+        const Text t = escapedString(s, stop);
+        if (field == None)
+            builder_.ownBytes().resize(t.at);
+        else
+            builder_.setOwned(field, Value::String, t.at);
+    }
+    // The rest of a string from its first backslash (or control character) at stop.
+    [[gnu::noinline]] Text escapedString(const char* s, const char* stop) {
+        unsigned high = 0; // not asked: the decoded text is checked anyway
+        bool quote = false;
+        std::string& out = builder_.ownBytes();
+        const size_t at = out.size();
+        out.append(s, size_t(stop - s));
         for (;;) {
             if (*stop != '\\') throw LeaveIt{}; // a control character
             p_ = stop + 1;
-            escape();
+            escape(out);
             s = p_;
-            stop = stopOf(s, end_);
+            stop = stopOf(s, end_, high, quote);
             if (!stop) throw LeaveIt{};
-            scratch_.append(s, size_t(stop - s));
-            if (*stop == '"') break;
+            out.append(s, size_t(stop - s));
+            if (quote) break;
         }
         p_ = stop + 1;
-        return std::string_view(scratch_);
+        return Text{std::string_view(out.data() + at, out.size() - at), false, true, at};
     }
 
     // The code unit of "XXXX" at p_ (after "\u"), or -1.
@@ -250,19 +366,19 @@ private:
         return u;
     }
 
-    // One escape after its backslash, decoded into scratch_. A lone
-    // surrogate reads as U+FFFD, as the full reader has it.
-    void escape() {
+    // One escape after its backslash, decoded onto out. A lone surrogate
+    // reads as U+FFFD, as the full reader has it.
+    void escape(std::string& out) {
         const char c = take();
         switch (c) {
         case '"':
         case '\\':
-        case '/': scratch_.push_back(c); return;
-        case 'b': scratch_.push_back('\b'); return;
-        case 'f': scratch_.push_back('\f'); return;
-        case 'n': scratch_.push_back('\n'); return;
-        case 'r': scratch_.push_back('\r'); return;
-        case 't': scratch_.push_back('\t'); return;
+        case '/': out.push_back(c); return;
+        case 'b': out.push_back('\b'); return;
+        case 'f': out.push_back('\f'); return;
+        case 'n': out.push_back('\n'); return;
+        case 'r': out.push_back('\r'); return;
+        case 't': out.push_back('\t'); return;
         case 'u': break;
         default: throw LeaveIt{};
         }
@@ -281,13 +397,18 @@ private:
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        appendUtf8(scratch_, cp);
+        appendUtf8(out, cp);
     }
 
     // Any value under a key nobody reads, checked but not kept.
     void skip(int depth) {
         switch (peek()) {
-        case '"': ++p_; string(); return;
+        case '"': {
+            ++p_;
+            const Text t = string();
+            if (t.decoded) builder_.ownBytes().resize(t.at);
+            return;
+        }
         case 't': literal("true", None, Value::Bool); return;
         case 'f': literal("false", None, Value::Bool); return;
         case 'n': literal("null", None, Value::Null); return;
@@ -305,7 +426,8 @@ private:
         for (;;) {
             if (close == '}') {
                 expect('"');
-                string();
+                const Text key = string();
+                if (key.decoded) builder_.ownBytes().resize(key.at);
                 space();
                 expect(':');
                 space();
@@ -322,7 +444,9 @@ private:
     const char* p_;
     const char* const end_;
     ListBuilder& builder_;
-    std::string scratch_;
+    // The keys of the last element read, place by place.
+    static constexpr size_t kMaxShapes = 64;
+    std::vector<KeyShape> shapes_;
 };
 
 } // namespace

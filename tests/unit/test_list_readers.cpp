@@ -14,11 +14,18 @@ using XtreamListParser::Reader;
 const XtreamListParser::Keys kMovies{ContentsType::movie, "stream_id", "stream_icon", "trailer"};
 const XtreamListParser::Keys kSeries{ContentsType::series, "series_id", "cover", "youtube_trailer"};
 
+// A text's own bytes, one character each: a byte that is not UTF-8 left in
+// a text shows (converting to QString would hide it behind U+FFFD).
+QString bytes(const RecordText& t) {
+    return QString::fromLatin1(t.utf8().data(), qsizetype(t.utf8().size()));
+}
+
 QString describe(const ContentList& list) {
     QString out;
     for (const ContentPtr& c : list)
-        out += QStringList{c->id, c->categoryId, c->title, c->icon, c->rating, c->extension, c->addedAt,
-                           c->trailer, QString::number(c->liked), QString::number(c->watched),
+        out += QStringList{bytes(c->id), bytes(c->categoryId), bytes(c->title), bytes(c->icon), bytes(c->rating),
+                           bytes(c->extension), bytes(c->addedAt), bytes(c->trailer), QString::number(c->liked),
+                           QString::number(c->watched),
                            QString::number(c->progress)}
                    .join(QLatin1Char('|')) +
                QLatin1Char('\n');
@@ -28,8 +35,9 @@ QString describe(const ContentList& list) {
 QString describe(const ChannelList& list) {
     QString out;
     for (const ChannelPtr& c : list)
-        out += QStringList{c->id, c->title, c->icon, c->addedAt, c->extension, c->categoryId, c->m3uUrl,
-                           QString::number(c->liked), QString::number(c->watched)}
+        out += QStringList{bytes(c->id), bytes(c->title), bytes(c->icon), bytes(c->addedAt), bytes(c->extension),
+                           bytes(c->categoryId), bytes(c->m3uUrl), QString::number(c->liked),
+                           QString::number(c->watched)}
                    .join(QLatin1Char('|')) +
                QLatin1Char('\n');
     return out;
@@ -110,6 +118,54 @@ private Q_SLOTS:
         // Bytes that are not UTF-8, read and unread.
         row("bad UTF-8", "[{\"stream_id\":1,\"name\":\"Caf\xe9\",\"plot\":\"\xff\xfe\",\"category_id\":\"\xc3\"}]");
         row("good UTF-8", "[{\"stream_id\":1,\"name\":\"\xc3\xa9t\xc3\xa9 \xf0\x9d\x84\x9e\"}]");
+        // Strings are scanned sixteen bytes at a time: a byte that is not
+        // UTF-8, a cut sequence, an escape or a control character at each
+        // place around the edges of those blocks, in a read and an unread value.
+        for (int at : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33}) {
+            const QByteArray before(at, 'a');
+            auto both = [&](const char* what, const QByteArray& inside) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 after %2 bytes").arg(QLatin1String(what)).arg(at)))
+                    << "[{\"stream_id\":1,\"name\":\"" + before + inside + "\",\"plot\":\"" + before + inside +
+                           "\",\"added\":\"1\"}]";
+            };
+            both("bad byte", "\xff" + QByteArray(20, 'z'));
+            both("cut sequence at the end", "\xc3");
+            both("good two-byte sequence", "\xc3\xa9");
+            both("escaped quote", "\\\"z");
+            both("unicode escape", "\\u00e9z");
+            both("tab", "\tz");
+        }
+        // Panels write every element with the same keys in the same order,
+        // and the quick reader first tries the last element's keys (when the
+        // text goes on far enough, hence the long last element); an element
+        // that differs must still be read key by key.
+        const QByteArray more = ",{\"plot\":\"" + QByteArray(48, 'p') + "\"}]";
+        row("keys in another order", "[{\"stream_id\":1,\"name\":\"A\",\"added\":\"5\"},"
+                                     "{\"added\":\"6\",\"stream_id\":2,\"name\":\"B\"}" + more);
+        row("a key longer than the last element's", "[{\"stream_id\":1,\"name\":\"A\"},{\"stream_id\":2,\"names\":\"B\"},"
+                                                    "{\"stream_id\":3,\"name\":\"C\"}" + more);
+        row("a key shorter than the last element's",
+            "[{\"stream_idx\":1,\"name\":\"A\"},{\"stream_id\":2,\"name\":\"B\"}" + more);
+        row("a blank before the colon",
+            "[{\"stream_id\":1,\"name\":\"A\"},{\"stream_id\" :2,\"name\"\t:\"B\"},{\"stream_id\":3,\"name\":\"C\"}" + more);
+        row("an escape in a key seen before",
+            "[{\"stream_id\":1,\"name\":\"A\"},{\"stream_id\":2,\"na\\u006de\":\"B\"}" + more);
+        row("keys of 31 and 32 bytes", "[{\"" + QByteArray(31, 'k') + "\":1,\"" + QByteArray(32, 'k') +
+                                           "\":2,\"stream_id\":3},{\"" + QByteArray(31, 'k') + "\":1,\"" +
+                                           QByteArray(32, 'k') + "\":2,\"stream_id\":4}" + more);
+        row("more members than the last element",
+            "[{\"stream_id\":1},{\"stream_id\":2,\"name\":\"B\",\"added\":\"3\"}" + more);
+        row("keys that differ after their sixteenth byte",
+            "[{\"stream_id\":1,\"container_extension\":\"mkv\"},{\"stream_id\":2,\"container_extensioN\":\"avi\"}" +
+                more);
+        row("a known key as another's start", "[{\"name\":\"A\",\"stream_id\":1},{\"name_en\":\"B\",\"stream_id\":2}" + more);
+        // Numbers at the limits of what the quick reader reads itself.
+        row("18 and 19 digits", "[{\"stream_id\":123456789012345678,\"added\":1234567890123456789}]");
+        row("whole numbers at the limits", "[{\"stream_id\":-9223372036854775808,\"added\":9223372036854775807,"
+                                           "\"rating\":18446744073709551616}]");
+        row("long fractions", "[{\"stream_id\":1,\"rating\":0.12345678901234567,\"added\":0.123456789012345678}]");
+        row("a number ending the text", "[{\"stream_id\":12");
+        row("a quote ending the text", "[{\"stream_id\":1,\"name\":\"");
     }
     void sameAsFullParser() {
         QFETCH(QByteArray, text);

@@ -74,6 +74,23 @@ private Q_SLOTS:
             QVERIFY(t.inBlock == QLatin1String(text.toLatin1()));
     }
 
+    // Texts the list reader knows to be valid are copied by words that may
+    // overlap: every length, cut out of a longer text whose neighbouring
+    // bytes must not leak in.
+    void validTextsOfEveryLength() {
+        const std::string around = "<0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP>";
+        RecordBlocks blocks;
+        for (size_t n = 0; n + 2 <= around.size(); ++n) {
+            const std::string_view bytes(around.data() + 1, n);
+            const RecordText t = RecordText::inBlockValid(blocks, bytes);
+            QCOMPARE(t.utf8(), bytes);
+            QVERIFY(t == RecordText::fromUtf8(bytes));
+            QCOMPARE(t.isEmpty(), n == 0);
+            const RecordText copy = t;
+            QCOMPARE(copy.utf8(), bytes);
+        }
+    }
+
     void latin1Comparison() {
         const RecordText cafe(QStringLiteral(u"Café au lait, long enough"));
         QVERIFY(cafe == QLatin1String("Caf\xe9 au lait, long enough"));
