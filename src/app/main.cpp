@@ -40,6 +40,7 @@ QCoro::Task<void> startUp(QPointer<AppRoot> root, bool fullScreen, int* exitCode
         co_return;
     }
     if (!root) co_return;
+    waitForUiFonts();
     root->setUpWindow();
     if (fullScreen)
         root->setFullScreenWindow(true);
@@ -111,11 +112,19 @@ int main(int argc, char** argv) {
     if (!checkPlayerArguments(args)) return 2;
     applyPortalOverrides(args);
     startSupportLog(args);
-    initUiResources();
+    initUiResourcesFontsAhead();
+    // The fonts are in before the window lays out text, and before the
+    // application object goes on every way out.
+    struct FontsIn {
+        ~FontsIn() { waitForUiFonts(); }
+    } fontsIn;
 
     // --play URL: only the engine check window, no start-up.
     const QString playUrl = optionValue(args, QStringLiteral("--play"));
-    if (!playUrl.isEmpty()) return runPlayDebug(playUrl);
+    if (!playUrl.isEmpty()) {
+        waitForUiFonts();
+        return runPlayDebug(playUrl, hasFlag(args, "--fullscreen"));
+    }
     SplashScreen::decodePictureAhead();
 
     quitOnTerminationSignals(&app);

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoroTask>
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,7 +111,7 @@ private:
 };
 } // namespace
 
-int runPlayDebug(const QString& url) {
+int runPlayDebug(const QString& url, bool fullScreen) {
     if (url.isEmpty()) {
         std::fprintf(stderr, "ilo-player: --play needs an address\n");
         return 2;
@@ -121,7 +123,14 @@ int runPlayDebug(const QString& url) {
     // A local file named relative to the working directory plays too.
     const QFileInfo local(url);
     PlayDebugWindow window(local.exists() ? local.absoluteFilePath() : url);
-    window.show();
+    if (fullScreen) {
+        // Without a window manager nobody resizes the window: it covers the
+        // screen by itself.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
+        window.showFullScreen();
+    } else {
+        window.show();
+    }
     window.setFocus();
     return QApplication::exec();
 }

@@ -5,6 +5,6 @@
 
 #include <QString>
 
-// Runs the window until it is closed; the application object must exist.
-// Returns the exit code for main().
-int runPlayDebug(const QString& url);
+// Runs the window until it is closed, covering the screen when fullScreen;
+// the application object must exist. Returns the exit code for main().
+int runPlayDebug(const QString& url, bool fullScreen = false);

@@ -1,6 +1,7 @@
 #include "ui/dialog_veil.h"
 
 #include "ui/app_colors.h"
+#include "ui/focus_nav.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,7 +54,8 @@ void DialogVeil::dismiss() {
     QWidget* back = returnFocus_ ? returnFocus_.data() : owner_.data();
     if (back && back->isVisible() && back->window() == window()) {
         // Back to the dialog underneath, or to the screen that opened this one.
-        if (DialogVeil* under = topIn(this); !under || under->isAncestorOf(back)) back->setFocus(Qt::PopupFocusReason);
+        if (DialogVeil* under = topIn(this); !under || under->isAncestorOf(back))
+            FocusNav::give(back, Qt::PopupFocusReason);
     }
     Q_EMIT closed();
     Q_EMIT finished(result_);
@@ -120,18 +122,18 @@ void DialogVeil::keepInView(QWidget* w) {
 void DialogVeil::focusFirst() {
     const QList<QWidget*> all = focusables();
     if (startFocus_ && all.contains(startFocus_.data())) {
-        startFocus_->setFocus(Qt::PopupFocusReason);
+        FocusNav::give(startFocus_, Qt::PopupFocusReason);
         return;
     }
     // The current choice of a choice list, else the first control.
     for (QWidget* w : all) {
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable() && b->isChecked()) {
-            b->setFocus(Qt::PopupFocusReason);
+            FocusNav::give(b, Qt::PopupFocusReason);
             return;
         }
     }
     if (!all.isEmpty())
-        all.first()->setFocus(Qt::PopupFocusReason);
+        FocusNav::give(all.first(), Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
 }
@@ -143,7 +145,7 @@ void DialogVeil::moveFocus(int key) {
     if (!from || from == this || !isAncestorOf(from))
         focusFirst();
     else if (QWidget* to = neighbour(from, key))
-        to->setFocus(Qt::OtherFocusReason);
+        FocusNav::give(to, Qt::OtherFocusReason);
 }
 
 QWidget* DialogVeil::neighbour(QWidget* from, int key) const {
@@ -196,7 +198,7 @@ bool DialogVeil::focusNextPrevChild(bool next) {
     const int at = int(all.indexOf(QApplication::focusWidget()));
     const int n = int(all.size());
     const int to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
-    all[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    FocusNav::give(all[to], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -9,17 +9,40 @@
 #include <QFontDatabase>
 #include <QPalette>
 
+#include <thread>
+
 // Q_INIT_RESOURCE must not be called from inside a namespace.
 static void initUiQrc() { Q_INIT_RESOURCE(ui); }
 
-void initUiResources() {
+namespace {
+void registerFonts() {
+    const QDir fonts(QStringLiteral(":/assets/fonts"));
+    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
+        QFontDatabase::addApplicationFont(fonts.filePath(f));
+}
+
+// Joined at the latest when the program ends.
+struct FontWorker {
+    std::thread thread;
+    ~FontWorker() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+std::thread& fontWorker() {
+    static FontWorker worker;
+    return worker.thread;
+}
+
+void setUp(bool fontsAhead) {
     static bool done = false;
     if (done) return;
     done = true;
     initUiQrc();
-    const QDir fonts(QStringLiteral(":/assets/fonts"));
-    for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}))
-        QFontDatabase::addApplicationFont(fonts.filePath(f));
+    if (fontsAhead)
+        fontWorker() = std::thread(registerFonts);
+    else
+        registerFonts();
 
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setFont(AppFonts::bodyMedium());
@@ -42,6 +65,18 @@ void initUiResources() {
         pal.setColor(QPalette::ToolTipText, Qt::white);
         app->setPalette(pal);
     }
+}
+} // namespace
+
+void initUiResources() {
+    setUp(false);
+    waitForUiFonts();
+}
+
+void initUiResourcesFontsAhead() { setUp(true); }
+
+void waitForUiFonts() {
+    if (fontWorker().joinable()) fontWorker().join();
 }
 
 QString assetImage(const QString& name) { return QStringLiteral(":/assets/images/") + name; }

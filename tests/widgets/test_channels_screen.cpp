@@ -10,6 +10,7 @@
 #include "devserver_fixture.h"
 #include "repositories/player_repository.h"
 #include "repositories/storage_repository.h"
+#include "ui/focus_nav.h"
 #include "ui/ui_resources.h"
 #include "ui/virtual_list_view.h"
 #include "views/channels/catch_up_page.h"
@@ -613,6 +614,8 @@ private Q_SLOTS:
         QTest::newRow("back to the preview") << 0 << QList<int>{right, ok, back} << "preview" << 0 << false;
         QTest::newRow("OK on a category") << -1 << QList<int>{left, ok} << "category:0" << -1 << false;
         QTest::newRow("up to the header") << -1 << QList<int>{up} << "guideButton" << -1 << false;
+        QTest::newRow("down from the search: the channels") << -1 << QList<int>{up, right, down} << "channel:0" << -1
+                                                            << false;
     }
     void keysWalkTheScreen() {
         QFETCH(int, chosen);
@@ -639,6 +642,22 @@ private Q_SLOTS:
         if (selected >= 0) QCOMPARE(screen->channel(), screen->channelModel()->record(selected));
         QCOMPARE(screen->isFullScreen(), fullScreen);
         QCOMPARE(f->host->nav.top(), screen);
+    }
+
+    // A long list is indexed behind the loading page first: the focus still
+    // starts on the channel shown once the list is there, not on whatever
+    // Qt handed it to while the page was swapped.
+    void startFocusAfterIndexing() {
+        ContentState s = catalogue();
+        for (int i = 0; i < int(ChannelFilter::indexOnWorkerFrom); ++i)
+            s.channels.append(channel(QString::number(1000 + i), "3", QStringLiteral("Filler %1").arg(i)));
+        ChannelsScreen* screen = open(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&f->host->nav));
+        QApplication::setActiveWindow(&f->host->nav);
+        QTRY_VERIFY(screen->channelModel()->rowCount() > 0);
+        settle();
+        QCOMPARE(focusName(screen), QStringLiteral("channel:0"));
+        QVERIFY(FocusNav::isHolder(screen->channelView()));
     }
 
     // Full screen by remote: Page Up/Down and Channel Up/Down step through

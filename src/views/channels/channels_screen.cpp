@@ -179,7 +179,6 @@ QWidget* ChannelsScreen::buildBody() {
     lists->setSpacing(10);
     categoryView_ = makeCategoryColumn(categoryModel_, ContentsType::channel, *deps_.util, this,
                                        [this](int row) { selectCategory(row); });
-    categoryView_->setFocusPolicy(Qt::StrongFocus); // the keys walk the categories too
     lists->addWidget(categoryView_, 1);
 
     channelView_ = new VirtualListView;
@@ -267,9 +266,7 @@ void ChannelsScreen::redrawOnce() {
         channel_ = channelModel_->record(row);
         guide_->setChannel(channel_);
         (void)getPrograms();
-        // The keys start on the channel shown.
         channelView_->setCurrentRow(row);
-        takeStartFocus();
     }
     firstBuild_ = false;
 
@@ -278,6 +275,9 @@ void ChannelsScreen::redrawOnce() {
         return;
     }
     pages_->setCurrentIndex(browsePage_);
+    // The keys start on the channel shown, once the list is on screen (after
+    // the loading page, the focus is on the screen itself).
+    if (chooseNow) takeStartFocus();
     updateChannelPane();
 }
 
@@ -529,6 +529,16 @@ bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
     }
     // Down past the end of a list stays there: the lists are columns.
     const QWidget* focus = QApplication::focusWidget();
+    // Down (and Enter) from the search goes to its results, the channel list,
+    // not to whatever lies under the box (the preview).
+    if (key == Qt::Key_Down && focus && search_->isAncestorOf(focus)) {
+        for (VirtualListView* list : {channelView_, categoryView_}) {
+            if (!FocusNav::canFocus(list)) continue;
+            FocusNav::give(list, Qt::OtherFocusReason);
+            list->enterFrom(QRect(list->viewport()->rect().topLeft(), QSize(1, 1))); // the top row shown
+            return true;
+        }
+    }
     if (key == Qt::Key_Down && (focus == channelView_ || focus == categoryView_)) return true;
     // The arrows move the focus, Escape and Backspace go back.
     return ScreenBase::keyDown(key, e);

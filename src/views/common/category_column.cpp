@@ -12,7 +12,7 @@ VirtualListView* makeCategoryColumn(CategoryListModel* model, ContentsType kind,
                                     std::function<void(int row)> choose) {
     auto* view = new VirtualListView;
     view->setObjectName(QStringLiteral("categoryView"));
-    view->setFocusPolicy(Qt::NoFocus);
+    view->setFocusPolicy(Qt::StrongFocus); // the keys walk the categories too
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->viewport()->setAttribute(Qt::WA_Hover); // the rows turn orange under the pointer
     UiUtil::setTransparentBackground(view);

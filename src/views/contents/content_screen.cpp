@@ -176,7 +176,6 @@ QWidget* ContentScreen::buildBody() {
 
     categoryView_ =
         makeCategoryColumn(categoryModel_, kind_, *deps_.util, this, [this](int row) { chooseCategory(row); });
-    categoryView_->setFocusPolicy(Qt::StrongFocus); // the keys walk the categories too
     row->addWidget(categoryView_, 1);
 
     gridView_ = new VirtualGridView;

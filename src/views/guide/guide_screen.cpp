@@ -6,6 +6,7 @@
 #include "repositories/storage_repository.h"
 #include "ui/app_colors.h"
 #include "ui/app_fonts.h"
+#include "ui/focus_nav.h"
 #include "ui/labels.h"
 #include "ui/ui_util.h"
 #include "views/channels/catch_up_launch.h"
@@ -76,7 +77,7 @@ GuideScreen::GuideScreen(Options options, QWidget* parent)
     connect(catchUp_, &CatchUpLaunch::closed, this, [this] {
         backEnabled_ = true;
         if (players_ && players_->preview()) players_->engine()->play();
-        setFocus();
+        FocusNav::give(grid_, Qt::OtherFocusReason);
     });
 
     gridPage_ = new QWidget;
@@ -148,6 +149,8 @@ QWidget* GuideScreen::buildHeader() {
     row->addStretch(1);
     return header;
 }
+
+QWidget* GuideScreen::startFocus() const { return grid_; }
 
 ChannelPtr GuideScreen::focusedChannel() const { return grid_->lines().channel(grid_->focusRow()); }
 ChannelPlayer* GuideScreen::preview() const { return players_ ? players_->preview() : nullptr; }

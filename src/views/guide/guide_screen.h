@@ -70,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     bool keyDown(int key, QKeyEvent* e) override;
+    QWidget* startFocus() const override;
     void goBack() override;
     void resizeEvent(QResizeEvent* e) override;
 
