@@ -204,17 +204,18 @@ namespace {
 // The masks of one block of n <= 64 bytes (see LineMasks): bit i of each
 // mask for byte i, none past n. The widest vectors the processor has are
 // chosen at run time.
-enum BlockMask { notBlank, keyEnd, doubleQuote, singleQuote, valueEnd, maskCount };
+enum BlockMask { notBlank, keyEnd, doubleQuote, singleQuote, valueEnd, nul, maskCount };
 using BlockMasks = std::uint64_t[maskCount];
 
 void setMasks(BlockMasks& m, size_t n, std::uint64_t blank, std::uint64_t eq, std::uint64_t comma,
-              std::uint64_t dq, std::uint64_t sq) {
+              std::uint64_t dq, std::uint64_t sq, std::uint64_t zero) {
     const std::uint64_t inside = n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
     m[notBlank] = ~blank & inside;
     m[keyEnd] = (eq | comma | blank) & inside;
     m[doubleQuote] = dq & inside;
     m[singleQuote] = sq & inside;
     m[valueEnd] = (comma | blank) & inside;
+    m[nul] = zero & inside;
 }
 
 // A last block shorter than 64 bytes is copied where it can be read whole
@@ -229,7 +230,7 @@ void setMasks(BlockMasks& m, size_t n, std::uint64_t blank, std::uint64_t eq, st
 
 void loadBlockPortable(const char* p, size_t n, BlockMasks& m) {
     ILO_WHOLE_BLOCK(p, n)
-    std::uint64_t blank = 0, eq = 0, comma = 0, dq = 0, sq = 0;
+    std::uint64_t blank = 0, eq = 0, comma = 0, dq = 0, sq = 0, zero = 0;
     for (unsigned k = 0; k < 4; ++k) {
 #ifdef __SSE2__
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
@@ -241,6 +242,7 @@ void loadBlockPortable(const char* p, size_t n, BlockMasks& m) {
         comma |= is(',');
         dq |= is('"');
         sq |= is('\'');
+        zero |= is('\0');
 #else
         for (unsigned j = 16 * k; j < 16 * k + 16; ++j) {
             const char c = p[j];
@@ -249,10 +251,11 @@ void loadBlockPortable(const char* p, size_t n, BlockMasks& m) {
             comma |= std::uint64_t(c == ',') << j;
             dq |= std::uint64_t(c == '"') << j;
             sq |= std::uint64_t(c == '\'') << j;
+            zero |= std::uint64_t(c == '\0') << j;
         }
 #endif
     }
-    setMasks(m, n, blank, eq, comma, dq, sq);
+    setMasks(m, n, blank, eq, comma, dq, sq, zero);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -266,7 +269,8 @@ __attribute__((target("avx2"))) void loadBlockAvx2(const char* p, size_t n, Bloc
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
 #define ILO_BYTES(c) (bytesAvx2(lo, c) | bytesAvx2(hi, c) << 32)
-    setMasks(m, n, ILO_BYTES(' ') | ILO_BYTES('\t'), ILO_BYTES('='), ILO_BYTES(','), ILO_BYTES('"'), ILO_BYTES('\''));
+    setMasks(m, n, ILO_BYTES(' ') | ILO_BYTES('\t'), ILO_BYTES('='), ILO_BYTES(','), ILO_BYTES('"'), ILO_BYTES('\''),
+             ILO_BYTES('\0'));
 #undef ILO_BYTES
 }
 
@@ -278,7 +282,7 @@ __attribute__((target("avx512bw"))) void loadBlockAvx512(const char* p, size_t n
     // Bytes past n are not read at all (a masked load does not fault on them).
     const __m512i x = _mm512_maskz_loadu_epi8(n >= 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1, p);
     setMasks(m, n, bytesAvx512(x, ' ') | bytesAvx512(x, '\t'), bytesAvx512(x, '='), bytesAvx512(x, ','),
-             bytesAvx512(x, '"'), bytesAvx512(x, '\''));
+             bytesAvx512(x, '"'), bytesAvx512(x, '\''), bytesAvx512(x, '\0'));
 }
 #endif
 
@@ -318,16 +322,24 @@ public:
         return std::string_view::npos;
     }
 
+    // Whether the line holds a NUL byte (the blocks read so far are known).
+    bool holdsNul() const {
+        const size_t read = block_ == size_t(-1) ? 0 : std::min(line_.size(), (block_ + 1) * 64);
+        return anyNul_ || hasNul(line_.substr(read));
+    }
+
 private:
     void load(size_t block) {
         block_ = block;
         const size_t at = block * 64, n = std::min<size_t>(64, line_.size() - at);
         loadBlock.load(std::memory_order_relaxed)(line_.data() + at, n, masks_);
+        anyNul_ = anyNul_ || masks_[nul] != 0;
     }
 
     std::string_view line_;
     size_t block_ = size_t(-1);
     BlockMasks masks_ = {};
+    bool anyNul_ = false;
 };
 
 } // namespace
@@ -342,9 +354,17 @@ int useAttributeScanWidth(int bits) {
     return 128;
 }
 
-std::string_view readAttributes(std::string_view line, Attributes& a) {
+std::string_view readAttributes(std::string_view line, Attributes& a, bool* nul) {
     constexpr size_t npos = std::string_view::npos;
     LineMasks masks(line);
+    // Whatever way the list ends, whether the line holds a NUL is known.
+    struct Report {
+        const LineMasks& masks;
+        bool* nul;
+        ~Report() {
+            if (nul) *nul = masks.holdsNul();
+        }
+    } report{masks, nul};
     size_t i = 0;
     while ((i = masks.next(notBlank, i)) != npos) {
         if (line[i] == ',') return line.substr(i + 1);

@@ -83,8 +83,8 @@ struct Attributes {
 // Reads `key=value` pairs (values in double quotes, single quotes or bare)
 // up to the first comma outside quotes; returns what follows that comma (the
 // display name), or a null view when there is none. Words without "=" (the
-// duration) are passed over.
-std::string_view readAttributes(std::string_view line, Attributes& a);
+// duration) are passed over. Sets *nul to whether the line holds a NUL byte.
+std::string_view readAttributes(std::string_view line, Attributes& a, bool* nul = nullptr);
 // The attribute lists are read in blocks with the widest vectors the
 // processor has; a test may ask for narrower ones (512, 256 or 128 bits).
 // Returns the width now used.

@@ -91,9 +91,14 @@ std::uint64_t GroupTable::hashOf(std::string_view key) {
         h ^= h >> 29;
     }
     if (i < key.size()) {
+        // The last eight bytes (some read twice), or the few there are.
         std::uint64_t w = 0;
-        for (size_t j = i; j < key.size(); ++j)
-            w |= std::uint64_t(static_cast<unsigned char>(key[j])) << (8 * (j - i));
+        if (key.size() >= 8) {
+            std::memcpy(&w, key.data() + key.size() - 8, 8);
+        } else {
+            for (size_t j = 0; j < key.size(); ++j)
+                w |= std::uint64_t(static_cast<unsigned char>(key[j])) << (8 * j);
+        }
         h = (h ^ w) * k;
         h ^= h >> 29;
     }
@@ -397,9 +402,10 @@ void Builder::finish(const M3uWords& words) {
 
     // Channel numbers decide the order when every channel has one; equal
     // numbers keep their playlist order.
-    if (allNumbered_ && !out_.channels.isEmpty())
-        std::stable_sort(out_.channels.begin(), out_.channels.end(),
-                         [](const ChannelPtr& a, const ChannelPtr& b) { return a->extras->number < b->extras->number; });
+    // Playlists are often written in that order already: then nothing moves.
+    const auto byNumber = [](const ChannelPtr& a, const ChannelPtr& b) { return a->extras->number < b->extras->number; };
+    if (allNumbered_ && !std::is_sorted(out_.channels.cbegin(), out_.channels.cend(), byNumber))
+        std::stable_sort(out_.channels.begin(), out_.channels.end(), byNumber);
 
     auto addVirtual = [](CategoryList& list, const QString& firstId, const QString& firstTitle,
                          const QString& favorites) {

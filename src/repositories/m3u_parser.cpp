@@ -63,8 +63,7 @@ M3uCatalogue parse(std::string_view text, const ViewingMarks& marks, const M3uWo
             if (startsWithNoCase(line, "#extinf:")) {
                 endPending(number);
                 entry.clear();
-                entry.displayName = readAttributes(line.substr(8), entry.attrs);
-                entry.nul = hasNul(line);
+                entry.displayName = readAttributes(line.substr(8), entry.attrs, &entry.nul);
                 pending = true;
                 ++number;
                 if (number == 4096) records.expect(double(at) / double(size));

@@ -300,6 +300,15 @@ private Q_SLOTS:
         QCOMPARE(q.cat.movies.size(), 1);
         QCOMPARE(q.cat.movies[0]->categoryId, QStringLiteral("Uncategorized"));
         QCOMPARE(q.cat.channels[0]->categoryId, QStringLiteral("Uncategorized"));
+
+        // A NUL in a display name far past the attributes (and past the
+        // blocks the attributes were read in) is dropped all the same.
+        std::string late = "#EXTINF:-1 tvg-id=\"" + std::string(100, 'x') + "\"," + std::string(70, ' ') + "Na";
+        late += '\0';
+        late += "me\nhttp://h/live/4.ts\n";
+        const auto r = run(late);
+        QCOMPARE(r.cat.channels.size(), 1);
+        QCOMPARE(r.cat.channels[0]->title, QStringLiteral("Name"));
     }
 
     void numberingAfterSkip() {
