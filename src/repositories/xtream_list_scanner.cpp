@@ -83,30 +83,37 @@ inline const char* stopOf(const char* s, const char* end, unsigned& high, bool& 
     return nullptr;
 }
 
-// The bytes of a key as an element wrote it (with its closing quote, and the
-// colon when it follows at once), for telling at a glance whether the next
-// element has the same key at the same place: panels write every element of
-// a list with the same keys in the same order.
-class KeyShape {
+// Up to 32 bytes to look for at a place of the text: one comparison tells
+// whether the text there starts with them.
+class Pattern {
 public:
     static constexpr size_t kRoom = 32;
-    // The key whose bytes start at key and end just before its closing quote.
-    void take(const char* key, size_t size, const char* end, Field field) {
-        size_t n = size + 1;
-        if (n < size_t(end - key) && key[n] == ':') ++n;
-        if (n > kRoom) {
+    // The n bytes at p (false, and matching nothing, when they do not fit).
+    bool take(const char* p, size_t n, const char* end) {
+        if (n > kRoom || n == 0) {
             size_ = 0;
-            return;
+            return false;
         }
-        std::memset(bytes_, 0, sizeof bytes_);
-        std::memcpy(bytes_, key, n);
+#ifdef __SSE2__
+        if (size_t(end - p) >= kRoom) {
+            // Whole blocks: the bytes past n are never compared.
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes_), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes_ + 16),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+        } else {
+            std::memcpy(bytes_, p, n);
+        }
+#else
+        (void)end;
+        std::memcpy(bytes_, p, n);
+#endif
         size_ = n;
         mask_ = n == 32 ? ~0u : (1u << n) - 1;
-        colon_ = bytes_[n - 1] == ':' && n > size + 1;
-        field_ = field;
+        return true;
     }
-    // Whether the text at p starts with the same bytes (at least kRoom bytes
-    // must be left before end).
+    void clear() { size_ = 0; }
+    // Whether the text at p starts with the bytes (at least kRoom bytes must
+    // be left before the end of the text).
     bool matches(const char* p) const {
         if (!size_) return false;
 #ifdef __SSE2__
@@ -122,15 +129,35 @@ public:
 #endif
     }
     size_t size() const { return size_; }
-    bool withColon() const { return colon_; }
-    Field field() const { return field_; }
 
 private:
     alignas(16) char bytes_[kRoom] = {};
     size_t size_ = 0;
     unsigned mask_ = 0;
-    bool colon_ = false;
-    Field field_ = None;
+};
+
+// What the last element had at one place of its members. Panels write every
+// element of a list with the same keys in the same order, and many members
+// with the same value each time ("stream_type":"movie", "is_adult":0,
+// "custom_sid":""): the next element's member at the same place is first
+// compared with the whole member as the last element wrote it (key, value
+// and the comma or brace after it), then with its key alone.
+struct MemberShape {
+    // The key's bytes after its opening quote, with its closing quote, and
+    // the colon when it follows at once.
+    Pattern key;
+    bool colon = false;
+    Field field = None;
+    // The whole member from the same place, separator included, and where
+    // its value is in it when the value is wanted.
+    Pattern whole;
+    Value::Kind kind = Value::Absent;
+    bool ascii = false;
+    size_t valueAt = 0, valueSize = 0;
+    // Elements since the whole member last matched: a member whose value
+    // changes from element to element is kept only now and then.
+    unsigned misses = 0;
+    bool keepWhole() const { return misses <= 2 || (misses & 63) == 0; }
 };
 
 // A string's bytes: where they are in the text, or decoded (escapes) into
@@ -191,16 +218,33 @@ private:
         }
         for (size_t member = 0;; ++member) {
             expect('"');
-            Field field;
-            if (member < shapes_.size() && size_t(end_ - p_) >= KeyShape::kRoom && shapes_[member].matches(p_)) {
-                const KeyShape& shape = shapes_[member];
-                field = shape.field();
-                p_ += shape.size();
-                if (!shape.withColon()) {
+            const char* start = p_;
+            Field field = None;
+            bool known = false;
+            if (member < shapes_.size() && size_t(end_ - p_) >= Pattern::kRoom) {
+                MemberShape& shape = shapes_[member];
+                if (shape.whole.matches(p_)) {
+                    shape.misses = 0;
+                    if (shape.field != None)
+                        builder_.setInPlace(shape.field, shape.kind, std::string_view(p_ + shape.valueAt, shape.valueSize),
+                                            shape.ascii);
+                    p_ += shape.whole.size();
+                    if (p_[-1] == '}') return builder_.finish();
                     space();
-                    expect(':');
+                    continue;
                 }
-            } else {
+                ++shape.misses;
+                if (shape.key.matches(p_)) {
+                    known = true;
+                    field = shape.field;
+                    p_ += shape.key.size();
+                    if (!shape.colon) {
+                        space();
+                        expect(':');
+                    }
+                }
+            }
+            if (!known) {
                 unsigned high = 0;
                 bool quote = false;
                 const char* close = stopOf(p_, end_, high, quote);
@@ -209,20 +253,42 @@ private:
                 field = builder_.wanted.fieldOf(std::string_view(p_, size));
                 if (member < kMaxShapes) {
                     if (member >= shapes_.size()) shapes_.resize(member + 1);
-                    shapes_[member].take(p_, size, end_, field);
+                    MemberShape& shape = shapes_[member];
+                    const bool colon = close + 1 < end_ && close[1] == ':';
+                    shape.key.take(p_, size + (colon ? 2 : 1), end_);
+                    shape.colon = colon;
+                    shape.field = field;
                 }
                 p_ = close + 1;
                 space();
                 expect(':');
             }
             space();
+            put_.inPlace = false;
             value(field);
             space();
             const char c = take();
+            if (c != '}' && c != ',') throw LeaveIt{};
+            if (member < shapes_.size()) {
+                MemberShape& shape = shapes_[member];
+                if (!shape.keepWhole() || (field != None && !put_.inPlace)) {
+                    shape.whole.clear();
+                } else if (shape.whole.take(start, size_t(p_ - start), end_) && field != None) {
+                    shape.kind = put_.kind;
+                    shape.ascii = put_.ascii;
+                    shape.valueAt = size_t(put_.data - start);
+                    shape.valueSize = put_.size;
+                }
+            }
             if (c == '}') return builder_.finish();
-            if (c != ',') throw LeaveIt{};
             space();
         }
+    }
+
+    // A wanted value whose bytes are in the text, into the builder.
+    void put(Field field, Value::Kind kind, std::string_view bytes, bool ascii) {
+        builder_.setInPlace(field, kind, bytes, ascii);
+        put_ = Put{true, kind, ascii, bytes.data(), bytes.size()};
     }
 
     void value(Field field) {
@@ -243,8 +309,9 @@ private:
 
     void literal(std::string_view word, Field field, Value::Kind kind) {
         if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) throw LeaveIt{};
+        const char* at = p_;
         p_ += word.size();
-        if (field != None) builder_.setInPlace(field, kind, word, true);
+        if (field != None) put(field, kind, std::string_view(at, word.size()), true);
     }
 
     // A number: an optional minus, an integer part without leading zeros,
@@ -276,7 +343,7 @@ private:
         const std::string_view token(s, size_t(q - s));
         // A whole number of up to 18 digits reads as itself ("-0" as "0").
         if (!fraction && token != "-0") {
-            builder_.setInPlace(field, Value::Other, token, true);
+            put(field, Value::Other, token, true);
             return;
         }
         // A real: its text form as the full reader makes it, from the same parse.
@@ -323,7 +390,7 @@ private:
             return;
         }
         p_ = stop + 1;
-        if (field != None) builder_.setInPlace(field, Value::String, std::string_view(s, size_t(stop - s)), high == 0);
+        if (field != None) put(field, Value::String, std::string_view(s, size_t(stop - s)), high == 0);
     }
     [[gnu::noinline]] void escapedValue(Field field, const char* s, const char* stop) {
         if (!stop) throw LeaveIt{};
@@ -444,9 +511,17 @@ private:
     const char* p_;
     const char* const end_;
     ListBuilder& builder_;
-    // The keys of the last element read, place by place.
+    // The members of the last element read, place by place.
     static constexpr size_t kMaxShapes = 64;
-    std::vector<KeyShape> shapes_;
+    std::vector<MemberShape> shapes_;
+    // The last wanted value put in place.
+    struct Put {
+        bool inPlace = false;
+        Value::Kind kind = Value::Absent;
+        bool ascii = false;
+        const char* data = nullptr;
+        size_t size = 0;
+    } put_;
 };
 
 } // namespace

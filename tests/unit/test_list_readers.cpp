@@ -158,6 +158,19 @@ private Q_SLOTS:
         row("keys that differ after their sixteenth byte",
             "[{\"stream_id\":1,\"container_extension\":\"mkv\"},{\"stream_id\":2,\"container_extensioN\":\"avi\"}" +
                 more);
+        // Members written the same way in element after element are taken
+        // whole; a change anywhere in one (its key, its value, the comma or
+        // brace after it) must be read afresh.
+        QByteArray same = "[";
+        for (const char* change :
+             {"", "", "", "\"stream_id\":7,\"name\":\"Same title\",\"added\":null,\"container_extension\":\"mkw\"}",
+              "\"stream_id\":7,\"name\":\"Same title\",\"added\":true,\"container_extension\":\"mkv\"}",
+              "\"stream_id\":7,\"name\":\"Same title\" ,\"added\":null,\"container_extension\":\"mkv\" }",
+              "\"stream_id\":70,\"name\":\"Same titl\\u0065\",\"added\":null,\"container_extension\":\"mkv\"}", "", ""})
+            same += QByteArray(same.size() > 1 ? ",{" : "{") +
+                    (*change ? QByteArray(change)
+                             : QByteArray("\"stream_id\":7,\"name\":\"Same title\",\"added\":null,\"container_extension\":\"mkv\"}"));
+        row("members written the same way", same + more);
         row("a known key as another's start", "[{\"name\":\"A\",\"stream_id\":1},{\"name_en\":\"B\",\"stream_id\":2}" + more);
         // Numbers at the limits of what the quick reader reads itself.
         row("18 and 19 digits", "[{\"stream_id\":123456789012345678,\"added\":1234567890123456789}]");
