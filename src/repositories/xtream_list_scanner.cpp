@@ -83,6 +83,22 @@ inline const char* stopOf(const char* s, const char* end, unsigned& high, bool& 
     return nullptr;
 }
 
+// The end of the run of digits at s, sixteen bytes at a time.
+inline const char* digitsEnd(const char* s, const char* end) {
+#ifdef __SSE2__
+    for (; end - s >= 16; s += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        // Bytes above 0x7F compare as negative: below '0'.
+        const auto other = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8('0')), _mm_cmpgt_epi8(x, _mm_set1_epi8('9')))));
+        if (other) return s + __builtin_ctz(other);
+    }
+#endif
+    while (s < end && isDigit(*s))
+        ++s;
+    return s;
+}
+
 // Up to 32 bytes to look for at a place of the text: one comparison tells
 // whether the text there starts with them.
 class Pattern {
@@ -325,15 +341,13 @@ private:
         if (q < end_ && *q == '0') {
             ++q;
         } else {
-            while (q < end_ && isDigit(*q))
-                ++q;
+            q = digitsEnd(q, end_);
         }
         if (q == digits || q - digits > 18) throw LeaveIt{};
         bool fraction = false;
         if (q < end_ && *q == '.') {
             const char* f = ++q;
-            while (q < end_ && isDigit(*q))
-                ++q;
+            q = digitsEnd(q, end_);
             if (q == f || q - f > 17) throw LeaveIt{};
             fraction = true;
         }
