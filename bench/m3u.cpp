@@ -3,7 +3,7 @@
 // use, on the same file in the same run, with a plain memchr scan of the text
 // as the floor. Then two hostile shapes: 40 000 entries of one show
 // alternating two seasons (a season list as long as the playlist), and a
-// 95 MB playlist of one million distinct series (peak memory against the
+// 110 MB playlist of one million distinct series (peak memory against the
 // size of the text).
 
 #include "bench_util.h"
