@@ -324,7 +324,10 @@ int main(int argc, char** argv) {
                     double(boxSize) / 1048576.0, select[3], select[4], select[3] <= 16 ? "OK" : "MISSED");
     }
 
-    // The whole load through the state machine, timed.
+    // The whole load through the state machine, timed, from the same panel.
+    SelectedPlaylist panelSelection;
+    panelSelection.xtreamApiUrl = xtreamApiUrl;
+    locator<ContentRepository>().useSelection(panelSelection);
     ContentBloc bloc;
     bench::StallMeter stall;
     std::vector<double> cold, warm, coldCpu, warmCpu;
