@@ -78,7 +78,11 @@ RecordText::RecordText(const QString& text) {
 
 RecordText::RecordText(QLatin1String text) : RecordText(QString(text)) {}
 
-void RecordText::dropHeap() noexcept {
+void RecordText::dropOutside() noexcept {
+    if (tag() == kBlock) {
+        RecordBlocks::retire(ptr());
+        return;
+    }
     Heap* h = heapOf(ptr());
     if (h->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     h->~Heap();

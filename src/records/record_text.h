@@ -148,13 +148,13 @@ private:
         else if (tag() == kHeap)
             heapOf(ptr())->refs.fetch_add(1, std::memory_order_relaxed);
     }
+    // Inline texts (moved-from ones included) hold nothing: one look at the
+    // tag, where texts are made and moved by the hundred thousand.
     void drop() noexcept {
-        if (tag() == kBlock)
-            RecordBlocks::retire(ptr());
-        else if (tag() == kHeap)
-            dropHeap();
+        if (tag() > kInline) [[unlikely]]
+            dropOutside();
     }
-    void dropHeap() noexcept;
+    void dropOutside() noexcept;
     // The text of valid UTF-8 bytes: inline, or copied to where place(n) says.
     template <typename Place> static RecordText make(std::string_view validUtf8, std::uint8_t kind, Place place);
     static RecordText heapCopy(std::string_view validUtf8);
