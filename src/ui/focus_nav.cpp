@@ -81,13 +81,15 @@ QEvent::Type highlightEvent() {
     return type;
 }
 
-bool canFocus(const QWidget* w) {
+bool canHold(const QWidget* w) {
     if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) return false;
     if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
         if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0) return false;
     }
-    return !shownRect(w).isEmpty();
+    return true;
 }
+
+bool canFocus(const QWidget* w) { return canHold(w) && !shownRect(w).isEmpty(); }
 
 QRect focusRect(const QWidget* w, const QWidget* root) {
     if (!w) return {};

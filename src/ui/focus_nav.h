@@ -40,6 +40,9 @@ void give(QWidget* w, Qt::FocusReason reason);
 // screen, enabled, taking the focus (any policy but Qt::NoFocus; Qt drops
 // Tab from buttons on some styles), and a list view with rows.
 bool canFocus(const QWidget* w);
+// The same, but something may lie over w for a moment (a screen on its way
+// out, a full-screen picture not yet gone): it can hold the focus it had.
+bool canHold(const QWidget* w);
 // The part of w that shows the highlight, in root's coordinates: a list's
 // current row, else the visible part of w.
 QRect focusRect(const QWidget* w, const QWidget* root);

@@ -71,8 +71,10 @@ void Navigator::showTop() {
         if (e.screen && e.screen != t) e.screen->hide();
     if (t) {
         t->setGeometry(rect());
-        t->show();
+        // Above the screen that leaves before it shows: what it finds on
+        // screen when it takes the focus is its own.
         t->raise();
+        t->show();
         // Each screen's key listener takes the focus by itself; showing it
         // may have put the focus on its start widget already.
         QWidget* focused = t->window()->focusWidget();

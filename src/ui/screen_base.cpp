@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 
 namespace {
 // A dialog over the screen answers Back itself (its PIN field's Backspace
@@ -23,11 +24,13 @@ ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent), AfterLayoutMixin(this
     FocusNav::watch();
     // Remember where the focus is inside the screen: it goes back there when
     // the screen is shown again. A text field also gets Backspace watched:
-    // empty, it means Back.
+    // empty, it means Back; a scroll area around the focus, the arrows.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now == this || !isAncestorOf(now)) return;
         lastFocus_ = now;
         if (qobject_cast<QLineEdit*>(now)) now->installEventFilter(this);
+        for (QWidget* p = now->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<QScrollArea*>(p)) p->installEventFilter(this);
     });
 }
 
@@ -95,9 +98,13 @@ bool ScreenBase::isNested() const {
 }
 
 QWidget* ScreenBase::focusTarget() const {
-    if (lastFocus_ && isAncestorOf(lastFocus_) && FocusNav::canFocus(lastFocus_)) return lastFocus_;
+    // Shown again, the screen may still lie under the one that covered it
+    // (hidden just after this one shows) or under its full-screen picture
+    // (gone once deleted): its control is not on screen yet, but it is the
+    // one the keys come back to.
+    if (lastFocus_ && isAncestorOf(lastFocus_) && FocusNav::canHold(lastFocus_)) return lastFocus_;
     QWidget* start = startFocus();
-    return FocusNav::canFocus(start) ? start : nullptr;
+    return FocusNav::canHold(start) ? start : nullptr;
 }
 
 void ScreenBase::takeStartFocus() {
@@ -188,6 +195,14 @@ bool ScreenBase::eventFilter(QObject* watched, QEvent* e) {
     // Backspace in an empty text field is Back.
     if (e->type() == QEvent::KeyPress && !isNested()) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // A scroll area would scroll on the arrows its controls pass up (and
+        // keep them): they move the focus, and the area follows it.
+        if (qobject_cast<QScrollArea*>(watched) && !insideDialog(static_cast<QWidget*>(watched), this) &&
+            (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up ||
+             k->key() == Qt::Key_Down)) {
+            keyPressEvent(k);
+            return true;
+        }
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && k->key() == Qt::Key_Backspace && edit->text().isEmpty() && isAncestorOf(edit) &&
             !insideDialog(edit, this)) {

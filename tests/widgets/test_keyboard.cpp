@@ -59,6 +59,37 @@ protected:
     }
 };
 
+// A screen of two buttons, one above the other; the keys start on the first.
+class TwoButtonScreen : public ScreenBase {
+public:
+    TwoButtonScreen() {
+        auto* col = new QVBoxLayout(this);
+        for (NormalBtn*& b : buttons) {
+            b = new NormalBtn({.title = QStringLiteral("b"), .width = 100, .height = 40});
+            col->addWidget(b);
+        }
+    }
+    NormalBtn* buttons[2];
+
+protected:
+    QWidget* startFocus() const override { return buttons[0]; }
+};
+
+// An opaque screen, as a player is; with `cover`, its picture also lies
+// over the whole window (a full-screen video) until the screen is deleted.
+class CoveringScreen : public ScreenBase {
+public:
+    explicit CoveringScreen(QWidget* window, bool cover) {
+        setAutoFillBackground(true);
+        if (!cover) return;
+        auto* picture = new QWidget(window);
+        picture->setAutoFillBackground(true);
+        picture->setGeometry(window->rect());
+        picture->show();
+        connect(this, &QObject::destroyed, picture, &QObject::deleteLater);
+    }
+};
+
 // A key press as the X11 platform delivers it: the X keycode of the key's
 // place, the key and the text of the layout in force.
 void pressNative(QWidget* w, quint32 scanCode, int key, const QString& text, bool autoRepeat = false,
@@ -177,6 +208,33 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(screen->firstLayouts, 1);
         QCOMPARE(QApplication::focusWidget(), screen); // focus again when shown again
+    }
+
+    // Back from a screen over it (a player, full screen or not), a screen
+    // gets back the control the keys were on, though the leaving screen
+    // still lies over it while it shows.
+    void screenGetsBackItsControl_data() {
+        QTest::addColumn<bool>("cover");
+        QTest::newRow("an opaque screen") << false;
+        QTest::newRow("and a picture over the window") << true;
+    }
+    void screenGetsBackItsControl() {
+        QFETCH(bool, cover);
+        auto* screen = new TwoButtonScreen;
+        Stack stack(screen);
+        QTRY_COMPARE(QApplication::focusWidget(), screen->buttons[0]);
+        QTest::keyClick(screen->buttons[0], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), screen->buttons[1]);
+        for (int i = 0; i < 2; ++i) { // and again, from the control given back
+            auto* over = new CoveringScreen(stack.window.get(), cover);
+            stack.nav->push(over);
+            QTRY_COMPARE(QApplication::focusWidget(), over);
+            QTest::keyClick(over, Qt::Key_Escape);
+            QCOMPARE(stack.nav->top(), screen);
+            QCOMPARE(QApplication::focusWidget(), screen->buttons[1]);
+            QTest::qWait(20); // the leaving screen and its picture go
+            QCOMPARE(QApplication::focusWidget(), screen->buttons[1]);
+        }
     }
 
     void dialogHoldsTheKeyboard() {

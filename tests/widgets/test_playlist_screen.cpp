@@ -349,6 +349,8 @@ void TestPlaylistScreen::byKeys_data() {
         << QStringList{"Add Playlist", "playlistName", "playlistName", "playlistName", "playlistUrl", "playlistUrl",
                        "Add Playlist"}
         << "closed";
+    QTest::newRow("along the tiles, past the scroll area")
+        << 1 << "Right Right Left" << QStringList{"List a", "Add Playlist", "Add Playlist", "List a"} << "closed";
     QTest::newRow("a tile's dialog") << 1 << "Enter Down Down Up Esc"
                                      << QStringList{"List a", "Connect", "Delete", "Connect", "Delete", "List a"}
                                      << "closed";
