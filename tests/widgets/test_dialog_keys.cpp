@@ -106,6 +106,29 @@ private Q_SLOTS:
         QCOMPARE(cancelled.first().first().toInt(), DialogVeil::rejected);
     }
 
+    // The season shown is where the keys start, scrolled into view however
+    // far down the list it is; a season out of range starts on the first.
+    void seasonListStartsOnTheSeasonShown_data() {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the second") << 1 << "row:Season 2";
+        QTest::newRow("far down") << 24 << "row:Season 25";
+        QTest::newRow("none yet") << -1 << "row:Season 1";
+        QTest::newRow("past the end") << 40 << "row:Season 1";
+    }
+    void seasonListStartsOnTheSeasonShown() {
+        QFETCH(int, shown);
+        QFETCH(QString, focus);
+        QStringList seasons;
+        for (int i = 1; i <= 30; ++i)
+            seasons << QStringLiteral("Season %1").arg(i);
+        DialogVeil* veil = SeasonListDialog::open(screen(), seasons, shown);
+        QCOMPARE(focusName(), focus);
+        VirtualListView* list = veil->findChild<SeasonListDialog*>()->list();
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+        QCOMPARE(walkKeys(QStringLiteral("Esc")).last(), QStringLiteral("opener"));
+    }
+
     // The control the dialog was opened from was rebuilt meanwhile: the
     // focus goes to the screen, not off into nowhere.
     void focusReturnsToTheScreenWhenItsControlWent() {

@@ -48,7 +48,7 @@ public:
 };
 } // namespace
 
-SeasonListDialog::SeasonListDialog(const QStringList& titles, QWidget* parent) : QWidget(parent) {
+SeasonListDialog::SeasonListDialog(const QStringList& titles, int current, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("seasonListDialog"));
     setFixedSize(300, 300);
     list_ = new VirtualListView(this);
@@ -65,7 +65,10 @@ SeasonListDialog::SeasonListDialog(const QStringList& titles, QWidget* parent) :
     list_->setItemDelegate(new SeasonRow(list_));
     list_->setCursor(Qt::PointingHandCursor);
     UiUtil::setScrollBehavior(list_);
-    if (!titles.isEmpty()) list_->setCurrentIndex(list_->model()->index(0, 0));
+    // The list scrolls its current row into view when the dialog gives it
+    // the focus.
+    if (!titles.isEmpty())
+        list_->setCurrentIndex(list_->model()->index(current >= 0 && current < titles.size() ? current : 0, 0));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
     connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choose(i.row()); });
 }
@@ -77,6 +80,6 @@ void SeasonListDialog::choose(int row) {
     finishDialogFor(this, row);
 }
 
-DialogVeil* SeasonListDialog::open(QWidget* context, const QStringList& titles) {
-    return new DialogVeil(context->window(), new SeasonListDialog(titles));
+DialogVeil* SeasonListDialog::open(QWidget* context, const QStringList& titles, int current) {
+    return new DialogVeil(context->window(), new SeasonListDialog(titles, current));
 }

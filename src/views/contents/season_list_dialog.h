@@ -1,7 +1,8 @@
 #pragma once
 // The season choice of the detail screen: a frameless 300 × 300 dialog
-// listing the seasons as outlined 250 × 40 buttons, 15 apart. Choosing one
-// (a click, or Enter on the current one) closes the dialog with its index.
+// listing the seasons as outlined 250 × 40 buttons, 15 apart. It opens on
+// the season shown (current, in view). Choosing one (a click, or Enter on
+// the current one) closes the dialog with its index.
 // A virtual list: a series that declares 20 000 seasons opens at once.
 
 #include <QStringList>
@@ -13,9 +14,10 @@ class VirtualListView;
 class SeasonListDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit SeasonListDialog(const QStringList& titles, QWidget* parent = nullptr);
+    // current: the row the keys start on (the first when out of range).
+    explicit SeasonListDialog(const QStringList& titles, int current = 0, QWidget* parent = nullptr);
     // Opens the dialog over context's window.
-    static DialogVeil* open(QWidget* context, const QStringList& titles);
+    static DialogVeil* open(QWidget* context, const QStringList& titles, int current = 0);
 
     VirtualListView* list() const { return list_; }
 

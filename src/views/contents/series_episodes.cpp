@@ -62,7 +62,8 @@ void SeriesEpisodes::selectSeason() {
     QStringList titles;
     for (const auto& season : episods_->state().seasons)
         titles << season->title;
-    DialogVeil* veil = SeasonListDialog::open(screen_, titles);
+    // The keys start on the season shown.
+    DialogVeil* veil = SeasonListDialog::open(screen_, titles, episods_->state().selectedSeasonIndex);
     QPointer<SeriesEpisodes> self(this);
     connect(veil, &DialogVeil::finished, this, [self](int index) {
         if (!self || index < 0) return;
