@@ -266,7 +266,9 @@ void ChannelsScreen::redrawOnce() {
         channel_ = channelModel_->record(row);
         guide_->setChannel(channel_);
         (void)getPrograms();
+        // Left from the channel shown goes to its category.
         channelView_->setCurrentRow(row);
+        categoryView_->setCurrentRow(int(categories.indexOf(category_)));
     }
     firstBuild_ = false;
 

@@ -70,7 +70,8 @@ void NormalInputWidget::setValid(bool valid) {
 
 QColor NormalInputWidget::frameColor() const {
     if (!valid_) return AppColors::amber;
-    return edit_->hasFocus() ? QColor(Qt::white) : AppColors::white(0.3);
+    // The input the keys are on is lit as every other control is.
+    return edit_->hasFocus() ? AppColors::orange : AppColors::white(0.3);
 }
 
 void NormalInputWidget::paintEvent(QPaintEvent*) {

@@ -31,10 +31,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool lit = hovered() || hasFocus();
         if (hasFocus()) {
-            // The row the keys are on: a faint band behind it.
-            p.setPen(Qt::NoPen);
+            // The row the keys are on: a faint band behind it, outlined in
+            // the highlight's orange (orange text alone is hard to see from
+            // across a room).
+            p.setPen(QPen(AppColors::orange, 2));
             p.setBrush(AppColors::white(0.12));
-            p.drawRoundedRect(QRectF(rect()), 4, 4);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         const QRectF mark(hasFocus() ? 6 : 0, (height() - 24) / 2.0, 24, 24);
         MaterialIcons::paint(
