@@ -600,7 +600,8 @@ private Q_SLOTS:
         QTest::newRow("starts on the channel shown") << -1 << QList<int>{} << "channel:0" << -1 << false;
         QTest::newRow("starts on the chosen channel") << 2 << QList<int>{} << "channel:2" << 2 << false;
         QTest::newRow("down the channels") << -1 << QList<int>{down, down, down} << "channel:2" << -1 << false;
-        QTest::newRow("left to the categories") << -1 << QList<int>{left} << "category:0" << -1 << false;
+        // The category shown is the third when none was chosen.
+        QTest::newRow("left to the category shown") << -1 << QList<int>{left} << "category:2" << -1 << false;
         QTest::newRow("categories and back") << -1 << QList<int>{left, down, right} << "channel:0" << -1 << false;
         QTest::newRow("right to the preview") << -1 << QList<int>{right} << "preview" << -1 << false;
         QTest::newRow("preview to catch-up") << -1 << QList<int>{right, down} << "catchUp" << -1 << false;
@@ -612,7 +613,7 @@ private Q_SLOTS:
         QTest::newRow("back to the channel") << -1 << QList<int>{down, ok, ok, back} << "channel:1" << 1 << false;
         QTest::newRow("OK on the preview: full screen") << 0 << QList<int>{right, ok} << "fullScreen" << 0 << true;
         QTest::newRow("back to the preview") << 0 << QList<int>{right, ok, back} << "preview" << 0 << false;
-        QTest::newRow("OK on a category") << -1 << QList<int>{left, ok} << "category:0" << -1 << false;
+        QTest::newRow("OK on a category") << -1 << QList<int>{left, ok} << "category:2" << -1 << false;
         QTest::newRow("up to the header") << -1 << QList<int>{up} << "guideButton" << -1 << false;
         QTest::newRow("down from the search: the channels") << -1 << QList<int>{up, right, down} << "channel:0" << -1
                                                             << false;
