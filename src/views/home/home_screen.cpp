@@ -140,7 +140,10 @@ void HomeScreen::applyLayoutSize() {
 
 void HomeScreen::setPane(QWidget* screen) {
     if (pane_) {
+        // Out of sight at once: it is deleted only when the event loop
+        // comes round, and would show under the new pane meanwhile.
         paneLayout_->removeWidget(pane_);
+        pane_->hide();
         pane_->deleteLater();
     }
     pane_ = screen;
