@@ -5,7 +5,8 @@
 //     QCOMPARE(walkKeys("Down Down Enter"), QStringList({"Name", "Url", "Save", "none"}));
 //
 // A script is words separated by spaces: Up, Down, Left, Right, Tab, Backtab,
-// Enter, Space, Esc, Back (Backspace), or 'text' to type (no spaces inside).
+// Enter, Space, Esc, Back (Backspace), PageUp, PageDown, or 'text' to type
+// (no spaces inside).
 // The answer starts with the focus before the first key.
 
 #include <QAbstractButton>
@@ -15,14 +16,17 @@
 #include <QStringList>
 #include <QTest>
 
-// The focused control as a person would name it: a button by its caption, a
-// list by its current row, a text field by the name of the input around it.
+// The focused control as a person would name it: a button by its caption (an
+// icon by its object name), a list by its current row, a text field by the
+// name of the input around it.
 inline QString focusName(QWidget* w = QApplication::focusWidget()) {
     if (!w) return QStringLiteral("none");
     if (auto* view = qobject_cast<QAbstractItemView*>(w))
         return QStringLiteral("row:") + view->currentIndex().data(Qt::DisplayRole).toString();
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->accessibleName().isEmpty() ? b->text() : b->accessibleName();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (!b->accessibleName().isEmpty()) return b->accessibleName();
+        return b->text().isEmpty() ? b->objectName() : b->text(); // an icon: its name
+    }
     if (qobject_cast<QLineEdit*>(w) && w->parentWidget()) {
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
             if (!p->objectName().isEmpty()) return p->objectName();
@@ -44,6 +48,7 @@ inline void pressKey(const QString& word) {
         {QStringLiteral("Tab"), Qt::Key_Tab},      {QStringLiteral("Backtab"), Qt::Key_Backtab},
         {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Space"), Qt::Key_Space},
         {QStringLiteral("Esc"), Qt::Key_Escape},   {QStringLiteral("Back"), Qt::Key_Backspace},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp}, {QStringLiteral("PageDown"), Qt::Key_PageDown},
     };
     const int key = keys.value(word, 0);
     if (!key) qFatal("key script: unknown word %s", qPrintable(word));
