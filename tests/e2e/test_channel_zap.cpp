@@ -6,10 +6,7 @@
 
 #include "app_window.h"
 #include "blocs/content/content_bloc.h"
-#include "core/portal_config.h"
-#include "devserver_fixture.h"
 #include "player/player_engine.h"
-#include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "video/video_pane.h"
@@ -27,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,15 +53,9 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
 
     void everyZapShowsAPicture() {
-        TestEnv env;
-        QTemporaryDir serverData;
-        auto server = startDevServer(serverData.path());
-        QVERIFY(server);
-        setPortalBaseUrls({server->portalApiUrl()});
-        auto root = showAndStartApp();
-        QVERIFY(root);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
+        auto app = startedApp();
+        QVERIFY(app);
+        AppRoot* root = app->root.get();
         qobject_cast<HomeScreen*>(root->navigator()->top())->pressMenu(1); // Live TV
         auto* screen = qobject_cast<ChannelsScreen*>(root->navigator()->top());
         QVERIFY(screen);
@@ -116,8 +106,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
-        root.reset();
-        resetPortalConfig();
+        app.reset();
     }
 };
 

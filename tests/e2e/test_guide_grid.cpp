@@ -9,10 +9,7 @@
 
 #include "app_window.h"
 #include "blocs/content/content_bloc.h"
-#include "core/portal_config.h"
-#include "devserver_fixture.h"
 #include "screen_shots.h"
-#include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "views/app/app_root.h"
@@ -28,7 +25,6 @@
 #include <QDateTime>
 #include <QImage>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -52,17 +48,11 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
 
     void gridByKeys() {
-        TestEnv env;
-        QTemporaryDir serverData;
-        auto server = startDevServer(serverData.path());
-        QVERIFY(server);
-        setPortalBaseUrls({server->portalApiUrl()});
-        auto root = showAndStartApp();
-        QVERIFY(root);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
+        auto app = startedApp();
+        QVERIFY(app);
+        AppRoot* root = app->root.get();
         auto* home = qobject_cast<HomeScreen*>(root->navigator()->top());
-        QApplication::setActiveWindow(root.get());
+        QApplication::setActiveWindow(root);
 
         home->pressMenu(1); // Live TV
         auto* live = qobject_cast<ChannelsScreen*>(root->navigator()->top());
@@ -148,8 +138,7 @@ private Q_SLOTS:
         QCOMPARE(live->channel()->id, focused);
         QTRY_VERIFY_WITH_TIMEOUT(live->engine()->playing(), 15000);
         QCOMPARE(live->preview()->channel()->id, focused);
-        root.reset();
-        resetPortalConfig();
+        app.reset();
     }
 };
 

@@ -5,10 +5,7 @@
 
 #include "app_window.h"
 #include "blocs/content/content_bloc.h"
-#include "core/portal_config.h"
-#include "devserver_fixture.h"
 #include "screen_shots.h"
-#include "test_env.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_util.h"
@@ -28,7 +25,6 @@
 #include <QDir>
 #include <QImage>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -38,15 +34,9 @@ private Q_SLOTS:
     void initTestCase() { initUiResources(); }
 
     void previewFullScreenAndBack() {
-        TestEnv env;
-        QTemporaryDir serverData;
-        auto server = startDevServer(serverData.path());
-        QVERIFY(server);
-        setPortalBaseUrls({server->portalApiUrl()});
-        auto root = showAndStartApp();
-        QVERIFY(root);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
+        auto app = startedApp();
+        QVERIFY(app);
+        AppRoot* root = app->root.get();
         QVERIFY(!root->contentBloc()->state().channels.isEmpty());
         auto* home = qobject_cast<HomeScreen*>(root->navigator()->top());
 
@@ -116,8 +106,7 @@ private Q_SLOTS:
 
         QTest::keyClick(screen, Qt::Key_Escape);
         QTRY_VERIFY(qobject_cast<HomeScreen*>(root->navigator()->top()));
-        root.reset();
-        resetPortalConfig();
+        app.reset();
     }
 };
 

@@ -11,12 +11,9 @@
 #include "blocs/content/content_bloc.h"
 #include "blocs/playlist/play_list_bloc.h"
 #include "core/app_values.h"
-#include "core/portal_config.h"
-#include "devserver_fixture.h"
 #include "guide_route.h"
 #include "repositories/guide_repository.h"
 #include "screen_shots.h"
-#include "test_env.h"
 #include "ui/dialog_veil.h"
 #include "ui/navigator.h"
 #include "ui/ui_resources.h"
@@ -43,7 +40,6 @@
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
 
@@ -100,15 +96,9 @@ private Q_SLOTS:
     }
 
     void m3uChannelsShowTheirGuide() {
-        TestEnv env;
-        QTemporaryDir serverData;
-        auto server = startDevServer(serverData.path());
-        QVERIFY(server);
-        setPortalBaseUrls({server->portalApiUrl()});
-        auto root = showAndStartApp();
-        QVERIFY(root);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen*>(root->navigator()->top()), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(root->contentBloc()->state().status, ContentProcessStatus::LOADED, 20000);
+        auto app = startedApp();
+        QVERIFY(app);
+        AppRoot* root = app->root.get();
         auto* home = qobject_cast<HomeScreen*>(root->navigator()->top());
 
         // Change Playlist -> the demo M3U playlist -> Connect.
@@ -122,8 +112,8 @@ private Q_SLOTS:
         QVERIFY(demo);
         QSignalSpy guide(root->contentBloc(), &ContentBloc::guideLoaded);
         click(demo);
-        QTRY_VERIFY(DialogVeil::topIn(root.get()));
-        QAbstractButton* connect = buttonNamed(DialogVeil::topIn(root.get()), QStringLiteral("Connect"));
+        QTRY_VERIFY(DialogVeil::topIn(root));
+        QAbstractButton* connect = buttonNamed(DialogVeil::topIn(root), QStringLiteral("Connect"));
         QVERIFY(connect);
         click(connect);
         QTRY_COMPARE_WITH_TIMEOUT(root->playListBloc()->state().selectedPlaylistId.value_or(QString()),
@@ -159,7 +149,7 @@ private Q_SLOTS:
         const QString shiftedId = QStringLiteral("ilo%1.demo").arg(shifted + 1);
         QNetworkAccessManager http;
         const KeptGuidePtr raw = QCoro::waitFor(GuideRepository::read(
-            &http, server->baseUrl() + QLatin1String(GuideRoute::demoGuidePath), {}, {}));
+            &http, app->server->baseUrl() + QLatin1String(GuideRoute::demoGuidePath), {}, {}));
         QVERIFY(raw && raw->channel(shiftedId));
         QHash<qint64, QString> rawTitles; // written start -> title
         for (auto* p = raw->begin(*raw->channel(shiftedId)); p != raw->end(*raw->channel(shiftedId)); ++p) {
@@ -214,8 +204,7 @@ private Q_SLOTS:
         keepShot(screenShot(), QStringLiteral("livetv-m3u-fullscreen.png"));
         QTest::keyClick(bar, Qt::Key_Escape);
         QTRY_VERIFY(!screen->isFullScreen());
-        root.reset();
-        resetPortalConfig();
+        app.reset();
     }
 };
 
