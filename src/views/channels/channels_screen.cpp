@@ -529,7 +529,6 @@ bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
         if ((key == Qt::Key_Space || PlayerControlBar::isMediaKey(key)) && preview->controlBar()->handleKeyboard(key))
             return true;
     }
-    // Down past the end of a list stays there: the lists are columns.
     const QWidget* focus = QApplication::focusWidget();
     // Down (and Enter) from the search goes to its results, the channel list,
     // not to whatever lies under the box (the preview).
@@ -541,6 +540,7 @@ bool ChannelsScreen::keyDown(int key, QKeyEvent* e) {
             return true;
         }
     }
+    // Down past the end of a list stays there: the lists are columns.
     if (key == Qt::Key_Down && (focus == channelView_ || focus == categoryView_)) return true;
     // The arrows move the focus, Escape and Backspace go back.
     return ScreenBase::keyDown(key, e);
